@@ -1,0 +1,10 @@
+#include "core/error.h"
+
+namespace zk {
+
+std::string ErrorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+}  // namespace zk

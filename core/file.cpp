@@ -1,0 +1,208 @@
+#include "core/file.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "core/error.h"
+
+namespace zk {
+
+namespace {
+
+constexpr char kReadPastEnd[] = "ファイルの末尾以降を読み込みました";
+
+int OpenOrThrow(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) ThrowErrno(errno);
+  // A folder opens fine for reading on POSIX but is no file here.
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    ThrowErrno(EISDIR);
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::string ErrnoText(int error_number) {
+  switch (error_number) {
+    case ENOENT:
+    case ENOTDIR:
+      return "ファイルが見つかりません";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "ファイルへのアクセスが拒否されました";
+    case ENOSPC:
+    case EDQUOT:
+      return "ディスクがいっぱいです";
+    default:
+      return "I/O エラー (" + std::to_string(error_number) + ")";
+  }
+}
+
+void ThrowErrno(int error_number) { throw Error(ErrnoText(error_number)); }
+
+File File::OpenRead(const std::string& path) { return File(OpenOrThrow(path, O_RDONLY), path); }
+
+File File::OpenReadWrite(const std::string& path) { return File(OpenOrThrow(path, O_RDWR), path); }
+
+File File::Create(const std::string& path) {
+  return File(OpenOrThrow(path, O_RDWR | O_CREAT | O_TRUNC), path);
+}
+
+File File::OpenStream(const std::string& path, Mode mode) {
+  try {
+    switch (mode) {
+      case Mode::Read:
+        return OpenRead(path);
+      case Mode::ReadWrite:
+        return OpenReadWrite(path);
+      case Mode::Create:
+        return Create(path);
+    }
+  } catch (const Error&) {
+  }
+  throw Error("ファイル " + path + " は開けません");
+}
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+File::~File() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t File::ReadSome(void* buffer, std::size_t n) {
+  auto* p = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t got = ::read(fd_, p + done, n - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno);
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+void File::Read(void* buffer, std::size_t n) {
+  if (ReadSome(buffer, n) != n) throw Error(kReadPastEnd);
+}
+
+void File::Write(const void* buffer, std::size_t n) {
+  const auto* p = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t put = ::write(fd_, p + done, n - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno);
+    }
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void File::Seek(std::int64_t position) {
+  if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) ThrowErrno(errno);
+}
+
+std::int64_t File::Position() const {
+  off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+  if (pos < 0) ThrowErrno(errno);
+  return pos;
+}
+
+std::int64_t File::Size() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) ThrowErrno(errno);
+  return st.st_size;
+}
+
+void File::Truncate() {
+  if (::ftruncate(fd_, static_cast<off_t>(Position())) != 0) ThrowErrno(errno);
+}
+
+void File::Close() {
+  if (fd_ < 0) return;
+  int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0 && errno != EINTR) ThrowErrno(errno);
+}
+
+void DeleteFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) ThrowErrno(errno);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void RenameFile(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+  int error = errno;
+  if (error != EINVAL && error != ENOSYS) ThrowErrno(error);
+  // File systems without RENAME_NOREPLACE: link fails on an existing
+  // target, so nothing is ever replaced.
+  if (::link(from.c_str(), to.c_str()) != 0) ThrowErrno(errno);
+  if (::unlink(from.c_str()) != 0) ThrowErrno(errno);
+}
+
+void SetCurrentDir(const std::string& path) {
+  if (::chdir(path.c_str()) != 0) ThrowErrno(errno);
+}
+
+std::string GetCurrentDir() {
+  std::string buffer(4096, '\0');
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) ThrowErrno(errno);
+    buffer.resize(buffer.size() * 2);
+  }
+  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  return buffer;
+}
+
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) {
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::vector<FolderEntry> entries;
+  std::string prefix = path;
+  if (prefix.empty() || prefix.back() != '/') prefix += '/';
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    FolderEntry e;
+    e.name = name;
+    struct stat st;
+    if (::lstat((prefix + name).c_str(), &st) == 0) {
+      e.is_link = S_ISLNK(st.st_mode);
+      e.is_folder = S_ISDIR(st.st_mode);
+    }
+    entries.push_back(std::move(e));
+  }
+  ::closedir(dir);
+  return entries;
+}
+
+}  // namespace zk

@@ -1,0 +1,33 @@
+#include "core/logfile.h"
+
+#include <optional>
+
+#include "core/file.h"
+#include "core/text.h"
+
+namespace zk {
+
+void SaveLogFile(const std::string& path, const std::vector<std::string>& lines) {
+  // CP932 keeps the file readable by Windows peers; a log holding a
+  // character that CP932 lacks is kept whole in UTF-8 instead of losing it.
+  std::string text;
+  bool all_cp932 = true;
+  for (const std::string& line : lines) {
+    std::optional<std::string> encoded = Utf8ToCp932(line);
+    if (!encoded) {
+      all_cp932 = false;
+      break;
+    }
+    text += *encoded;
+    text += "\r\n";
+  }
+  if (!all_cp932) {
+    text.clear();
+    for (const std::string& line : lines) text += line + "\r\n";
+  }
+  File file = File::Create(path);
+  file.Write(text.data(), text.size());
+  file.Close();
+}
+
+}  // namespace zk

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zk {
+
+// Texts are UTF-8 inside the program. Where the design counts bytes of text
+// (column widths, padding), a character counts as long as it is in code page
+// 932: 1 or 2 bytes, and 2 for a character that CP932 lacks.
+std::size_t Cp932Width(const std::string& utf8);
+
+// CP932 conversions through iconv. Nothing when a character has no form on
+// the other side.
+std::optional<std::string> Utf8ToCp932(const std::string& utf8);
+std::optional<std::string> Cp932ToUtf8(const std::string& cp932);
+bool IsValidUtf8(const std::string& bytes);
+
+// A name as recorded in a file meant for Windows peers: CP932 when every
+// character has a CP932 form, else its UTF-8 bytes.
+std::string RecordedNameBytes(const std::string& utf8);
+// How a recorded name is shown in the log: the bytes when they are UTF-8,
+// else their CP932 decoding, else the bytes with invalid ones replaced.
+std::string RecordedNameText(const std::string& bytes);
+
+// Size texts: a comma every three digits whatever the locale (1,234,567).
+std::string SizeText(std::uint64_t value);
+// Upper-case hexadecimal, zero-padded to `digits`.
+std::string HexText(std::uint64_t value, int digits);
+
+// 1-based position of the first exact occurrence of `needle` in `haystack`;
+// 0 when there is none.
+std::size_t TextPos(const std::string& needle, const std::string& haystack);
+
+}  // namespace zk

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Byte layouts of the info file (.zkc) and the repair file (.zkr). Both are
+// read by the original Windows program, so every offset here is fixed.
+// Numbers are unsigned little-endian; every gap is zero bytes.
+namespace zk::format {
+
+inline constexpr std::uint32_t kBlockSize = 65536;
+
+// --- info file, form "zkc32" (written), "zkc32" without self-CRC and "ZKC"
+// with 16-bit entries (read only) ---
+inline constexpr char kZkc32Magic[] = "zkc32";  // 5 bytes, no terminator
+inline constexpr char kZkcMagic[] = "ZKC";      // then a zero byte
+inline constexpr std::size_t kMagicOffset = 0;
+inline constexpr std::size_t kMagicSize = 5;
+inline constexpr std::size_t kSizeOffset = 10;       // S, 4 bytes
+inline constexpr std::size_t kNameLengthOffset = 15; // L, 1 byte
+inline constexpr std::size_t kInfoNameOffset = 16;   // 256 bytes
+inline constexpr std::size_t kNameFieldSize = 256;
+inline constexpr std::size_t kMaxNameLength = 255;
+inline constexpr std::size_t kInfoEntriesOffset = 272;
+
+// N = S div 65536 + 1 entries in "zkc32".
+inline constexpr std::uint64_t Zkc32EntryCount(std::uint32_t s) { return s / kBlockSize + 1; }
+// M = ceil(S / 65536) entries in "ZKC".
+inline constexpr std::uint64_t ZkcEntryCount(std::uint32_t s) {
+  return (static_cast<std::uint64_t>(s) + kBlockSize - 1) / kBlockSize;
+}
+
+// --- repair file, forms "zkr32" (CRC-32, self-CRC) and "ZKR2" (CRC-16) ---
+inline constexpr char kZkr32Magic[] = "zkr32";  // 5 bytes
+inline constexpr char kZkr2Magic[] = "ZKR2";    // 4 bytes, byte 4 zero
+inline constexpr std::size_t kLastRecordOffset = 16;  // R - 1, 2 bytes
+inline constexpr std::size_t kWholeCrcOffset = 18;    // 4 or 2 bytes
+inline constexpr std::size_t kRepairNameOffset = 32;  // 256 bytes
+inline constexpr std::size_t kRecordsOffset = 288;
+// Records start 65552 bytes apart: a 16-byte head and room for a block.
+inline constexpr std::size_t kRecordStride = 65552;
+inline constexpr std::size_t kRecordBlockOffset = 0;   // 4 bytes
+inline constexpr std::size_t kRecordLengthOffset = 6;  // 4 bytes
+inline constexpr std::size_t kRecordDataOffset = 16;
+
+inline constexpr std::uint64_t RecordPosition(std::uint64_t r) {
+  return kRecordsOffset + kRecordStride * r;
+}
+
+}  // namespace zk::format
