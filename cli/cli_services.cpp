@@ -1,0 +1,117 @@
+#include "cli/cli_services.h"
+
+#include <signal.h>
+
+#include <csignal>
+#include <cstdio>
+#include <utility>
+
+#include "core/error.h"
+
+namespace zk::cli {
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void OnInterrupt(int) { g_interrupted = 1; }
+
+// Pump calls between looks at the clock. A pump comes once per 64 KiB
+// chunk, so this is a look every 512 KiB: often enough for a smooth bar,
+// rare enough to cost nothing per chunk.
+constexpr unsigned kPumpsPerClockLook = 8;
+// At most five redraws a second.
+constexpr std::chrono::milliseconds kRedrawInterval(200);
+constexpr int kBarWidth = 40;
+
+const char* TitleOf(MsgKind kind) { return kind == MsgKind::Warning ? "警告" : "情報"; }
+
+// A box text may hold CR LF like a log text; the terminal wants LF alone.
+std::string TerminalText(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+CliServices::CliServices(Answers answers, bool draw_progress)
+    : answers_(std::move(answers)),
+      draw_progress_(draw_progress),
+      last_draw_(std::chrono::steady_clock::now()) {}
+
+void CliServices::AppendLogLine(const std::string& line) {
+  EraseProgress();
+  lines_.push_back(line);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  // Shown as soon as it is added, also when stdout is a pipe.
+  std::fflush(stdout);
+}
+
+void CliServices::WriteError(const std::string& line) {
+  EraseProgress();
+  std::fflush(stdout);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+MsgResult CliServices::MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) {
+  WriteError(std::string(TitleOf(kind)) + ": " + TerminalText(text));
+  if (buttons == MsgButtons::Ok) return MsgResult::Ok;
+  return answers_.yes ? MsgResult::Yes : MsgResult::No;
+}
+
+void CliServices::ShowErrorBox(const std::string& message) {
+  WriteError("ZKZK Ver. 1.2.0: " + TerminalText(ErrorBoxText(message)));
+}
+
+void CliServices::ProcessMessages() {
+  if (g_interrupted) SetAbortFlag(1);
+  if (!draw_progress_ || ++pump_calls_ % kPumpsPerClockLook != 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_draw_ < kRedrawInterval) return;
+  last_draw_ = now;
+  DrawProgress();
+}
+
+void CliServices::DrawProgress() {
+  if (progress_max_ <= 0) return;
+  std::int64_t position = progress_position_;
+  if (position < 0) position = 0;
+  if (position > progress_max_) position = progress_max_;
+  const int filled = static_cast<int>(position * kBarWidth / progress_max_);
+  const int percent = static_cast<int>(position * 100 / progress_max_);
+  std::string bar = "\r[";
+  bar.append(filled, '#');
+  bar.append(kBarWidth - filled, '.');
+  bar += "] " + std::to_string(percent) + "%";
+  std::fwrite(bar.data(), 1, bar.size(), stderr);
+  std::fflush(stderr);
+  progress_shown_ = true;
+}
+
+void CliServices::EraseProgress() {
+  if (!progress_shown_) return;
+  // Back to the line's start and clear to its end.
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  progress_shown_ = false;
+}
+
+void InstallInterruptHandler() {
+  struct sigaction action = {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  // SA_RESETHAND: the handler runs once, so a second Ctrl-C meets the
+  // default action and ends the process. SA_RESTART: reads and writes under
+  // way go on instead of failing with EINTR as an input/output error.
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace zk::cli

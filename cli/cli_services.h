@@ -1,0 +1,84 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/services.h"
+
+namespace zk::cli {
+
+// What the window's option controls and dialogs would answer, fixed by the
+// command line for the whole run.
+struct Answers {
+  int crc_set_index = 1;              // CRCset: 0 "16bit", 1 "32bit"
+  std::string cut_size_text = "256";  // a cutsize item
+  int size_list_index = 0;            // sizelist: Byte, KB, MB
+  std::string ext_edit_text = ".txt";
+  std::string hed_edit_text;
+  bool yes = false;                   // the answer to every Yes/No box
+  std::optional<std::string> choose;  // the open dialog's pick; none cancels
+};
+
+// The window services on a terminal: the log goes to stdout line by line as
+// it grows, boxes go to stderr as "TITLE: TEXT", questions are answered
+// from Answers, and the progress bar is drawn on stderr when it is a
+// terminal. Ctrl-C is the abort button (see InstallInterruptHandler).
+class CliServices : public Services {
+ public:
+  CliServices(Answers answers, bool draw_progress);
+
+  // Every line logged since the last ClearLog, for --save-log.
+  const std::vector<std::string>& LogLines() const { return lines_; }
+  // The application's error box for an exception message.
+  void ShowErrorBox(const std::string& message);
+  // Removes the progress bar from the terminal, if it is shown.
+  void EraseProgress();
+
+  void ClearLog() override { lines_.clear(); }
+  void SetProgressMax(std::int64_t max) override { progress_max_ = max; }
+  std::int64_t ProgressMax() const override { return progress_max_; }
+  void SetProgressPosition(std::int64_t position) override { progress_position_ = position; }
+  std::int64_t ProgressPosition() const override { return progress_position_; }
+  MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;
+  void SetOpenDialogTitle(const std::string& title) override { dialog_title_ = title; }
+  void SetOpenDialogFilter(const std::string& filter) override { dialog_filter_ = filter; }
+  void SetOpenDialogFileName(const std::string& name) override { dialog_file_name_ = name; }
+  std::optional<std::string> ExecuteOpenDialog() override { return answers_.choose; }
+  void ProcessMessages() override;
+  int CrcSetIndex() const override { return answers_.crc_set_index; }
+  std::string CutSizeText() const override { return answers_.cut_size_text; }
+  int SizeListIndex() const override { return answers_.size_list_index; }
+  std::string ExtEditText() const override { return answers_.ext_edit_text; }
+  std::string HedEditText() const override { return answers_.hed_edit_text; }
+
+ protected:
+  void AppendLogLine(const std::string& line) override;
+
+ private:
+  void DrawProgress();
+  void WriteError(const std::string& line);
+
+  Answers answers_;
+  std::vector<std::string> lines_;
+  std::int64_t progress_max_ = 100;
+  std::int64_t progress_position_ = 0;
+  // Kept between uses like the window's dialog, though nothing shows them.
+  std::string dialog_title_;
+  std::string dialog_filter_;
+  std::string dialog_file_name_;
+
+  bool draw_progress_;
+  bool progress_shown_ = false;
+  unsigned pump_calls_ = 0;
+  std::chrono::steady_clock::time_point last_draw_;
+};
+
+// Makes Ctrl-C the abort button: the first one sets a flag that the next
+// ProcessMessages turns into AbortFlag = 1; a second one ends the process
+// the usual way (status 130 in the shell).
+void InstallInterruptHandler();
+
+}  // namespace zk::cli

@@ -1,0 +1,206 @@
+// zkzk-cli: the drop-and-dispatch of the window, headless. Each PATH is one
+// dropped item; the option controls and the answers to boxes and dialogs
+// come from the command line.
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "checksum/crc_tables.h"
+#include "cli/cli_services.h"
+#include "core/error.h"
+#include "core/file.h"
+#include "core/logfile.h"
+#include "shell/dispatch.h"
+#include "shell/form_state.h"
+
+namespace {
+
+constexpr char kVersionText[] = "ZKZK Ver. 1.2.0";
+
+enum ExitStatus {
+  kExitDone = 0,
+  kExitNotDone = 1,
+  kExitUsage = 2,
+  kExitError = 3,
+};
+
+constexpr char kFooter[] = R"(FUNCTION (the window's function list; the digits 0 to 7 work too):
+  repair      0  a file: write its info file (.zkc); an info file: write the
+                 repair file (.zkr) from the good copy; a repair file: repair
+                 the damaged file
+  crc-list    1  list the CRC of every file (--crc)
+  crc-verify  2  verify files against a saved CRC list
+  tag         3  append the CRC to file names (--crc)
+  check-tags  4  compare the CRCs in file names
+  untag       5  remove the CRC from file names
+  cut         6  cut --cut-kib KiB off the end of one file
+  dummy       7  write dummy files (--prefix, --unit, --ext)
+
+Each PATH is one dropped item: files are collected, folders walked depth
+first. The log goes to stdout, message boxes to stderr as "TITLE: TEXT".
+Ctrl-C aborts like the window's abort button; a second Ctrl-C ends at once.
+
+Exit status:
+  0  the function ran to its normal end
+  1  it ended on a refusal, a cancel, an abort or a finding
+     (a mismatch, a missing file, a failed verification)
+  2  usage error
+  3  an input/output error ended it)";
+
+const std::map<std::string, int>& FunctionNames() {
+  static const std::map<std::string, int> names = {
+      {"repair", zk::kFselZkzk},
+      {"crc-list", zk::kFselCrcList},
+      {"crc-verify", zk::kFselCrcVerify},
+      {"tag", zk::kFselTag},
+      {"check-tags", zk::kFselCheckTags},
+      {"untag", zk::kFselUntag},
+      {"cut", zk::kFselCut},
+      {"dummy", zk::kFselDummy},
+      {"0", 0},
+      {"1", 1},
+      {"2", 2},
+      {"3", 3},
+      {"4", 4},
+      {"5", 5},
+      {"6", 6},
+      {"7", 7},
+  };
+  return names;
+}
+
+// The functions make the folder of the file they work on the current one,
+// and the window hands them full paths; so every path given here is made
+// absolute before the run. Only "." parts and repeated slashes go: ".."
+// stays, since a link may stand before it.
+std::string AbsolutePath(const std::string& path, const std::string& current_dir) {
+  if (path.empty()) return path;
+  const std::string full = path.front() == '/' ? path : current_dir + "/" + path;
+  std::string result;
+  std::size_t start = 0;
+  while (start <= full.size()) {
+    std::size_t end = full.find('/', start);
+    if (end == std::string::npos) end = full.size();
+    const std::string part = full.substr(start, end - start);
+    if (!part.empty() && part != ".") result += "/" + part;
+    start = end + 1;
+  }
+  if (result.empty()) return "/";
+  // A trailing slash says "a folder"; keep it, as a drop would.
+  if (full.back() == '/') result += '/';
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zk::FillCrc16Table();
+
+  std::string function;
+  std::vector<std::string> paths;
+  std::string crc = "32";
+  std::string cut_kib = "256";
+  std::string unit = "Byte";
+  std::string choose;
+  std::string save_log;
+  zk::cli::Answers answers;
+  bool dry_run = false;
+
+  CLI::App app("Runs a ZKZK function on files and folders, as a drop on the window does.",
+               "zkzk-cli");
+  app.set_version_flag("--version", kVersionText);
+  app.footer(kFooter);
+  std::vector<std::string> function_names;
+  for (const auto& [name, index] : FunctionNames()) function_names.push_back(name);
+  app.add_option("FUNCTION", function, "The function to run (see below)")
+      ->required()
+      ->type_name("")
+      ->check(CLI::IsMember(function_names).description(""));
+  app.add_option("PATH", paths, "Files and folders, as dropped items")->required()->type_name("");
+  app.add_option("--crc", crc, "CRC width of crc-list and tag")
+      ->type_name("BITS")
+      ->check(CLI::IsMember({"16", "32"}))
+      ->capture_default_str();
+  app.add_option("--cut-kib", cut_kib, "KiB that cut removes")
+      ->type_name("KIB")
+      ->check(CLI::IsMember({"1", "2", "4", "8", "16", "32", "64", "128", "256", "512", "1024",
+                             "2048", "4096", "8192", "16384"}))
+      ->capture_default_str();
+  app.add_option("--prefix", answers.hed_edit_text, "Text put before dummy file names")
+      ->type_name("TEXT");
+  app.add_option("--ext", answers.ext_edit_text, "Extension of dummy files")
+      ->type_name("TEXT")
+      ->capture_default_str();
+  app.add_option("--unit", unit, "Size unit in dummy file names")
+      ->type_name("UNIT")
+      ->check(CLI::IsMember({"Byte", "KB", "MB"}))
+      ->capture_default_str();
+  app.add_flag("--yes", answers.yes, "Answer Yes to every Yes/No question (else No)");
+  app.add_option("--choose", choose,
+                 "The file picked whenever a function asks for one (else it is cancelled)")
+      ->type_name("PATH");
+  app.add_option("--save-log", save_log, "After the run, save the whole log to FILE")
+      ->type_name("FILE");
+  app.add_flag("--dry-run", dry_run, "List the files that the paths collect, run nothing");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help, --version
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);  // prints the error and a hint to --help
+    return kExitUsage;
+  }
+
+  const std::string current_dir = zk::GetCurrentDir();
+  for (std::string& path : paths) path = AbsolutePath(path, current_dir);
+  if (!choose.empty()) answers.choose = AbsolutePath(choose, current_dir);
+  if (!save_log.empty()) save_log = AbsolutePath(save_log, current_dir);
+  answers.crc_set_index = crc == "16" ? 0 : 1;
+  answers.cut_size_text = cut_kib;
+  answers.size_list_index = unit == "Byte" ? 0 : unit == "KB" ? 1 : 2;
+  const int fsel_index = FunctionNames().at(function);
+
+  zk::cli::CliServices ui(answers, isatty(STDERR_FILENO) == 1);
+  zk::cli::InstallInterruptHandler();
+  zk::FormState form;
+
+  int status = kExitDone;
+  try {
+    if (dry_run) {
+      const bool collected = zk::CollectDrop(form, paths);
+      for (std::size_t i = 0; i < form.FileCount; ++i) std::puts(form.FileList[i].c_str());
+      if (!collected) {
+        ui.Log(zk::TooManyFilesText());
+        status = kExitNotDone;
+      }
+    } else {
+      const zk::Outcome outcome = zk::RunDrop(ui, form, paths, fsel_index);
+      status = outcome == zk::Outcome::Done ? kExitDone : kExitNotDone;
+    }
+  } catch (const std::exception& e) {
+    // zk::Error is the functions' one exception; anything else that escapes
+    // (out of memory) ends the run the same way.
+    ui.ShowErrorBox(e.what());
+    status = kExitError;
+  }
+  ui.EraseProgress();
+
+  if (!save_log.empty()) {
+    try {
+      zk::SaveLogFile(save_log, ui.LogLines());
+    } catch (const zk::Error& e) {
+      ui.ShowErrorBox(e.what());
+      status = kExitError;
+    }
+  }
+  std::fflush(stdout);
+  return status;
+}

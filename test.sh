@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs what is missing, builds everything with warnings as errors and runs
+# every test; then builds again under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test there too.
+set -eu
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKZK_WERROR=ON
+cmake --build build/release -j "$jobs"
+ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZKZK_WERROR=ON \
+  -DZKZK_SANITIZE=ON -DZKZK_BUILD_BENCH=OFF
+cmake --build build/sanitize -j "$jobs"
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+echo "All tests passed, also under the sanitizers."
