@@ -1,0 +1,40 @@
+#include "app/modal_seam.h"
+
+#include <QFileDialog>
+#include <QStringList>
+#include <utility>
+
+namespace zk {
+namespace {
+
+ModalSeam::BoxAnswerer& BoxAnswererSlot() {
+  static ModalSeam::BoxAnswerer answerer;
+  return answerer;
+}
+
+ModalSeam::FileAnswerer& FileAnswererSlot() {
+  static ModalSeam::FileAnswerer answerer;
+  return answerer;
+}
+
+}  // namespace
+
+void ModalSeam::SetBoxAnswerer(BoxAnswerer answerer) { BoxAnswererSlot() = std::move(answerer); }
+
+void ModalSeam::SetFileAnswerer(FileAnswerer answerer) { FileAnswererSlot() = std::move(answerer); }
+
+QMessageBox::StandardButton ModalSeam::Run(QMessageBox& box) {
+  if (BoxAnswererSlot()) return BoxAnswererSlot()(box);
+  box.exec();
+  return box.standardButton(box.clickedButton());
+}
+
+std::optional<QString> ModalSeam::Run(QFileDialog& dialog) {
+  if (FileAnswererSlot()) return FileAnswererSlot()(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen.front();
+}
+
+}  // namespace zk
