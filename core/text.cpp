@@ -155,9 +155,9 @@ std::string RecordedNameText(const std::string& bytes) {
 std::string SizeText(std::uint64_t value) {
   std::string digits = std::to_string(value);
   std::string out;
-  std::size_t lead = digits.size() % 3;
   for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (i - lead) % 3 == 0) out += ',';
+    // A comma wherever a multiple of three digits remains.
+    if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
     out += digits[i];
   }
   return out;

@@ -54,8 +54,10 @@ TEST(Utf8, Validity) {
 
 TEST(NumberTexts, SizesAndHex) {
   EXPECT_EQ(SizeText(0), "0");
+  EXPECT_EQ(SizeText(10), "10");
   EXPECT_EQ(SizeText(999), "999");
   EXPECT_EQ(SizeText(1000), "1,000");
+  EXPECT_EQ(SizeText(65535), "65,535");
   EXPECT_EQ(SizeText(1234567), "1,234,567");
   EXPECT_EQ(SizeText(4294967295u), "4,294,967,295");
   EXPECT_EQ(HexText(0x6F91, 4), "6F91");

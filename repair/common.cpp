@@ -1,0 +1,102 @@
+#include "repair/common.h"
+
+#include "core/path.h"
+#include "core/text.h"
+
+namespace zk::repair {
+
+std::string ReadBytesAt(File& file, std::int64_t position, std::size_t n) {
+  std::string bytes(n, '\0');
+  file.Seek(position);
+  file.Read(bytes.data(), n);
+  return bytes;
+}
+
+std::uint8_t ReadU8At(File& file, std::int64_t position) {
+  std::uint8_t value = 0;
+  file.Seek(position);
+  file.Read(&value, 1);
+  return value;
+}
+
+std::uint16_t ReadU16At(File& file, std::int64_t position) {
+  std::uint8_t bytes[2];
+  file.Seek(position);
+  file.Read(bytes, sizeof bytes);
+  return GetU16(bytes);
+}
+
+std::uint32_t ReadU32At(File& file, std::int64_t position) {
+  std::uint8_t bytes[4];
+  file.Seek(position);
+  file.Read(bytes, sizeof bytes);
+  return GetU32(bytes);
+}
+
+void WriteU16At(File& file, std::int64_t position, std::uint16_t value) {
+  std::uint8_t bytes[2];
+  PutU16(bytes, value);
+  file.Seek(position);
+  file.Write(bytes, sizeof bytes);
+}
+
+void WriteU32At(File& file, std::int64_t position, std::uint32_t value) {
+  std::uint8_t bytes[4];
+  PutU32(bytes, value);
+  file.Seek(position);
+  file.Write(bytes, sizeof bytes);
+}
+
+std::string UpToZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+std::string EnterFolderOf(const std::string& path) {
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/') absolute = GetCurrentDir() + "/" + absolute;
+  SetCurrentDir(ExtractFileDir(absolute));
+  return absolute;
+}
+
+namespace {
+
+// The bare-name rule on a name's characters (UTF-8).
+bool IsBareText(const std::string& text) {
+  if (text.empty() || text == "." || text == "..") return false;
+  return text.find_first_of("/\\") == std::string::npos;
+}
+
+}  // namespace
+
+bool IsBareName(const std::string& recorded) {
+  // The raw bytes are tried as a file name too, so they must not hold a
+  // path separator of their own; 0x2F is never the second byte of a CP932
+  // character, so this cannot refuse a sound name.
+  return IsBareText(RecordedNameText(recorded)) && recorded.find('/') == std::string::npos;
+}
+
+std::optional<std::string> FindRecordedFile(const std::string& recorded) {
+  if (!IsBareName(recorded)) return std::nullopt;
+  if (FileExists(recorded)) return recorded;
+  std::optional<std::string> decoded = Cp932ToUtf8(recorded);
+  if (decoded && *decoded != recorded && IsBareText(*decoded) && FileExists(*decoded))
+    return decoded;
+  return std::nullopt;
+}
+
+std::optional<std::string> AskForFile(Services& ui, const std::string& recorded,
+                                      const std::string& title, const std::string& missing_prefix) {
+  const std::string name = RecordedNameText(recorded);
+  const std::string ext = ExtractFileExt(name);
+  ui.SetOpenDialogTitle(title);
+  ui.SetOpenDialogFilter("*" + ext + "|*" + ext);
+  ui.SetOpenDialogFileName(name);
+  ui.Log(missing_prefix + name + "」が存在しません");
+  std::optional<std::string> chosen = ui.ExecuteOpenDialog();
+  if (!chosen) {
+    ui.Log(kCancelledText);
+    return std::nullopt;
+  }
+  ui.Log("「" + *chosen + "」に対して処理をおこないます");
+  return chosen;
+}
+
+}  // namespace zk::repair

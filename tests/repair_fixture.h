@@ -1,0 +1,186 @@
+#pragma once
+
+// Reference builders for the block repair tests: CRCs from their bitwise
+// definitions and the info and repair file layouts written out byte by byte,
+// independent of the code under test.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zk::test {
+
+// Byte tables derived from the bitwise definitions of CRC-32/ISO-HDLC and
+// CRC-16/MCRF4XX, so that megabytes check quickly.
+inline std::uint32_t RefCrc32(std::string_view data) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t reg = i;
+      for (int k = 0; k < 8; ++k) reg = (reg & 1) ? (reg >> 1) ^ 0xEDB88320u : reg >> 1;
+      t[i] = reg;
+    }
+    return t;
+  }();
+  std::uint32_t reg = 0xFFFFFFFFu;
+  for (unsigned char b : data) reg = (reg >> 8) ^ table[(reg ^ b) & 0xFF];
+  return reg ^ 0xFFFFFFFFu;
+}
+
+inline std::uint16_t RefCrc16(std::string_view data) {
+  static const std::array<std::uint16_t, 256> table = [] {
+    std::array<std::uint16_t, 256> t{};
+    for (std::uint16_t i = 0; i < 256; ++i) {
+      std::uint16_t reg = i;
+      for (int k = 0; k < 8; ++k)
+        reg = (reg & 1) ? static_cast<std::uint16_t>((reg >> 1) ^ 0x8408) : reg >> 1;
+      t[i] = reg;
+    }
+    return t;
+  }();
+  std::uint16_t reg = 0xFFFF;
+  for (unsigned char b : data)
+    reg = static_cast<std::uint16_t>((reg >> 8) ^ table[(reg ^ b) & 0xFF]);
+  return reg;
+}
+
+inline std::string RandomBytes(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(rng());
+  return s;
+}
+
+inline std::string Le16(std::uint16_t v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+inline std::string Le32(std::uint32_t v) {
+  return Le16(static_cast<std::uint16_t>(v)) + Le16(static_cast<std::uint16_t>(v >> 16));
+}
+inline std::uint32_t U32At(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
+  return v;
+}
+inline std::uint16_t U16At(const std::string& bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes.at(at)) |
+                                    (static_cast<unsigned char>(bytes.at(at + 1)) << 8));
+}
+
+constexpr std::size_t kBlock = 65536;
+
+// A name field: the bytes, zero-padded to 256.
+inline std::string NameField(const std::string& name) {
+  return name + std::string(256 - name.size(), '\0');
+}
+
+enum class InfoForm { Zkc32, Zkc32WithoutSelfCrc, Zkc };
+
+// An info file describing `data` under the recorded name `name`.
+inline std::string InfoBytes(InfoForm form, const std::string& name, const std::string& data) {
+  const auto size = static_cast<std::uint32_t>(data.size());
+  std::string out = form == InfoForm::Zkc ? std::string("ZKC\0\0", 5) : std::string("zkc32");
+  out +=
+      std::string(5, '\0') + Le32(size) + '\0' + static_cast<char>(name.size()) + NameField(name);
+  if (form == InfoForm::Zkc) {
+    for (std::size_t at = 0; at < data.size(); at += kBlock)
+      out += Le16(RefCrc16(std::string_view(data).substr(at, kBlock)));
+    return out;
+  }
+  for (std::size_t i = 0; i <= data.size() / kBlock; ++i)
+    out += Le32(RefCrc32(std::string_view(data).substr(std::min(i * kBlock, data.size()), kBlock)));
+  if (form == InfoForm::Zkc32) out += Le32(RefCrc32(out));
+  return out;
+}
+
+struct Record {
+  std::uint32_t offset;
+  std::string data;
+};
+
+enum class RepairForm { Zkr32, Zkr32WithoutSelfCrc, Zkr2 };
+
+// A repair file with the records `records`, each at its fixed stride.
+inline std::string RepairBytes(RepairForm form, std::uint32_t size, const std::string& name,
+                               std::uint32_t whole_crc, const std::vector<Record>& records) {
+  const bool crc32 = form != RepairForm::Zkr2;
+  std::string out = crc32 ? std::string("zkr32") : std::string("ZKR2\0", 5);
+  out += std::string(5, '\0') + Le32(size) + '\0' + static_cast<char>(name.size());
+  out += Le16(static_cast<std::uint16_t>(records.size() - 1));
+  out += crc32 ? Le32(whole_crc) + std::string(10, '\0')
+               : Le16(static_cast<std::uint16_t>(whole_crc)) + std::string(12, '\0');
+  out += NameField(name);
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    out.resize(288 + 65552 * r, '\0');
+    out += Le32(records[r].offset) + std::string(2, '\0') +
+           Le32(static_cast<std::uint32_t>(records[r].data.size())) + std::string(6, '\0');
+    out += records[r].data;
+  }
+  if (form == RepairForm::Zkr32) out += Le32(RefCrc32(out));
+  return out;
+}
+
+// The records that repair `damaged_blocks` of `good`, in block order.
+inline std::vector<Record> RecordsOf(const std::string& good,
+                                     const std::vector<std::size_t>& blocks) {
+  std::vector<Record> records;
+  for (std::size_t i : blocks)
+    records.push_back({static_cast<std::uint32_t>(i * kBlock), good.substr(i * kBlock, kBlock)});
+  return records;
+}
+
+// A copy of `good` with one byte changed in each of `blocks`.
+inline std::string Damage(std::string good, const std::vector<std::size_t>& blocks) {
+  for (std::size_t i : blocks) {
+    std::size_t at = std::min(i * kBlock + 1234, good.size() - 1);
+    if (at < i * kBlock) throw std::logic_error("block beyond the data");
+    good[at] = static_cast<char>(good[at] ^ 0x5A);
+  }
+  return good;
+}
+
+// A file of `size` zero bytes that takes no room on disk.
+inline void MakeSparseFile(const std::string& path, std::int64_t size) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ::ftruncate(fd, size) != 0) throw std::runtime_error("sparse file: " + path);
+  ::close(fd);
+}
+
+// Writes `bytes` at `offset` of an existing file.
+inline void WriteAt(const std::string& path, std::int64_t offset, const std::string& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY);
+  if (fd < 0 ||
+      ::pwrite(fd, bytes.data(), bytes.size(), offset) != static_cast<ssize_t>(bytes.size()))
+    throw std::runtime_error("write: " + path);
+  ::close(fd);
+}
+
+// Reads `n` bytes at `offset`.
+inline std::string ReadAt(const std::string& path, std::int64_t offset, std::size_t n) {
+  std::string out(n, '\0');
+  int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) throw std::runtime_error("open: " + path);
+  ssize_t got = ::pread(fd, out.data(), n, offset);
+  ::close(fd);
+  out.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+  return out;
+}
+
+// Positions as the bar showed them: repeated settings of the same value
+// collapse into one.
+inline std::vector<std::int64_t> Distinct(const std::vector<std::int64_t>& positions) {
+  std::vector<std::int64_t> out;
+  for (std::int64_t p : positions)
+    if (out.empty() || out.back() != p) out.push_back(p);
+  return out;
+}
+
+}  // namespace zk::test
