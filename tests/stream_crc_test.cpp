@@ -184,5 +184,53 @@ TEST(StreamCrc, RangePastTheEndRaises) {
   }
 }
 
+// Long ranges are read ahead in batches of several chunks; what the caller
+// sees must stay that of one read per chunk, also across batch boundaries
+// and when the abort comes in the middle of a batch.
+TEST(StreamCrc, LongRangesKeepTheChunkContract) {
+  struct Case {
+    std::int64_t count;
+    int abort_at_pump;  // 0: no abort
+    std::int64_t chunks_done;
+  };
+  constexpr std::int64_t kChunk = 65536;
+  const Case cases[] = {
+      {16 * kChunk, 0, 16},      {17 * kChunk + 300, 0, 17}, {40 * kChunk + 1, 0, 40},
+      {40 * kChunk + 9, 3, 3},   {40 * kChunk + 9, 16, 16},  {40 * kChunk + 9, 18, 18},
+      {40 * kChunk, 40, 40},
+  };
+  TempDir dir;
+  const std::string data = RandomBytes(40 * kChunk + 1000, 6);
+  const std::string path = dir.Write("data", data);
+  for (const Case& c : cases) {
+    for (bool wide : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "count " << c.count << " abort at " << c.abort_at_pump
+                                      << (wide ? " crc32" : " crc16"));
+      FakeServices ui;
+      ui.abort_at_pump = c.abort_at_pump;
+      File f = File::OpenRead(path);
+      f.Seek(3);
+      const auto r = static_cast<std::size_t>(c.count % kChunk);
+      const auto folded = static_cast<std::size_t>(c.chunks_done * kChunk) + r;
+      const std::string range = data.substr(3, folded);
+      if (wide)
+        EXPECT_EQ(StreamCrc32(ui, f, c.count), BitCrc32(range));
+      else
+        EXPECT_EQ(StreamCrc16(ui, f, c.count), BitCrc16(range));
+      EXPECT_EQ(f.Position(), 3 + static_cast<std::int64_t>(folded));
+      EXPECT_EQ(ui.pump_calls, c.chunks_done);
+      EXPECT_EQ(ui.ProgressPosition(), 655 * c.chunks_done + static_cast<std::int64_t>(r / 100));
+      // One progress step per chunk, as with one read per chunk.
+      EXPECT_EQ(ui.positions.size(), static_cast<std::size_t>(c.chunks_done) + (r >= 100));
+      // The rest first, then what is left of the last full chunk.
+      const std::string buffer(reinterpret_cast<const char*>(ChunkBuffer), kChunkSize);
+      const std::string last_chunk =
+          data.substr(3 + static_cast<std::size_t>((c.chunks_done - 1) * kChunk), kChunkSize);
+      EXPECT_EQ(buffer.substr(0, r), range.substr(range.size() - r));
+      EXPECT_EQ(buffer.substr(r), last_chunk.substr(r));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zk

@@ -1,0 +1,357 @@
+// Speed of the checksum engine against baselines measured in the same run:
+//   read/*      the bare read loops over a page-cached file, computing nothing
+//               (the physical limit); read/64KiB is the baseline of the file
+//               figures
+//   stream/*    StreamCrc16 and StreamCrc32 through the real file routines
+//   strategy/*  other ways to get the bytes, each followed by the CRC
+//   mem/*       kernels over one 64 KiB buffer in memory: CRC-32 against
+//               ISA-L's crc32_gzip_refl, CRC-16 against our CRC-32 of the
+//               same kernel
+// The file is ZKZK_BENCH_FILE when set, otherwise a 1 GiB file made in the
+// temporary folder (ZKZK_BENCH_MIB changes its size) and removed at the end.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <isa-l/crc.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "checksum/crc_kernels.h"
+#include "checksum/crc_tables.h"
+#include "checksum/stream_crc.h"
+#include "core/file.h"
+#include "core/services.h"
+
+namespace {
+
+using zk::crc::Kernel;
+
+// --- the test file -----------------------------------------------------------
+
+std::string g_path;
+std::int64_t g_size = 0;
+bool g_remove = false;
+
+void PrepareFile() {
+  if (const char* path = std::getenv("ZKZK_BENCH_FILE")) {
+    g_path = path;
+  } else {
+    const char* mib_text = std::getenv("ZKZK_BENCH_MIB");
+    const long mib = mib_text ? std::atol(mib_text) : 1024;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zkzk-bench-XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) throw std::runtime_error("cannot create the test file");
+    g_path = pattern;
+    g_remove = true;
+    std::vector<std::uint8_t> block(1 << 20);
+    std::mt19937_64 rng(1);
+    for (long i = 0; i < mib; ++i) {
+      for (std::size_t j = 0; j < block.size(); j += 8) {
+        const std::uint64_t v = rng();
+        std::memcpy(&block[j], &v, 8);
+      }
+      if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size()))
+        throw std::runtime_error("cannot write the test file");
+    }
+    ::close(fd);
+  }
+  struct stat st;
+  if (::stat(g_path.c_str(), &st) != 0) throw std::runtime_error("no test file");
+  g_size = st.st_size;
+  // Read it once so that every figure below is of a cached file.
+  std::vector<char> buffer(1 << 20);
+  const int fd = ::open(g_path.c_str(), O_RDONLY);
+  while (::read(fd, buffer.data(), buffer.size()) > 0) {
+  }
+  ::close(fd);
+}
+
+// --- reading strategies ------------------------------------------------------
+
+alignas(64) std::uint8_t g_big[16 << 20];
+
+int OpenFile() {
+  const int fd = ::open(g_path.c_str(), O_RDONLY);
+  if (fd < 0) throw std::runtime_error("cannot open the test file");
+  return fd;
+}
+
+// The whole file in reads of `size` bytes into one buffer; with `crc`, each
+// read is folded into a CRC-32 register by the active kernel.
+void ReadLoop(benchmark::State& state, std::size_t size, bool fadvise, bool crc) {
+  for (auto _ : state) {
+    const int fd = OpenFile();
+    if (fadvise) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    std::uint32_t reg = 0xFFFFFFFF;
+    ssize_t got;
+    while ((got = ::read(fd, g_big, size)) > 0)
+      if (crc) reg = zk::crc::Crc32Update(reg, g_big, static_cast<std::size_t>(got));
+    benchmark::DoNotOptimize(reg);
+    ::close(fd);
+  }
+  state.SetBytesProcessed(state.iterations() * g_size);
+}
+
+// The whole file mapped, folded in 64 KiB steps as the stream routines would.
+void MapLoop(benchmark::State& state, int flags, int advice) {
+  for (auto _ : state) {
+    const int fd = OpenFile();
+    void* map = ::mmap(nullptr, static_cast<std::size_t>(g_size), PROT_READ, MAP_SHARED | flags,
+                       fd, 0);
+    if (map == MAP_FAILED) throw std::runtime_error("mmap failed");
+    if (advice) ::madvise(map, static_cast<std::size_t>(g_size), advice);
+    const auto* p = static_cast<const std::uint8_t*>(map);
+    std::uint32_t reg = 0xFFFFFFFF;
+    for (std::int64_t at = 0; at < g_size; at += zk::kChunkSize) {
+      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(zk::kChunkSize, g_size - at));
+      reg = zk::crc::Crc32Update(reg, p + at, n);
+    }
+    benchmark::DoNotOptimize(reg);
+    ::munmap(map, static_cast<std::size_t>(g_size));
+    ::close(fd);
+  }
+  state.SetBytesProcessed(state.iterations() * g_size);
+}
+
+// --- the stream routines -----------------------------------------------------
+
+// A window that does nothing: what is left is the engine's own cost.
+class QuietServices : public zk::Services {
+ public:
+  void ClearLog() override {}
+  void SetProgressMax(std::int64_t max) override { max_ = max; }
+  std::int64_t ProgressMax() const override { return max_; }
+  void SetProgressPosition(std::int64_t position) override { position_ = position; }
+  std::int64_t ProgressPosition() const override { return position_; }
+  zk::MsgResult MessageDlg(const std::string&, zk::MsgKind, zk::MsgButtons) override {
+    return zk::MsgResult::Ok;
+  }
+  void SetOpenDialogTitle(const std::string&) override {}
+  void SetOpenDialogFilter(const std::string&) override {}
+  void SetOpenDialogFileName(const std::string&) override {}
+  std::optional<std::string> ExecuteOpenDialog() override { return std::nullopt; }
+  void ProcessMessages() override { ++pumps_; }
+  int CrcSetIndex() const override { return 1; }
+  std::string CutSizeText() const override { return "256"; }
+  int SizeListIndex() const override { return 0; }
+  std::string ExtEditText() const override { return ".txt"; }
+  std::string HedEditText() const override { return {}; }
+
+ protected:
+  void AppendLogLine(const std::string&) override {}
+
+ private:
+  std::int64_t max_ = 0;
+  std::int64_t position_ = 0;
+  std::int64_t pumps_ = 0;
+};
+
+// One call over the whole file.
+template <bool kWide>
+void StreamWhole(benchmark::State& state) {
+  QuietServices ui;
+  for (auto _ : state) {
+    zk::File file = zk::File::OpenRead(g_path);
+    if constexpr (kWide)
+      benchmark::DoNotOptimize(zk::StreamCrc32(ui, file, g_size));
+    else
+      benchmark::DoNotOptimize(zk::StreamCrc16(ui, file, g_size));
+  }
+  state.SetBytesProcessed(state.iterations() * g_size);
+}
+
+// One call per 64 KiB block, as the info file is made.
+void StreamPerBlock(benchmark::State& state) {
+  QuietServices ui;
+  for (auto _ : state) {
+    zk::File file = zk::File::OpenRead(g_path);
+    for (std::int64_t at = 0; at < g_size; at += zk::kChunkSize)
+      benchmark::DoNotOptimize(
+          zk::StreamCrc32(ui, file, std::min<std::int64_t>(zk::kChunkSize, g_size - at)));
+  }
+  state.SetBytesProcessed(state.iterations() * g_size);
+}
+
+// --- kernels in memory -------------------------------------------------------
+
+alignas(64) std::uint8_t g_chunk[zk::kChunkSize];
+
+template <typename Fn>
+void InMemory(benchmark::State& state, Fn fn) {
+  std::uint32_t reg = 0xFFFFFFFF;
+  for (auto _ : state) {
+    reg = fn(reg);
+    benchmark::DoNotOptimize(reg);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sizeof g_chunk));
+}
+
+// --- ratios ------------------------------------------------------------------
+
+// Benchmark name -> the name of its baseline.
+std::map<std::string, std::string> g_baseline;
+
+void Add(const std::string& name, const std::string& baseline,
+         std::function<void(benchmark::State&)> fn, bool file) {
+  auto* b = benchmark::RegisterBenchmark(name.c_str(), std::move(fn));
+  if (file) b->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+  g_baseline[name] = baseline;
+}
+
+// The console table, then every figure divided by its baseline's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      auto it = run.counters.find("bytes_per_second");
+      if (it != run.counters.end()) speed_[run.run_name.function_name] = it->second.value;
+      order_.push_back(run.run_name.function_name);
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    // GB/s here are 10^9 bytes per second; the table above counts in 2^30.
+    std::printf("\n%-34s %8s %7s  %s\n", "benchmark", "GB/s", "ratio", "baseline");
+    for (const std::string& name : order_) {
+      const std::string& base = g_baseline[name];
+      const double ratio = Ratio(speed_[name], Speed(base));
+      std::printf("%-34s %8.2f ", name.c_str(), speed_[name] / 1e9);
+      if (ratio > 0)
+        std::printf("%7.3f  %s\n", ratio, base.c_str());
+      else
+        std::printf("%7s  %s (not run)\n", "-", base.c_str());
+    }
+    std::printf("\nTargets\n");
+    Target("StreamCrc32 / bare 64 KiB read loop",
+           Ratio(Speed("stream/StreamCrc32"), Speed("read/64KiB")), 1.0);
+    Target("StreamCrc16 / bare 64 KiB read loop",
+           Ratio(Speed("stream/StreamCrc16"), Speed("read/64KiB")), 1.0);
+    Target("best CRC-32 kernel / ISA-L", Ratio(Best("mem/crc32/"), Speed("mem/crc32/isa-l")), 0.9);
+    Target("best CRC-16 kernel / best CRC-32", Ratio(Best("mem/crc16/"), Best("mem/crc32/")), 0.9);
+  }
+
+ private:
+  double Speed(const std::string& name) const {
+    auto it = speed_.find(name);
+    return it == speed_.end() ? 0.0 : it->second;
+  }
+  static double Ratio(double speed, double base) { return base > 0 ? speed / base : 0.0; }
+  // The fastest of our kernels (the baselines left out).
+  double Best(const std::string& prefix) const {
+    double best = 0;
+    for (const auto& [name, speed] : speed_)
+      if (name.rfind(prefix, 0) == 0 && name != "mem/crc32/isa-l" && name != "mem/crc32/zlib")
+        best = std::max(best, speed);
+    return best;
+  }
+  static void Target(const char* what, double ratio, double goal) {
+    if (ratio > 0)
+      std::printf("%-40s %7.3f  (goal >= %.1f: %s)\n", what, ratio, goal,
+                  ratio >= goal ? "met" : "NOT met");
+    else
+      std::printf("%-40s %7s  (not run)\n", what, "-");
+  }
+
+  std::map<std::string, double> speed_;
+  std::vector<std::string> order_;
+};
+
+void RegisterAll() {
+  constexpr std::size_t KiB = 1024;
+  // 1. The bare loops: the baseline, the 1 MiB loop and the sizes between.
+  const std::pair<const char*, std::size_t> sizes[] = {
+      {"64KiB", 64 * KiB},   {"128KiB", 128 * KiB}, {"256KiB", 256 * KiB},
+      {"512KiB", 512 * KiB}, {"1MiB", 1024 * KiB},  {"4MiB", 4096 * KiB},
+  };
+  for (const auto& [label, size] : sizes)
+    Add(std::string("read/") + label, "read/64KiB",
+        [size](benchmark::State& s) { ReadLoop(s, size, false, false); }, true);
+  Add("read/64KiB-fadvise", "read/64KiB",
+      [](benchmark::State& s) { ReadLoop(s, 64 * KiB, true, false); }, true);
+
+  // 2. The stream routines as the program calls them.
+  Add("stream/StreamCrc32", "read/64KiB", StreamWhole<true>, true);
+  Add("stream/StreamCrc16", "read/64KiB", StreamWhole<false>, true);
+  Add("stream/StreamCrc32-per-block", "read/64KiB", StreamPerBlock, true);
+
+  // Ways to get the bytes, each followed by the CRC.
+  for (const auto& [label, size] : sizes)
+    Add(std::string("strategy/read-") + label + "+crc", "read/64KiB",
+        [size](benchmark::State& s) { ReadLoop(s, size, false, true); }, true);
+  Add("strategy/read-64KiB-fadvise+crc", "read/64KiB",
+      [](benchmark::State& s) { ReadLoop(s, 64 * KiB, true, true); }, true);
+  Add("strategy/mmap+crc", "read/64KiB", [](benchmark::State& s) { MapLoop(s, 0, 0); }, true);
+  Add("strategy/mmap-sequential+crc", "read/64KiB",
+      [](benchmark::State& s) { MapLoop(s, 0, MADV_SEQUENTIAL); }, true);
+  Add("strategy/mmap-populate+crc", "read/64KiB",
+      [](benchmark::State& s) { MapLoop(s, MAP_POPULATE, 0); }, true);
+
+  // 3. Kernels in memory.
+  const Kernel kernels[] = {Kernel::Bytewise, Kernel::Slice16, Kernel::Pclmul,
+                            Kernel::VpclmulAvx2, Kernel::VpclmulAvx512};
+  Add("mem/crc32/isa-l", "mem/crc32/isa-l", [](benchmark::State& s) {
+    InMemory(s, [](std::uint32_t r) { return crc32_gzip_refl(r, g_chunk, sizeof g_chunk); });
+  }, false);
+  Add("mem/crc32/zlib", "mem/crc32/isa-l", [](benchmark::State& s) {
+    InMemory(s, [](std::uint32_t r) {
+      return static_cast<std::uint32_t>(crc32(r, g_chunk, sizeof g_chunk));
+    });
+  }, false);
+  for (Kernel k : kernels) {
+    if (!zk::crc::KernelSupported(k)) continue;
+    const std::string name = zk::crc::KernelName(k);
+    Add("mem/crc32/" + name, "mem/crc32/isa-l", [k](benchmark::State& s) {
+      InMemory(s, [k](std::uint32_t r) {
+        return zk::crc::Crc32UpdateWith(k, r, g_chunk, sizeof g_chunk);
+      });
+    }, false);
+  }
+  for (Kernel k : kernels) {
+    if (!zk::crc::KernelSupported(k)) continue;
+    const std::string name = zk::crc::KernelName(k);
+    Add("mem/crc16/" + name, "mem/crc32/" + name, [k](benchmark::State& s) {
+      InMemory(s, [k](std::uint32_t r) -> std::uint32_t {
+        return zk::crc::Crc16UpdateWith(k, static_cast<std::uint16_t>(r), g_chunk, sizeof g_chunk);
+      });
+    }, false);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zk::FillCrc16Table();
+  std::mt19937 rng(3);
+  for (std::uint8_t& b : g_chunk) b = static_cast<std::uint8_t>(rng());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  PrepareFile();
+  std::printf("file %s, %lld bytes; kernel in use: %s\n", g_path.c_str(),
+              static_cast<long long>(g_size), zk::crc::KernelName(zk::crc::ActiveKernel()));
+  RegisterAll();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  if (g_remove) ::unlink(g_path.c_str());
+  return 0;
+}
