@@ -79,15 +79,10 @@ Outcome ApplyRepairFile(Services& ui, FormState& form, const std::string& path) 
   const std::string name = UpToZero(ReadBytesAt(repair, kRepairNameOffset, name_length));
 
   // The damaged file, by the recorded name in the repair file's folder.
-  std::string damaged_path;
-  if (std::optional<std::string> found = FindRecordedFile(name)) {
-    damaged_path = *found;
-  } else {
-    std::optional<std::string> chosen =
-        AskForFile(ui, name, "修復したいファイルを指定してください", "ファイル「");
-    if (!chosen) return Outcome::Cancelled;
-    damaged_path = *chosen;
-  }
+  const std::optional<std::string> located =
+      LocateRecordedFile(ui, name, "修復したいファイルを指定してください", "ファイル「");
+  if (!located) return Outcome::Cancelled;
+  const std::string& damaged_path = *located;
 
   File damaged = File::OpenReadWrite(damaged_path);
   const auto damaged_size = static_cast<std::uint64_t>(damaged.Size());

@@ -99,4 +99,11 @@ std::optional<std::string> AskForFile(Services& ui, const std::string& recorded,
   return chosen;
 }
 
+std::optional<std::string> LocateRecordedFile(Services& ui, const std::string& recorded,
+                                              const std::string& title,
+                                              const std::string& missing_prefix) {
+  if (std::optional<std::string> found = FindRecordedFile(recorded)) return found;
+  return AskForFile(ui, recorded, title, missing_prefix);
+}
+
 }  // namespace zk::repair

@@ -75,4 +75,9 @@ std::optional<std::string> FindRecordedFile(const std::string& recorded);
 std::optional<std::string> AskForFile(Services& ui, const std::string& recorded,
                                       const std::string& title, const std::string& missing_prefix);
 
+// FindRecordedFile, and AskForFile when that finds nothing.
+std::optional<std::string> LocateRecordedFile(Services& ui, const std::string& recorded,
+                                              const std::string& title,
+                                              const std::string& missing_prefix);
+
 }  // namespace zk::repair

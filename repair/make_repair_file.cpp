@@ -127,16 +127,11 @@ Outcome MakeRepairFile(Services& ui, FormState& form, const std::string& path) {
   const InfoFile& info = *read;
 
   // The good file, by the recorded name in the info file's folder.
-  std::string good_path;
   const std::string name = UpToZero(info.recorded);
-  if (std::optional<std::string> found = FindRecordedFile(name)) {
-    good_path = *found;
-  } else {
-    std::optional<std::string> chosen =
-        AskForFile(ui, name, "正常ファイルを指定してください", "「");
-    if (!chosen) return Outcome::Cancelled;
-    good_path = *chosen;
-  }
+  const std::optional<std::string> located =
+      LocateRecordedFile(ui, name, "正常ファイルを指定してください", "「");
+  if (!located) return Outcome::Cancelled;
+  const std::string& good_path = *located;
 
   File good = File::OpenRead(good_path);
   const auto good_size = static_cast<std::uint64_t>(good.Size());
