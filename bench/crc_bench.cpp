@@ -32,11 +32,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/quiet_services.h"
 #include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
 #include "checksum/stream_crc.h"
 #include "core/file.h"
-#include "core/services.h"
 
 namespace {
 
@@ -54,8 +54,7 @@ void PrepareFile() {
   } else {
     const char* mib_text = std::getenv("ZKZK_BENCH_MIB");
     const long mib = mib_text ? std::atol(mib_text) : 1024;
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "zkzk-bench-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "zkzk-bench-XXXXXX").string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) throw std::runtime_error("cannot create the test file");
     g_path = pattern;
@@ -113,8 +112,8 @@ void ReadLoop(benchmark::State& state, std::size_t size, bool fadvise, bool crc)
 void MapLoop(benchmark::State& state, int flags, int advice) {
   for (auto _ : state) {
     const int fd = OpenFile();
-    void* map = ::mmap(nullptr, static_cast<std::size_t>(g_size), PROT_READ, MAP_SHARED | flags,
-                       fd, 0);
+    void* map =
+        ::mmap(nullptr, static_cast<std::size_t>(g_size), PROT_READ, MAP_SHARED | flags, fd, 0);
     if (map == MAP_FAILED) throw std::runtime_error("mmap failed");
     if (advice) ::madvise(map, static_cast<std::size_t>(g_size), advice);
     const auto* p = static_cast<const std::uint8_t*>(map);
@@ -132,36 +131,7 @@ void MapLoop(benchmark::State& state, int flags, int advice) {
 
 // --- the stream routines -----------------------------------------------------
 
-// A window that does nothing: what is left is the engine's own cost.
-class QuietServices : public zk::Services {
- public:
-  void ClearLog() override {}
-  void SetProgressMax(std::int64_t max) override { max_ = max; }
-  std::int64_t ProgressMax() const override { return max_; }
-  void SetProgressPosition(std::int64_t position) override { position_ = position; }
-  std::int64_t ProgressPosition() const override { return position_; }
-  zk::MsgResult MessageDlg(const std::string&, zk::MsgKind, zk::MsgButtons) override {
-    return zk::MsgResult::Ok;
-  }
-  void SetOpenDialogTitle(const std::string&) override {}
-  void SetOpenDialogFilter(const std::string&) override {}
-  void SetOpenDialogFileName(const std::string&) override {}
-  std::optional<std::string> ExecuteOpenDialog() override { return std::nullopt; }
-  void ProcessMessages() override { ++pumps_; }
-  int CrcSetIndex() const override { return 1; }
-  std::string CutSizeText() const override { return "256"; }
-  int SizeListIndex() const override { return 0; }
-  std::string ExtEditText() const override { return ".txt"; }
-  std::string HedEditText() const override { return {}; }
-
- protected:
-  void AppendLogLine(const std::string&) override {}
-
- private:
-  std::int64_t max_ = 0;
-  std::int64_t position_ = 0;
-  std::int64_t pumps_ = 0;
-};
+using QuietServices = zk::bench::QuietServices;
 
 // One call over the whole file.
 template <bool kWide>
@@ -177,11 +147,15 @@ void StreamWhole(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * g_size);
 }
 
-// One call per 64 KiB block, as the info file is made.
+// One call per 64 KiB block, as the info file is made; with or without a
+// read-ahead around the calls.
+template <bool kReadAhead>
 void StreamPerBlock(benchmark::State& state) {
   QuietServices ui;
   for (auto _ : state) {
     zk::File file = zk::File::OpenRead(g_path);
+    std::optional<zk::StreamReadAhead> ahead;
+    if (kReadAhead) ahead.emplace(file);
     for (std::int64_t at = 0; at < g_size; at += zk::kChunkSize)
       benchmark::DoNotOptimize(
           zk::StreamCrc32(ui, file, std::min<std::int64_t>(zk::kChunkSize, g_size - at)));
@@ -223,13 +197,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
       auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) speed_[run.run_name.function_name] = it->second.value;
-      order_.push_back(run.run_name.function_name);
+      if (it == run.counters.end()) continue;
+      const std::string& name = run.run_name.function_name;
+      if (runs_[name].empty()) order_.push_back(name);
+      runs_[name].push_back(it->second.value);
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
+    // With --benchmark_repetitions, the median of the repetitions.
+    for (auto& [name, values] : runs_) {
+      std::sort(values.begin(), values.end());
+      speed_[name] = values[values.size() / 2];
+    }
     // GB/s here are 10^9 bytes per second; the table above counts in 2^30.
     std::printf("\n%-34s %8s %7s  %s\n", "benchmark", "GB/s", "ratio", "baseline");
     for (const std::string& name : order_) {
@@ -248,6 +229,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
            Ratio(Speed("stream/StreamCrc16"), Speed("read/64KiB")), 1.0);
     Target("best CRC-32 kernel / ISA-L", Ratio(Best("mem/crc32/"), Speed("mem/crc32/isa-l")), 0.9);
     Target("best CRC-16 kernel / best CRC-32", Ratio(Best("mem/crc16/"), Best("mem/crc32/")), 0.9);
+    // The info file is made block by block; cat reads in 128 KiB. The goal
+    // for the whole program is at most 1.5 times cat's time.
+    Target("per block, read ahead / 128 KiB read loop",
+           Ratio(Speed("stream/StreamCrc32-per-block-ahead"), Speed("read/128KiB")), 1 / 1.5);
   }
 
  private:
@@ -266,12 +251,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   static void Target(const char* what, double ratio, double goal) {
     if (ratio > 0)
-      std::printf("%-40s %7.3f  (goal >= %.1f: %s)\n", what, ratio, goal,
+      std::printf("%-40s %7.3f  (goal >= %.2f: %s)\n", what, ratio, goal,
                   ratio >= goal ? "met" : "NOT met");
     else
       std::printf("%-40s %7s  (not run)\n", what, "-");
   }
 
+  std::map<std::string, std::vector<double>> runs_;
   std::map<std::string, double> speed_;
   std::vector<std::string> order_;
 };
@@ -284,57 +270,81 @@ void RegisterAll() {
       {"512KiB", 512 * KiB}, {"1MiB", 1024 * KiB},  {"4MiB", 4096 * KiB},
   };
   for (const auto& [label, size] : sizes)
-    Add(std::string("read/") + label, "read/64KiB",
+    Add(
+        std::string("read/") + label, "read/64KiB",
         [size](benchmark::State& s) { ReadLoop(s, size, false, false); }, true);
-  Add("read/64KiB-fadvise", "read/64KiB",
+  Add(
+      "read/64KiB-fadvise", "read/64KiB",
       [](benchmark::State& s) { ReadLoop(s, 64 * KiB, true, false); }, true);
 
   // 2. The stream routines as the program calls them.
   Add("stream/StreamCrc32", "read/64KiB", StreamWhole<true>, true);
   Add("stream/StreamCrc16", "read/64KiB", StreamWhole<false>, true);
-  Add("stream/StreamCrc32-per-block", "read/64KiB", StreamPerBlock, true);
+  Add("stream/StreamCrc32-per-block", "read/64KiB", StreamPerBlock<false>, true);
+  Add("stream/StreamCrc32-per-block-ahead", "read/64KiB", StreamPerBlock<true>, true);
 
   // Ways to get the bytes, each followed by the CRC.
   for (const auto& [label, size] : sizes)
-    Add(std::string("strategy/read-") + label + "+crc", "read/64KiB",
+    Add(
+        std::string("strategy/read-") + label + "+crc", "read/64KiB",
         [size](benchmark::State& s) { ReadLoop(s, size, false, true); }, true);
-  Add("strategy/read-64KiB-fadvise+crc", "read/64KiB",
+  Add(
+      "strategy/read-64KiB-fadvise+crc", "read/64KiB",
       [](benchmark::State& s) { ReadLoop(s, 64 * KiB, true, true); }, true);
-  Add("strategy/mmap+crc", "read/64KiB", [](benchmark::State& s) { MapLoop(s, 0, 0); }, true);
-  Add("strategy/mmap-sequential+crc", "read/64KiB",
+  Add(
+      "strategy/mmap+crc", "read/64KiB", [](benchmark::State& s) { MapLoop(s, 0, 0); }, true);
+  Add(
+      "strategy/mmap-sequential+crc", "read/64KiB",
       [](benchmark::State& s) { MapLoop(s, 0, MADV_SEQUENTIAL); }, true);
-  Add("strategy/mmap-populate+crc", "read/64KiB",
+  Add(
+      "strategy/mmap-populate+crc", "read/64KiB",
       [](benchmark::State& s) { MapLoop(s, MAP_POPULATE, 0); }, true);
 
   // 3. Kernels in memory.
-  const Kernel kernels[] = {Kernel::Bytewise, Kernel::Slice16, Kernel::Pclmul,
-                            Kernel::VpclmulAvx2, Kernel::VpclmulAvx512};
-  Add("mem/crc32/isa-l", "mem/crc32/isa-l", [](benchmark::State& s) {
-    InMemory(s, [](std::uint32_t r) { return crc32_gzip_refl(r, g_chunk, sizeof g_chunk); });
-  }, false);
-  Add("mem/crc32/zlib", "mem/crc32/isa-l", [](benchmark::State& s) {
-    InMemory(s, [](std::uint32_t r) {
-      return static_cast<std::uint32_t>(crc32(r, g_chunk, sizeof g_chunk));
-    });
-  }, false);
+  const Kernel kernels[] = {Kernel::Bytewise, Kernel::Slice16, Kernel::Pclmul, Kernel::VpclmulAvx2,
+                            Kernel::VpclmulAvx512};
   for (Kernel k : kernels) {
     if (!zk::crc::KernelSupported(k)) continue;
     const std::string name = zk::crc::KernelName(k);
-    Add("mem/crc32/" + name, "mem/crc32/isa-l", [k](benchmark::State& s) {
-      InMemory(s, [k](std::uint32_t r) {
-        return zk::crc::Crc32UpdateWith(k, r, g_chunk, sizeof g_chunk);
-      });
-    }, false);
+    Add(
+        "mem/crc32/" + name, "mem/crc32/isa-l",
+        [k](benchmark::State& s) {
+          InMemory(s, [k](std::uint32_t r) {
+            return zk::crc::Crc32UpdateWith(k, r, g_chunk, sizeof g_chunk);
+          });
+        },
+        false);
   }
   for (Kernel k : kernels) {
     if (!zk::crc::KernelSupported(k)) continue;
     const std::string name = zk::crc::KernelName(k);
-    Add("mem/crc16/" + name, "mem/crc32/" + name, [k](benchmark::State& s) {
-      InMemory(s, [k](std::uint32_t r) -> std::uint32_t {
-        return zk::crc::Crc16UpdateWith(k, static_cast<std::uint16_t>(r), g_chunk, sizeof g_chunk);
-      });
-    }, false);
+    Add(
+        "mem/crc16/" + name, "mem/crc32/" + name,
+        [k](benchmark::State& s) {
+          InMemory(s, [k](std::uint32_t r) -> std::uint32_t {
+            return zk::crc::Crc16UpdateWith(k, static_cast<std::uint16_t>(r), g_chunk,
+                                            sizeof g_chunk);
+          });
+        },
+        false);
   }
+  // The baselines last: ISA-L leaves the upper halves of the vector
+  // registers in use, which slows down the legacy-encoded 128-bit kernel
+  // that would run after it.
+  Add(
+      "mem/crc32/isa-l", "mem/crc32/isa-l",
+      [](benchmark::State& s) {
+        InMemory(s, [](std::uint32_t r) { return crc32_gzip_refl(r, g_chunk, sizeof g_chunk); });
+      },
+      false);
+  Add(
+      "mem/crc32/zlib", "mem/crc32/isa-l",
+      [](benchmark::State& s) {
+        InMemory(s, [](std::uint32_t r) {
+          return static_cast<std::uint32_t>(crc32(r, g_chunk, sizeof g_chunk));
+        });
+      },
+      false);
 }
 
 }  // namespace

@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/quiet_services.h"
 #include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
 #include "core/file.h"
-#include "core/services.h"
 #include "repair/repair.h"
 #include "shell/form_state.h"
 
@@ -35,35 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A window that does nothing: what is left is the repair's own cost.
-class QuietServices : public zk::Services {
- public:
-  void ClearLog() override {}
-  void SetProgressMax(std::int64_t max) override { max_ = max; }
-  std::int64_t ProgressMax() const override { return max_; }
-  void SetProgressPosition(std::int64_t position) override { position_ = position; }
-  std::int64_t ProgressPosition() const override { return position_; }
-  zk::MsgResult MessageDlg(const std::string&, zk::MsgKind, zk::MsgButtons) override {
-    return zk::MsgResult::Ok;
-  }
-  void SetOpenDialogTitle(const std::string&) override {}
-  void SetOpenDialogFilter(const std::string&) override {}
-  void SetOpenDialogFileName(const std::string&) override {}
-  std::optional<std::string> ExecuteOpenDialog() override { return std::nullopt; }
-  void ProcessMessages() override {}
-  int CrcSetIndex() const override { return 1; }
-  std::string CutSizeText() const override { return "256"; }
-  int SizeListIndex() const override { return 0; }
-  std::string ExtEditText() const override { return ".txt"; }
-  std::string HedEditText() const override { return {}; }
-
- protected:
-  void AppendLogLine(const std::string&) override {}
-
- private:
-  std::int64_t max_ = 0;
-  std::int64_t position_ = 0;
-};
+using QuietServices = zk::bench::QuietServices;
 
 // --- the two copies ----------------------------------------------------------
 

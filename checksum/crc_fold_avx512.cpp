@@ -12,7 +12,12 @@ namespace {
 constexpr int kRegs = 4;
 constexpr std::size_t kStride = 64 * kRegs;  // bytes per step of the main loop
 
-inline __m512i Load512(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
+template <bool kCopy>
+inline __m512i Take512(const Bytes<kCopy>& b, std::size_t at) {
+  const __m512i v = _mm512_loadu_si512(b.from + at);
+  if constexpr (kCopy) _mm512_storeu_si512(b.to + at, v);
+  return v;
+}
 
 // The same pair in all four 128-bit lanes.
 inline __m512i Pair512(const FoldPair& k) {
@@ -27,32 +32,31 @@ inline __m512i Fold512Onto(__m512i x, __m512i k, __m512i data) {
                                    _mm512_clmulepi64_epi128(x, k, 0x11), data, 0x96);
 }
 
-}  // namespace
-
-std::uint32_t FoldVpclmulAvx512(std::uint32_t reg, const std::uint8_t* p, std::size_t n,
-                                const FoldConstants& k) {
+template <bool kCopy>
+std::uint32_t Fold(std::uint32_t reg, Bytes<kCopy> b, std::size_t n, const FoldConstants& k) {
   // Short runs do not pay for the longer set-up and reduction.
-  if (n < 2 * kStride) return Fold128Kernel(reg, p, n, k);
+  if (n < 2 * kStride) return Fold128Kernel(reg, b, n, k);
 
   __m512i x[kRegs];
-  x[0] = _mm512_xor_si512(Load512(p), _mm512_castsi128_si512(_mm_cvtsi32_si128(static_cast<int>(reg))));
-  #pragma GCC unroll 16
-  for (int i = 1; i < kRegs; ++i) x[i] = Load512(p + 64 * i);
-  p += kStride;
+  x[0] = _mm512_xor_si512(Take512(b, 0),
+                          _mm512_castsi128_si512(_mm_cvtsi32_si128(static_cast<int>(reg))));
+#pragma GCC unroll 16
+  for (int i = 1; i < kRegs; ++i) x[i] = Take512(b, 64 * i);
+  b.Skip(kStride);
   n -= kStride;
   // Each register moves kStride bytes = 2048 bits ahead per step.
   static_assert(kStride * 8 == 2048);
   const __m512i stride = Pair512(k.by2048);
-  for (; n >= kStride; p += kStride, n -= kStride)
-    #pragma GCC unroll 16
-    for (int i = 0; i < kRegs; ++i) x[i] = Fold512Onto(x[i], stride, Load512(p + 64 * i));
+  for (; n >= kStride; b.Skip(kStride), n -= kStride)
+#pragma GCC unroll 16
+    for (int i = 0; i < kRegs; ++i) x[i] = Fold512Onto(x[i], stride, Take512(b, 64 * i));
 
   // Registers onto their successor (512 bits on), then whole registers.
   const __m512i k512 = Pair512(k.by512);
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int i = 0; i < kRegs - 1; ++i) x[i + 1] = Fold512Onto(x[i], k512, x[i + 1]);
   __m512i acc = x[kRegs - 1];
-  for (; n >= 64; p += 64, n -= 64) acc = Fold512Onto(acc, k512, Load512(p));
+  for (; n >= 64; b.Skip(64), n -= 64) acc = Fold512Onto(acc, k512, Take512(b, 0));
 
   // Lanes 0, 1 and 2 lie 384, 256 and 128 bits before lane 3: fold each by
   // its distance (lane 3 gets zero multipliers), keep lane 3 as it is, and
@@ -69,7 +73,15 @@ std::uint32_t FoldVpclmulAvx512(std::uint32_t reg, const std::uint8_t* p, std::s
                                           _mm512_maskz_extracti64x4_epi64(0xF, folded, 1));
   const __m128i last =
       _mm_xor_si128(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1));
-  return Finish128(last, p, n, k);
+  return Finish128(last, b, n, k);
+}
+
+}  // namespace
+
+std::uint32_t FoldVpclmulAvx512(std::uint32_t reg, const std::uint8_t* p, std::uint8_t* copy,
+                                std::size_t n, const FoldConstants& k) {
+  if (copy != nullptr) return Fold(reg, Bytes<true>{p, copy}, n, k);
+  return Fold(reg, Bytes<false>{p, const_cast<std::uint8_t*>(p)}, n, k);
 }
 
 }  // namespace zk::crc::detail

@@ -115,10 +115,17 @@ struct FoldConstants {
 
 consteval FoldConstants MakeFoldConstants(std::uint32_t reflected_poly) {
   const std::uint64_t p = NormalPoly(reflected_poly);
-  return {MakePair(128, p),  MakePair(256, p),  MakePair(384, p),
-          MakePair(512, p),  MakePair(1024, p), MakePair(2048, p),
-          MakePair(4096, p), Reflect33(XPowMod(96, p)), Reflect33(XPowMod(64, p)),
-          Reflect33(QuotientX64(p)), Reflect33(p)};
+  return {MakePair(128, p),
+          MakePair(256, p),
+          MakePair(384, p),
+          MakePair(512, p),
+          MakePair(1024, p),
+          MakePair(2048, p),
+          MakePair(4096, p),
+          Reflect33(XPowMod(96, p)),
+          Reflect33(XPowMod(64, p)),
+          Reflect33(QuotientX64(p)),
+          Reflect33(p)};
 }
 
 // CRC-32/ISO-HDLC.
@@ -128,8 +135,10 @@ inline constexpr FoldConstants kCrc16Fold = MakeFoldConstants(0x00008408);
 
 // Cross-checks against the figures published with the folding method for
 // CRC-32 (the 4 x 128-bit stride, the single stride and the reduction).
-static_assert(kCrc32Fold.by512.low_lane == 0x154442BD4 && kCrc32Fold.by512.high_lane == 0x1C6E41596);
-static_assert(kCrc32Fold.by128.low_lane == 0x1751997D0 && kCrc32Fold.by128.high_lane == 0x0CCAA009E);
+static_assert(kCrc32Fold.by512.low_lane == 0x154442BD4 &&
+              kCrc32Fold.by512.high_lane == 0x1C6E41596);
+static_assert(kCrc32Fold.by128.low_lane == 0x1751997D0 &&
+              kCrc32Fold.by128.high_lane == 0x0CCAA009E);
 static_assert(kCrc32Fold.x96 == 0x0CCAA009E && kCrc32Fold.x64 == 0x163CD6124);
 static_assert(kCrc32Fold.mu == 0x1F7011641 && kCrc32Fold.poly == 0x1DB710641);
 // For Q the reflected polynomial is the 16-bit one shifted up by one bit with

@@ -21,8 +21,25 @@
 namespace zk::crc::detail {
 namespace {
 
-inline __m128i Load128(const std::uint8_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// The bytes being folded and, with kCopy, where they are copied to on the
+// way: the copy costs one store per load, in the same pass. Without a copy
+// `to` mirrors `from` and is never written.
+template <bool kCopy>
+struct Bytes {
+  const std::uint8_t* from;
+  std::uint8_t* to;
+
+  void Skip(std::size_t n) {
+    from += n;
+    to += n;
+  }
+};
+
+template <bool kCopy>
+inline __m128i Take128(const Bytes<kCopy>& b, std::size_t at) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.from + at));
+  if constexpr (kCopy) _mm_storeu_si128(reinterpret_cast<__m128i*>(b.to + at), v);
+  return v;
 }
 
 // The two multipliers of a fold in one register: low lane for bits 0..63 of
@@ -47,8 +64,8 @@ inline std::uint32_t Reduce128(__m128i x, const FoldConstants& k) {
   __m128i y = _mm_xor_si128(_mm_clmulepi64_si128(x, x96, 0x00), _mm_srli_si128(x, 8));
   // 96 -> 64 bits: the top 32 bits (register bits 0..31) times x^64 mod P,
   // plus the other 64 bits, moved down to the low lane.
-  __m128i s = _mm_xor_si128(_mm_srli_si128(y, 4),
-                            _mm_clmulepi64_si128(_mm_and_si128(y, low32), x64, 0x00));
+  __m128i s =
+      _mm_xor_si128(_mm_srli_si128(y, 4), _mm_clmulepi64_si128(_mm_and_si128(y, low32), x64, 0x00));
   // Barrett: quotient from the top 32 bits, then the remainder lands in bits
   // 32..63.
   __m128i t = _mm_clmulepi64_si128(_mm_and_si128(s, low32), mu, 0x00);
@@ -57,36 +74,39 @@ inline std::uint32_t Reduce128(__m128i x, const FoldConstants& k) {
 }
 
 // Folds the remaining whole 16-byte blocks into x, which holds all data
-// before p, and reduces. n is a multiple of 16, possibly 0.
-inline std::uint32_t Finish128(__m128i x, const std::uint8_t* p, std::size_t n,
-                               const FoldConstants& k) {
+// before them, and reduces. n is a multiple of 16, possibly 0.
+template <bool kCopy>
+inline std::uint32_t Finish128(__m128i x, Bytes<kCopy> b, std::size_t n, const FoldConstants& k) {
   const __m128i k128 = Pair128(k.by128);
-  for (; n >= 16; p += 16, n -= 16) x = _mm_xor_si128(Fold128(x, k128), Load128(p));
+  for (; n >= 16; b.Skip(16), n -= 16) x = _mm_xor_si128(Fold128(x, k128), Take128(b, 0));
   return Reduce128(x, k);
 }
 
 // The 128-bit kernel: eight blocks in flight so that the multiplier's latency
 // is hidden. n is a multiple of 16, at least 16.
-inline std::uint32_t Fold128Kernel(std::uint32_t reg, const std::uint8_t* p, std::size_t n,
+template <bool kCopy>
+inline std::uint32_t Fold128Kernel(std::uint32_t reg, Bytes<kCopy> b, std::size_t n,
                                    const FoldConstants& k) {
   // The register enters as an XOR onto the first 32 message bits.
-  __m128i first = _mm_xor_si128(Load128(p), _mm_cvtsi32_si128(static_cast<int>(reg)));
-  if (n < 128) return Finish128(first, p + 16, n - 16, k);
+  __m128i first = _mm_xor_si128(Take128(b, 0), _mm_cvtsi32_si128(static_cast<int>(reg)));
+  b.Skip(16);
+  n -= 16;
+  if (n < 112) return Finish128(first, b, n, k);
 
   __m128i x[8];
   x[0] = first;
-  #pragma GCC unroll 16
-  for (int i = 1; i < 8; ++i) x[i] = Load128(p + 16 * i);
-  p += 128;
-  n -= 128;
+#pragma GCC unroll 16
+  for (int i = 1; i < 8; ++i) x[i] = Take128(b, 16 * (i - 1));
+  b.Skip(112);
+  n -= 112;
   const __m128i k1024 = Pair128(k.by1024);
-  for (; n >= 128; p += 128, n -= 128)
-    #pragma GCC unroll 16
-    for (int i = 0; i < 8; ++i) x[i] = _mm_xor_si128(Fold128(x[i], k1024), Load128(p + 16 * i));
+  for (; n >= 128; b.Skip(128), n -= 128)
+#pragma GCC unroll 16
+    for (int i = 0; i < 8; ++i) x[i] = _mm_xor_si128(Fold128(x[i], k1024), Take128(b, 16 * i));
   const __m128i k128 = Pair128(k.by128);
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int i = 0; i < 7; ++i) x[i + 1] = _mm_xor_si128(x[i + 1], Fold128(x[i], k128));
-  return Finish128(x[7], p, n, k);
+  return Finish128(x[7], b, n, k);
 }
 
 }  // namespace

@@ -24,4 +24,25 @@ namespace zk {
 std::uint16_t StreamCrc16(Services& ui, File& stream, std::int64_t count);  // CRC-16/MCRF4XX
 std::uint32_t StreamCrc32(Services& ui, File& stream, std::int64_t count);  // CRC-32/ISO-HDLC
 
+// For a caller that checksums one stream in many consecutive calls, block by
+// block. While a StreamReadAhead lives, StreamCrc16 and StreamCrc32 on its
+// stream read ahead in batches of 512 KiB and serve the following calls from
+// there, so that a call per 64 KiB no longer costs one read() per 64 KiB.
+// Results, progress, pump, abort test and ChunkBuffer stay exactly as
+// without it; only the stream's own position runs ahead of the calls until
+// the StreamReadAhead ends, which puts it back where the calls left it.
+// While it lives, the stream must be used by these calls only (no other
+// read, no seek) and nothing may write to the file; closing the stream is
+// fine. One at a time: a second one while the first lives does nothing.
+class StreamReadAhead {
+ public:
+  explicit StreamReadAhead(File& stream);
+  ~StreamReadAhead();
+  StreamReadAhead(const StreamReadAhead&) = delete;
+  StreamReadAhead& operator=(const StreamReadAhead&) = delete;
+
+ private:
+  File* stream_ = nullptr;  // null when another one was already active
+};
+
 }  // namespace zk

@@ -105,11 +105,16 @@ Outcome MakeInfoFile(Services& ui, FormState& form, const std::string& path) {
     entries.resize(entries.size() + 4);
     PutU32(entries.data() + entries.size() - 4, crc);
   };
-  for (std::uint32_t i = 0; i < full_blocks; ++i) {
-    add_entry(StreamCrc32(ui, damaged, kBlockSize));
-    if (ui.AbortFlag()) break;
+  {
+    // The damaged file is read front to back by the checksum only, one call
+    // per block: reading ahead saves a read() per 64 KiB.
+    StreamReadAhead ahead(damaged);
+    for (std::uint32_t i = 0; i < full_blocks; ++i) {
+      add_entry(StreamCrc32(ui, damaged, kBlockSize));
+      if (ui.AbortFlag()) break;
+    }
+    add_entry(StreamCrc32(ui, damaged, size % kBlockSize));
   }
-  add_entry(StreamCrc32(ui, damaged, size % kBlockSize));
   info.Write(entries.data(), entries.size());
   damaged.Close();
   info.Close();

@@ -156,31 +156,37 @@ Outcome MakeRepairFile(Services& ui, FormState& form, const std::string& path) {
   const std::string repair_path = ChangeFileExt(info_path, ".zkr");
   File repair;
   std::uint32_t records = 0;
-  for (std::uint64_t i = 0; i < blocks; ++i) {
-    const std::uint64_t offset = i * kBlockSize;
-    const auto length =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(kBlockSize, good_size - offset));
-    const std::uint32_t crc =
-        info.crc32 ? StreamCrc32(ui, good, length) : StreamCrc16(ui, good, length);
-    const std::uint32_t recorded_crc = info.crc32 ? form.BlockCrc32[i] : form.BlockCrc16[i];
-    const bool differs = i >= recorded_blocks || crc != recorded_crc;
-    if (differs) {
-      if (!repair.IsOpen()) {
-        repair = File::Create(repair_path);
-        WriteRepairHeader(repair, info);
+  {
+    // The good file is read front to back by the checksum only, one call per
+    // block: reading ahead saves a read() per 64 KiB. It ends before the
+    // whole-file pass seeks back to the start.
+    StreamReadAhead ahead(good);
+    for (std::uint64_t i = 0; i < blocks; ++i) {
+      const std::uint64_t offset = i * kBlockSize;
+      const auto length =
+          static_cast<std::uint32_t>(std::min<std::uint64_t>(kBlockSize, good_size - offset));
+      const std::uint32_t crc =
+          info.crc32 ? StreamCrc32(ui, good, length) : StreamCrc16(ui, good, length);
+      const std::uint32_t recorded_crc = info.crc32 ? form.BlockCrc32[i] : form.BlockCrc16[i];
+      const bool differs = i >= recorded_blocks || crc != recorded_crc;
+      if (differs) {
+        if (!repair.IsOpen()) {
+          repair = File::Create(repair_path);
+          WriteRepairHeader(repair, info);
+        }
+        WriteU16At(repair, kLastRecordOffset, static_cast<std::uint16_t>(records));
+        std::uint8_t head[kRecordHeadSize] = {};
+        PutU32(head + kRecordBlockOffset, static_cast<std::uint32_t>(offset));
+        PutU32(head + kRecordLengthOffset, length);
+        repair.Seek(static_cast<std::int64_t>(RecordPosition(records)));
+        repair.Write(head, sizeof head);
+        ui.Log("アドレス" + HexText(offset, 8) + "から" + std::to_string(length) +
+               "byte以内にcrcの不一致点を検出");
+        repair.Write(ChunkBuffer, length);
+        ++records;
       }
-      WriteU16At(repair, kLastRecordOffset, static_cast<std::uint16_t>(records));
-      std::uint8_t head[kRecordHeadSize] = {};
-      PutU32(head + kRecordBlockOffset, static_cast<std::uint32_t>(offset));
-      PutU32(head + kRecordLengthOffset, length);
-      repair.Seek(static_cast<std::int64_t>(RecordPosition(records)));
-      repair.Write(head, sizeof head);
-      ui.Log("アドレス" + HexText(offset, 8) + "から" + std::to_string(length) +
-             "byte以内にcrcの不一致点を検出");
-      repair.Write(ChunkBuffer, length);
-      ++records;
+      if (ui.AbortFlag()) break;
     }
-    if (ui.AbortFlag()) break;
   }
 
   if (ui.AbortFlag()) {

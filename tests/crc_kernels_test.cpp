@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -39,7 +40,8 @@ class GuardedBuffer {
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     size_ = (size + page - 1) / page * page;
     total_ = size_ + 2 * page;
-    void* base = ::mmap(nullptr, total_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* base =
+        ::mmap(nullptr, total_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) throw std::runtime_error("mmap failed");
     base_ = static_cast<std::uint8_t*>(base);
     if (::mprotect(base_, page, PROT_NONE) != 0 ||
@@ -60,6 +62,7 @@ class GuardedBuffer {
   const std::uint8_t* AtBack(std::size_t n, std::size_t offset) const {
     return data_ + size_ - n - offset;
   }
+  std::uint8_t* WritableAtBack(std::size_t n) { return data_ + size_ - n; }
 
  private:
   std::uint8_t* base_ = nullptr;
@@ -75,6 +78,12 @@ const GuardedBuffer& SharedBuffer() {
   return buffer;
 }
 
+// Where the copying entry points write to.
+GuardedBuffer& SharedTarget() {
+  static GuardedBuffer buffer(kMaxLength + 4096);
+  return buffer;
+}
+
 class CrcKernelTest : public testing::TestWithParam<Kernel> {
  protected:
   void SetUp() override {
@@ -84,11 +93,25 @@ class CrcKernelTest : public testing::TestWithParam<Kernel> {
   void TearDown() override { ForceKernel(std::nullopt); }
 
   // Compares both checksums of one run of bytes with the bit-by-bit registers,
-  // from a register that is not the preset.
+  // from a register that is not the preset, with and without a copy. The
+  // copy goes right before a guard page, after a byte that must stay.
   void ExpectBoth(const std::uint8_t* p, std::size_t n, std::uint32_t reg) {
     const auto reg16 = static_cast<std::uint16_t>(reg);
-    EXPECT_EQ(Crc32UpdateWith(GetParam(), reg, p, n), BitCrc32(reg, p, n));
-    EXPECT_EQ(Crc16UpdateWith(GetParam(), reg16, p, n), BitCrc16(reg16, p, n));
+    const std::uint32_t want32 = BitCrc32(reg, p, n);
+    const std::uint16_t want16 = BitCrc16(reg16, p, n);
+    EXPECT_EQ(Crc32UpdateWith(GetParam(), reg, p, n), want32);
+    EXPECT_EQ(Crc16UpdateWith(GetParam(), reg16, p, n), want16);
+
+    std::uint8_t* copy = SharedTarget().WritableAtBack(n);
+    for (bool wide : {true, false}) {
+      std::memset(copy - 1, 0x5A, n + 1);
+      if (wide)
+        EXPECT_EQ(Crc32CopyUpdateWith(GetParam(), reg, copy, p, n), want32);
+      else
+        EXPECT_EQ(Crc16CopyUpdateWith(GetParam(), reg16, copy, p, n), want16);
+      EXPECT_TRUE(n == 0 || std::memcmp(copy, p, n) == 0) << "copy differs";
+      EXPECT_EQ(copy[-1], 0x5A) << "written before the copy";
+    }
   }
 };
 

@@ -195,8 +195,8 @@ TEST(StreamCrc, LongRangesKeepTheChunkContract) {
   };
   constexpr std::int64_t kChunk = 65536;
   const Case cases[] = {
-      {16 * kChunk, 0, 16},      {17 * kChunk + 300, 0, 17}, {40 * kChunk + 1, 0, 40},
-      {40 * kChunk + 9, 3, 3},   {40 * kChunk + 9, 16, 16},  {40 * kChunk + 9, 18, 18},
+      {16 * kChunk, 0, 16},    {17 * kChunk + 300, 0, 17}, {40 * kChunk + 1, 0, 40},
+      {40 * kChunk + 9, 3, 3}, {40 * kChunk + 9, 16, 16},  {40 * kChunk + 9, 18, 18},
       {40 * kChunk, 40, 40},
   };
   TempDir dir;
@@ -229,6 +229,72 @@ TEST(StreamCrc, LongRangesKeepTheChunkContract) {
       EXPECT_EQ(buffer.substr(0, r), range.substr(range.size() - r));
       EXPECT_EQ(buffer.substr(r), last_chunk.substr(r));
     }
+  }
+}
+
+// Block by block under a read-ahead: each call still gives its block's CRC
+// and leaves the block in ChunkBuffer, a call on another stream in between
+// is served apart, and the stream stands after the last block once the
+// read-ahead ends.
+TEST(StreamCrc, ReadAheadServesConsecutiveCalls) {
+  constexpr std::int64_t kChunk = 65536;
+  TempDir dir;
+  const std::string data = RandomBytes(20 * kChunk + 777, 7);
+  const std::string other_data = RandomBytes(3 * kChunk + 5, 8);
+  const std::string path = dir.Write("data", data);
+  const std::string other_path = dir.Write("other", other_data);
+  FakeServices ui;
+  File f = File::OpenRead(path);
+  File other = File::OpenRead(other_path);
+  // Block sizes as the repair scheme asks for them, and some that are not.
+  const std::int64_t counts[] = {kChunk, kChunk, 100, kChunk, 3 * kChunk + 50, 0, kChunk};
+  std::int64_t at = 0;
+  {
+    StreamReadAhead ahead(f);
+    for (std::size_t i = 0; i < std::size(counts); ++i) {
+      const std::int64_t n = counts[i];
+      SCOPED_TRACE(testing::Message() << "call " << i);
+      const std::string block = data.substr(static_cast<std::size_t>(at), n);
+      EXPECT_EQ(StreamCrc32(ui, f, n), BitCrc32(block));
+      if (n > 0 && n <= kChunk) {
+        EXPECT_EQ(std::memcmp(ChunkBuffer, block.data(), static_cast<std::size_t>(n)), 0);
+      }
+      at += n;
+      if (i == 2) {
+        EXPECT_EQ(StreamCrc16(ui, other, 3 * kChunk + 5), BitCrc16(other_data));
+        EXPECT_EQ(other.Position(), 3 * kChunk + 5);
+      }
+    }
+    EXPECT_EQ(ui.pump_calls, 7 + 3);
+  }
+  EXPECT_EQ(f.Position(), at);
+  // And without the read-ahead the stream goes on from there.
+  EXPECT_EQ(StreamCrc32(ui, f, kChunk),
+            BitCrc32(data.substr(static_cast<std::size_t>(at), kChunk)));
+}
+
+TEST(StreamCrc, ReadAheadKeepsTheAbortAndEndOfFileRules) {
+  constexpr std::int64_t kChunk = 65536;
+  TempDir dir;
+  const std::string data = RandomBytes(12 * kChunk + 10, 9);
+  const std::string path = dir.Write("data", data);
+  FakeServices ui;
+  ui.abort_at_pump = 2;
+  File f = File::OpenRead(path);
+  {
+    StreamReadAhead ahead(f);
+    EXPECT_EQ(StreamCrc32(ui, f, 10 * kChunk + 10), BitCrc32(data.substr(0, 2 * kChunk + 10)));
+    EXPECT_EQ(ui.ProgressPosition(), 2 * 655);
+    // Two chunks and 10 bytes further on, the file holds 10 chunks more.
+    ui.SetAbortFlag(0);
+    ui.abort_at_pump = 0;
+    EXPECT_THROW(StreamCrc32(ui, f, 10 * kChunk + 1), Error);
+  }
+  File g = File::OpenRead(path);
+  {
+    StreamReadAhead ahead(g);
+    EXPECT_EQ(StreamCrc16(ui, g, 5), BitCrc16(data.substr(0, 5)));
+    g.Close();  // closed before the read-ahead ends: nothing to put back
   }
 }
 
