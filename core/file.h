@@ -77,8 +77,8 @@ std::string GetCurrentDir();
 
 struct FolderEntry {
   std::string name;
-  bool is_folder = false;   // a real folder, not a link to one
-  bool is_link = false;     // a symbolic link, whatever it points to
+  bool is_folder = false;  // a real folder, not a link to one
+  bool is_link = false;    // a symbolic link, whatever it points to
 };
 // Every entry of a folder in the order the file system lists them, hidden
 // ones included, "." and ".." left out. Nothing when the folder cannot be

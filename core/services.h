@@ -42,13 +42,10 @@ class Services {
   virtual std::int64_t ProgressMax() const = 0;
   virtual void SetProgressPosition(std::int64_t position) = 0;
   virtual std::int64_t ProgressPosition() const = 0;
-  void AdvanceProgress(std::int64_t delta) {
-    SetProgressPosition(ProgressPosition() + delta);
-  }
+  void AdvanceProgress(std::int64_t delta) { SetProgressPosition(ProgressPosition() + delta); }
 
   // --- modal boxes ---
-  virtual MsgResult MessageDlg(const std::string& text, MsgKind kind,
-                               MsgButtons buttons) = 0;
+  virtual MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) = 0;
 
   // --- OpenDialog1: its settings keep their values between uses ---
   virtual void SetOpenDialogTitle(const std::string& title) = 0;
@@ -69,11 +66,11 @@ class Services {
 
   // --- option controls, read at the moment a function asks, since the user
   // may change them while a function runs ---
-  virtual int CrcSetIndex() const = 0;             // CRCset: 0 "16bit", 1 "32bit"
-  virtual std::string CutSizeText() const = 0;     // cutsize item text, "256"
-  virtual int SizeListIndex() const = 0;           // sizelist: Byte, KB, MB
-  virtual std::string ExtEditText() const = 0;     // extedit, ".txt"
-  virtual std::string HedEditText() const = 0;     // hededit, ""
+  virtual int CrcSetIndex() const = 0;          // CRCset: 0 "16bit", 1 "32bit"
+  virtual std::string CutSizeText() const = 0;  // cutsize item text, "256"
+  virtual int SizeListIndex() const = 0;        // sizelist: Byte, KB, MB
+  virtual std::string ExtEditText() const = 0;  // extedit, ".txt"
+  virtual std::string HedEditText() const = 0;  // hededit, ""
 
  protected:
   // One line of the log, without line breaks.

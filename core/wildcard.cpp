@@ -26,8 +26,7 @@ bool InSet(const std::string& pattern, std::size_t p, unsigned char byte, std::s
   return member;
 }
 
-bool MatchFrom(const std::string& text, std::size_t t, const std::string& pattern,
-               std::size_t p) {
+bool MatchFrom(const std::string& text, std::size_t t, const std::string& pattern, std::size_t p) {
   while (p < pattern.size()) {
     char pc = pattern[p];
     if (pc == '*') {

@@ -27,17 +27,17 @@ class FakeServices : public Services {
   };
 
   // --- what happened ---
-  std::vector<std::string> lines;             // the log
-  std::vector<Box> boxes;                     // message boxes shown
-  std::vector<Dialog> dialogs;                // open dialogs run, as set
-  std::vector<std::int64_t> positions;        // every position set
+  std::vector<std::string> lines;       // the log
+  std::vector<Box> boxes;               // message boxes shown
+  std::vector<Dialog> dialogs;          // open dialogs run, as set
+  std::vector<std::int64_t> positions;  // every position set
   int pump_calls = 0;
   int clear_calls = 0;
 
   // --- the script ---
-  std::deque<MsgResult> box_answers;            // empty: Ok / No
+  std::deque<MsgResult> box_answers;                      // empty: Ok / No
   std::deque<std::optional<std::string>> dialog_answers;  // empty: cancel
-  int abort_at_pump = 0;                        // set AbortFlag at this call (1-based)
+  int abort_at_pump = 0;                                  // set AbortFlag at this call (1-based)
   int crc_set_index = 1;
   std::string cut_size_text = "256";
   int size_list_index = 0;

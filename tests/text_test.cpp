@@ -13,13 +13,13 @@ TEST(Cp932Width, CountsBytesOfTheCodePage) {
   const Case cases[] = {
       {"", 0},
       {"abc.TXT", 7},
-      {"かな", 4},             // hiragana: double-byte
-      {"漢字", 4},             // kanji: double-byte
-      {"ﾀﾞﾐｰ", 4},            // half-width katakana: one byte each
+      {"かな", 4},  // hiragana: double-byte
+      {"漢字", 4},  // kanji: double-byte
+      {"ﾀﾞﾐｰ", 4},  // half-width katakana: one byte each
       {"ダミーﾌｧｲﾙ", 10},
       {"\xF0\x9F\x98\x80", 2},  // U+1F600, absent from CP932: counts 2
-      {"é", 2},                // U+00E9, absent from CP932
-      {"a\xFF", 3},            // a stray byte counts as an unknown character
+      {"é", 2},                 // U+00E9, absent from CP932
+      {"a\xFF", 3},             // a stray byte counts as an unknown character
   };
   for (const Case& c : cases) EXPECT_EQ(Cp932Width(c.text), c.width) << c.text;
 }
@@ -46,9 +46,9 @@ TEST(RecordedName, Cp932WhenPossibleElseUtf8) {
 TEST(Utf8, Validity) {
   EXPECT_TRUE(IsValidUtf8(""));
   EXPECT_TRUE(IsValidUtf8("ファイル"));
-  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));          // overlong
-  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // surrogate
-  EXPECT_FALSE(IsValidUtf8("\xE3\x81"));          // cut short
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));      // overlong
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
+  EXPECT_FALSE(IsValidUtf8("\xE3\x81"));      // cut short
   EXPECT_FALSE(IsValidUtf8(std::string("\x93\xAE")));
 }
 

@@ -18,18 +18,18 @@ TEST(MatchesMask, Rules) {
       {"", "*", true},
       {"abc", "*", true},
       {"abc", "a*c", true},
-      {"abc", "a*b", false},                 // the pattern covers the whole text
-      {"ABC", "abc", true},                  // ASCII letters in either case
+      {"abc", "a*b", false},  // the pattern covers the whole text
+      {"ABC", "abc", true},   // ASCII letters in either case
       {"Name  CRC32  Bytes x", "Name  *CRC32  *Bytes*", true},
-      {"a]b", "a]b", true},                  // "]" outside a set is ordinary
-      {"x", "[a-z]", false},                 // the byte is upper-cased before the test
+      {"a]b", "a]b", true},   // "]" outside a set is ordinary
+      {"x", "[a-z]", false},  // the byte is upper-cased before the test
       {"X", "[A-Z]", true},
       {"x", "[A-Z]", true},
-      {"[", "[[0-F]", true},                 // "[" inside a set is a member
-      {"@", "[[0-F]", true},                 // ranges go by code order
+      {"[", "[[0-F]", true},  // "[" inside a set is a member
+      {"@", "[[0-F]", true},  // ranges go by code order
       {"G", "[[0-F]", false},
-      {"é", "??", false},                    // "?" is no wildcard here
-      {"\xE3\x81\x82", "\xE3*", true},       // bytes of a multi-byte character
+      {"é", "??", false},               // "?" is no wildcard here
+      {"\xE3\x81\x82", "\xE3*", true},  // bytes of a multi-byte character
   };
   for (const Case& c : cases)
     EXPECT_EQ(MatchesMask(c.text, c.pattern), c.match) << c.text << " / " << c.pattern;
@@ -45,7 +45,7 @@ TEST(MatchesMask, CrcTagPatterns) {
       {"/d/movie [CRC32_0A1B2C3D].avi", true, false},
       {"/d/movie [crc32_0a1b2c3d].avi", true, false},
       {"/d/movie [CRC_6F91].avi", false, true},
-      {"/d/movieCRC32_[1234567]", true, false},   // the first digit may be "["
+      {"/d/movieCRC32_[1234567]", true, false},  // the first digit may be "["
       {"/d/movie [CRC32_0A1B2C3G].avi", false, false},
       {"/d/movie [CRC32_0A1B2C3].avi", false, false},
       {"/d/movie.avi", false, false},
