@@ -168,7 +168,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::CreateControls() {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QString::fromUtf8(kAppTitle));
+  setWindowTitle(QString::fromUtf8(zk::kAppTitle));
   setFont(WindowFont());
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
@@ -379,7 +379,7 @@ void TForm1::WMDropFiles(const std::vector<std::string>& paths) {
 
 void TForm1::ShowErrorBox(const std::string& message) {
   QMessageBox box(this);
-  box.setWindowTitle(QString::fromUtf8(kAppTitle));
+  box.setWindowTitle(QString::fromUtf8(zk::kAppTitle));
   box.setIcon(QMessageBox::Critical);
   box.setTextFormat(Qt::PlainText);
   box.setText(Text(zk::ErrorBoxText(message)));

@@ -25,9 +25,6 @@ class QProgressBar;
 class QPushButton;
 class QResizeEvent;
 
-// The window's caption, the application's title and the error box's title.
-inline constexpr char kAppTitle[] = "ZKZK Ver. 1.2.0";
-
 // A filter written as description and mask pairs separated by vertical bars
 // ("テキスト(*.txt)|*.txt|全て(*.*)|*.*") as Qt name filters. Each mask list
 // is appended in parentheses for Qt to match with (";" becomes a space, "*.*"

@@ -67,7 +67,7 @@ MsgResult CliServices::MessageDlg(const std::string& text, MsgKind kind, MsgButt
 }
 
 void CliServices::ShowErrorBox(const std::string& message) {
-  WriteError("ZKZK Ver. 1.2.0: " + TerminalText(ErrorBoxText(message)));
+  WriteError(std::string(kAppTitle) + ": " + TerminalText(ErrorBoxText(message)));
 }
 
 void CliServices::ProcessMessages() {

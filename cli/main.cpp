@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr char kVersionText[] = "ZKZK Ver. 1.2.0";
-
 enum ExitStatus {
   kExitDone = 0,
   kExitNotDone = 1,
@@ -115,7 +113,7 @@ int main(int argc, char** argv) {
 
   CLI::App app("Runs a ZKZK function on files and folders, as a drop on the window does.",
                "zkzk-cli");
-  app.set_version_flag("--version", kVersionText);
+  app.set_version_flag("--version", zk::kAppTitle);
   app.footer(kFooter);
   std::vector<std::string> function_names;
   for (const auto& [name, index] : FunctionNames()) function_names.push_back(name);

@@ -39,6 +39,7 @@
 
 #include "app/modal_seam.h"
 #include "checksum/crc_tables.h"
+#include "core/error.h"
 #include "core/file.h"
 #include "shell/dispatch.h"
 #include "tests/temp_dir.h"
@@ -59,7 +60,7 @@ class QtEnvironment : public testing::Environment {
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app_ = std::make_unique<QApplication>(argc_, argv_);
-    QApplication::setApplicationName(QString::fromUtf8(kAppTitle));
+    QApplication::setApplicationName(QString::fromUtf8(zk::kAppTitle));
   }
   void TearDown() override { app_.reset(); }
 
