@@ -1,7 +1,10 @@
 #include "app/Unit1.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -18,9 +21,13 @@
 #include <QMetaObject>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
+#include <QStyleOptionComplex>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -29,10 +36,10 @@
 #include <climits>
 #include <exception>
 #include <iterator>
+#include <span>
 #include <utility>
 
 #include "app/modal_seam.h"
-#include "checksum/crc_tables.h"
 #include "core/error.h"
 #include "core/logfile.h"
 #include "shell/dispatch.h"
@@ -58,39 +65,9 @@ constexpr char kStartLine[] = "機能を選択し、ファイルをウィンド�
 constexpr char kSaveFilter[] =
     "CRCファイル(*.crc)|*.crc|テキストファイル(*.txt)|*.txt|全てのファイル(*.*)|*.*";
 
-// Item texts of fsel; item 7 is written in half-width katakana, unlike the
-// full-width "ファイル" of the other items.
-const char* const kFselItems[] = {
-    "ZKZK",
-    "CRCの算出",
-    "CRCの比較",
-    "CRCをファイル名に付加",
-    "ファイル名のCRCを比較",
-    "ファイル名からCRCを削除",
-    "ファイルの末尾カット",
-    "ダミーﾌｧｲﾙ作成",
-};
 const char* const kCutSizeItems[] = {"1",   "2",   "4",    "8",    "16",   "32",   "64",   "128",
                                      "256", "512", "1024", "2048", "4096", "8192", "16384"};
 constexpr int kCutSizeDefault = 8;  // "256"
-
-// What fselChange makes of the window for each selector item: the option
-// controls left visible and the save dialog's proposal.
-struct FselView {
-  bool crc_set, cut_size, label, hed_edit, size_list, ext_edit;
-  const char* save_suffix;
-  int save_filter_index;  // 1-based, as the filter's pairs count
-};
-constexpr FselView kFselViews[] = {
-    {false, false, false, false, false, false, "txt", 2},  // ZKZK
-    {true, false, false, false, false, false, "crc", 1},   // CRCの算出
-    {false, false, false, false, false, false, "txt", 2},  // CRCの比較
-    {true, false, false, false, false, false, "txt", 2},   // CRCをファイル名に付加
-    {false, false, false, false, false, false, "txt", 2},  // ファイル名のCRCを比較
-    {false, false, false, false, false, false, "txt", 2},  // ファイル名からCRCを削除
-    {false, true, true, false, false, false, "txt", 2},    // ファイルの末尾カット
-    {false, false, false, true, true, true, "txt", 2},     // ダミーﾌｧｲﾙ作成
-};
 
 QString Text(const std::string& utf8) { return QString::fromUtf8(utf8); }
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
@@ -114,6 +91,51 @@ QFont FixedFont() {
   font.setFixedPitch(true);
   font.setPixelSize(12);
   return font;
+}
+
+// The drop-down arrow of CRCset, narrower than the desktop style draws it:
+// the design's 53 pixels must show "16bit" and "32bit" whole, and the
+// style's own arrow leaves room for four characters only.
+constexpr int kNarrowArrowWidth = 13;
+
+// A style that draws drop-down lists with the narrow arrow, the text field
+// growing by what the arrow gives up. Everything else is the desktop style.
+class NarrowArrowStyle : public QProxyStyle {
+ public:
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                       const QWidget* widget) const override {
+    QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
+    if (control != CC_ComboBox || (sub != SC_ComboBoxArrow && sub != SC_ComboBoxEditField))
+      return rect;
+    const int spare =
+        QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget).width() -
+        kNarrowArrowWidth;
+    if (spare <= 0) return rect;
+    // The arrow keeps its outer edge; the field takes the rest.
+    const bool left_to_right = option->direction != Qt::RightToLeft;
+    if (sub == SC_ComboBoxArrow) {
+      if (left_to_right)
+        rect.setLeft(rect.left() + spare);
+      else
+        rect.setRight(rect.right() - spare);
+    } else if (left_to_right) {
+      rect.setRight(rect.right() + spare);
+    } else {
+      rect.setLeft(rect.left() - spare);
+    }
+    return rect;
+  }
+};
+
+// One instance for the application, owned by it, so that it outlives every
+// control drawn with it.
+QStyle* NarrowArrowStyleInstance() {
+  static QPointer<NarrowArrowStyle> style;
+  if (style.isNull()) {
+    style = new NarrowArrowStyle;
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
 }
 
 void SelectFilterIndex(QFileDialog& dialog, int index) {
@@ -173,6 +195,9 @@ void TForm1::CreateControls() {
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
   resize(kDesignClientWidth, kDesignClientHeight);
+  // Smaller than its design the top row's controls would overlap and the
+  // log vanish; larger, the log grows.
+  setMinimumSize(kDesignClientWidth, kDesignClientHeight);
 
   Memo1 = new QPlainTextEdit(this);
   Memo1->setReadOnly(true);
@@ -190,7 +215,7 @@ void TForm1::CreateControls() {
   Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
 
   fsel = new QComboBox(this);
-  for (const char* item : kFselItems) fsel->addItem(Text(item));
+  for (const zk::FunctionRow& row : zk::FunctionTable()) fsel->addItem(Text(row.item_text));
   fsel->setCurrentIndex(zk::kFselZkzk);
 
   cutsize = new QComboBox(this);
@@ -233,6 +258,7 @@ void TForm1::CreateControls() {
   CRCset->addItems({QStringLiteral("16bit"), QStringLiteral("32bit")});
   CRCset->setCurrentIndex(1);
   CRCset->setFont(FixedFont());
+  CRCset->setStyle(NarrowArrowStyleInstance());
 
   extedit = new QLineEdit(QStringLiteral(".txt"), this);
   extedit->setToolTip(Text("拡張子"));
@@ -289,6 +315,7 @@ void TForm1::CreateControls() {
       {ProgressBar1, 0, 262, 404, kProgressBarHeight, Anchor::DockBottom},
   };
   PlaceControls();
+  SetKeyboardOrder();
 
   connect(fsel, &QComboBox::currentIndexChanged, this, &TForm1::fselChange);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -300,8 +327,30 @@ void TForm1::CreateControls() {
           [this](const QPoint& pos) { PopupMenu1->popup(Memo1->viewport()->mapToGlobal(pos)); });
 }
 
+void TForm1::SetKeyboardOrder() {
+  // Tab walks the top row left to right (hidden controls are skipped), then
+  // the log; the selector has the focus first, as the first control of the
+  // row.
+  QWidget* const order[] = {fsel, hededit, sizelist, cutsize, CRCset, extedit, Button1, Memo1};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+  fsel->setFocus();
+
+  // Shift+F10 opens the log's popup menu as the Menu key does.
+  auto* menu_key = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), Memo1);
+  menu_key->setContext(Qt::WidgetShortcut);
+  connect(menu_key, &QShortcut::activated, this, &TForm1::PopupMenuFromKeyboard);
+}
+
+void TForm1::PopupMenuFromKeyboard() {
+  // The event Qt sends for the Menu key: placed at the caret.
+  const QPoint pos = Memo1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, Memo1->mapToGlobal(pos));
+  QCoreApplication::sendEvent(Memo1, &event);
+}
+
 void TForm1::FormCreate() {
-  zk::FillCrc16Table();
+  // The CRC-16 table is built at compile time; what is left of the creation
+  // event is becoming a drop target.
   setAcceptDrops(true);
 }
 
@@ -351,6 +400,10 @@ void TForm1::dropEvent(QDropEvent* event) {
     return;
   }
   AcceptAsCopy(event);
+  TakeDrop(std::move(paths));
+}
+
+void TForm1::TakeDrop(std::vector<std::string> paths) {
   // The drop is released before the function runs, so that the file
   // manager is not held for the length of a long checksum. No second drop
   // can come in between.
@@ -392,16 +445,17 @@ void TForm1::ShowErrorBox(const std::string& message) {
 
 void TForm1::fselChange() {
   const int index = fsel->currentIndex();
-  if (index < 0 || index >= static_cast<int>(std::size(kFselViews))) return;
-  const FselView& view = kFselViews[index];
-  CRCset->setVisible(view.crc_set);
-  cutsize->setVisible(view.cut_size);
-  Label1->setVisible(view.label);
-  hededit->setVisible(view.hed_edit);
-  sizelist->setVisible(view.size_list);
-  extedit->setVisible(view.ext_edit);
-  SaveDialog1->setDefaultSuffix(QLatin1String(view.save_suffix));
-  SelectFilterIndex(*SaveDialog1, view.save_filter_index);
+  const std::span<const zk::FunctionRow> table = zk::FunctionTable();
+  if (index < 0 || index >= static_cast<int>(table.size())) return;
+  const zk::FunctionRow& row = table[static_cast<std::size_t>(index)];
+  CRCset->setVisible(row.options & zk::kCrcWidthOption);
+  cutsize->setVisible(row.options & zk::kCutSizeOption);
+  Label1->setVisible(row.options & zk::kCutSizeOption);
+  hededit->setVisible(row.options & zk::kDummyOptions);
+  sizelist->setVisible(row.options & zk::kDummyOptions);
+  extedit->setVisible(row.options & zk::kDummyOptions);
+  SaveDialog1->setDefaultSuffix(QLatin1String(row.save_suffix));
+  SelectFilterIndex(*SaveDialog1, row.save_filter_index);
 }
 
 void TForm1::Button1Click() { SetAbortFlag(1); }
@@ -410,8 +464,9 @@ void TForm1::S1Click() {
   // The dialog opens where the functions last worked, as the design's dialog
   // without an initial folder does.
   SaveDialog1->setDirectory(QDir::currentPath());
-  const std::optional<QString> path = zk::ModalSeam::Run(*SaveDialog1);
+  const std::optional<QString> path = RunFileDialog(*SaveDialog1, save_file_name_);
   if (!path) return;
+  save_file_name_ = QFileInfo(*path).fileName();
   try {
     zk::SaveLogFile(LocalPathBytes(*path), LogLines());
   } catch (const std::exception& error) {
@@ -535,11 +590,27 @@ std::optional<std::string> TForm1::ExecuteOpenDialog() {
   // have just gone.
   const QFileInfo preset(QDir::current(), open_file_name_);
   OpenDialog1->setDirectory(preset.absolutePath());
-  OpenDialog1->selectFile(preset.fileName());
-  const std::optional<QString> chosen = zk::ModalSeam::Run(*OpenDialog1);
+  const std::optional<QString> chosen = RunFileDialog(*OpenDialog1, preset.fileName());
   if (!chosen) return std::nullopt;
   open_file_name_ = *chosen;
   return LocalPathBytes(*chosen);
+}
+
+std::optional<QString> TForm1::RunFileDialog(QFileDialog& dialog, const QString& proposed) {
+  // The dialog is kept between uses, and so is its name field: without a
+  // fresh start it would show the last path typed, with the caret after it.
+  dialog.selectFile(proposed);
+  auto* name_edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (name_edit != nullptr) {
+    name_edit->setText(proposed);
+    name_edit->selectAll();
+  }
+  const std::optional<QString> chosen = zk::ModalSeam::Run(dialog);
+  // Return pressed while the name's completion list shows accepts the
+  // dialog but leaves the list open, on its own, taking the next click.
+  if (name_edit != nullptr && name_edit->completer() != nullptr)
+    name_edit->completer()->popup()->hide();
+  return chosen;
 }
 
 // --- event pump and option controls ---
@@ -552,12 +623,30 @@ void TForm1::ProcessMessages() {
   last_pump_ = std::chrono::steady_clock::now();
 }
 
-int TForm1::CrcSetIndex() const { return CRCset->currentIndex(); }
+zk::CrcWidth TForm1::SelectedCrcWidth() const {
+  // Item 0 is "16bit"; any other item counts as 32, as it always has.
+  return CRCset->currentIndex() == 0 ? zk::CrcWidth::Crc16 : zk::CrcWidth::Crc32;
+}
 
-std::string TForm1::CutSizeText() const { return Utf8(cutsize->currentText()); }
+std::uint32_t TForm1::CutSizeKib() const {
+  // The items are the whole numbers 1 to 16384.
+  return static_cast<std::uint32_t>(cutsize->currentText().toUInt());
+}
 
-int TForm1::SizeListIndex() const { return sizelist->currentIndex(); }
-
-std::string TForm1::ExtEditText() const { return Utf8(extedit->text()); }
-
-std::string TForm1::HedEditText() const { return Utf8(hededit->text()); }
+zk::DummyNaming TForm1::DummyNamingOptions() const {
+  zk::DummyNaming naming;
+  naming.prefix = Utf8(hededit->text());
+  naming.extension = Utf8(extedit->text());
+  switch (sizelist->currentIndex()) {
+    case 1:
+      naming.unit = zk::SizeUnit::KB;
+      break;
+    case 2:
+      naming.unit = zk::SizeUnit::MB;
+      break;
+    default:
+      naming.unit = zk::SizeUnit::Byte;
+      break;
+  }
+  return naming;
+}

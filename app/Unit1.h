@@ -5,11 +5,12 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/services.h"
-#include "shell/form_state.h"
+#include "shell/function_table.h"
 
 class QAction;
 class QComboBox;
@@ -62,12 +63,17 @@ class TForm1 : public QWidget, public zk::Services {
 
   // FileList, FileCount, RecordedSize and the block CRCs: they outlive a
   // drop and are shared with the functions.
-  zk::FormState State;
+  zk::Session State;
 
   // The drop intake: collects the dropped local paths in drop order, then
   // runs the function that fsel selects. Real drops arrive here through
-  // dropEvent; tests call it directly.
+  // TakeDrop; tests call it directly.
   void WMDropFiles(const std::vector<std::string>& paths);
+  // Takes a drop of local paths: the window stops being a drop target at
+  // once and runs WMDropFiles when the event loop is next free, so that the
+  // drop's source is released before the function runs. Files named on the
+  // command line come in this way too.
+  void TakeDrop(std::vector<std::string> paths);
 
   // The log as lines, as the popup menu saves it.
   std::vector<std::string> LogLines() const;
@@ -87,11 +93,11 @@ class TForm1 : public QWidget, public zk::Services {
   void SetOpenDialogFileName(const std::string& file_name) override;
   std::optional<std::string> ExecuteOpenDialog() override;
   void ProcessMessages() override;
-  int CrcSetIndex() const override;
-  std::string CutSizeText() const override;
-  int SizeListIndex() const override;
-  std::string ExtEditText() const override;
-  std::string HedEditText() const override;
+  // The option controls, mapped onto the typed options here and nowhere
+  // else.
+  zk::CrcWidth SelectedCrcWidth() const override;
+  std::uint32_t CutSizeKib() const override;
+  zk::DummyNaming DummyNamingOptions() const override;
 
  public slots:
   void FormCreate();
@@ -119,7 +125,14 @@ class TForm1 : public QWidget, public zk::Services {
   };
 
   void CreateControls();
+  void SetKeyboardOrder();
   void PlaceControls();
+  // Runs a file dialog that starts clean: `proposed` in the name field,
+  // selected so that typing replaces it; nothing of the dialog (its
+  // completion list) stays on screen once it closes.
+  std::optional<QString> RunFileDialog(QFileDialog& dialog, const QString& proposed);
+  // The log's popup menu at the caret, as the Menu key opens it.
+  void PopupMenuFromKeyboard();
   void SyncProgressBar();
   // The application's error box for an exception that ended a handler.
   void ShowErrorBox(const std::string& message);
@@ -132,6 +145,8 @@ class TForm1 : public QWidget, public zk::Services {
   std::int64_t progress_position_ = 0;
   bool progress_sync_queued_ = false;
   QString open_file_name_;
+  // The name the save dialog proposes: the one the log was last saved as.
+  QString save_file_name_;
   std::chrono::steady_clock::time_point last_pump_{};
 };
 

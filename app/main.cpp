@@ -1,18 +1,38 @@
 #include <QApplication>
+#include <QMetaObject>
 #include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Unit1.h"
+#include "app/start_up.h"
 #include "core/error.h"
+#include "core/file.h"
 
-// Start-up: the application object, its title, the one window (whose
-// creation fills the CRC-16 table and makes it a drop target), then the
-// event loop until the window is closed.
+// Start-up: the application object with its desktop identity and Qt's
+// Japanese texts, the one window (whose creation makes it a drop target),
+// then the event loop until the window is closed. Files named on the command
+// line, as a file manager passes them on a double-click, are dropped on the
+// selected function once the window shows.
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QString::fromUtf8(zk::kAppTitle));
+  zk::SetUpApplication(app);
+  // QApplication has taken its own options out of argv; the rest are files.
+  std::string current_dir;
+  try {
+    current_dir = zk::GetCurrentDir();
+  } catch (const zk::Error&) {
+    // A removed current folder: relative names then stay as given.
+  }
+  std::vector<std::string> paths = zk::PathsFromCommandLine(
+      std::span<char* const>(argv + 1, argc > 1 ? static_cast<std::size_t>(argc - 1) : 0),
+      current_dir);
   auto window = std::make_unique<TForm1>();
   Form1 = window.get();
   Form1->show();
+  if (!paths.empty()) Form1->TakeDrop(std::move(paths));
   const int status = QApplication::exec();
   Form1 = nullptr;
   return status;

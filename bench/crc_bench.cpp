@@ -2,7 +2,8 @@
 //   read/*      the bare read loops over a page-cached file, computing nothing
 //               (the physical limit); read/64KiB is the baseline of the file
 //               figures
-//   stream/*    StreamCrc16 and StreamCrc32 through the real file routines
+//   stream/*    StreamCrc16, StreamCrc32 and ChecksumReader through the real
+//               file routines
 //   strategy/*  other ways to get the bytes, each followed by the CRC
 //   mem/*       kernels over one 64 KiB buffer in memory: CRC-32 against
 //               ISA-L's crc32_gzip_refl, CRC-16 against our CRC-32 of the
@@ -25,18 +26,17 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "bench/quiet_services.h"
 #include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
 #include "checksum/stream_crc.h"
 #include "core/file.h"
+#include "quiet_services.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -147,18 +147,26 @@ void StreamWhole(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * g_size);
 }
 
-// One call per 64 KiB block, as the info file is made; with or without a
-// read-ahead around the calls.
-template <bool kReadAhead>
+// One call per 64 KiB block, as the info file is made: one-shot calls on the
+// stream, each reading its own block, or calls through a ChecksumReader.
 void StreamPerBlock(benchmark::State& state) {
   QuietServices ui;
   for (auto _ : state) {
     zk::File file = zk::File::OpenRead(g_path);
-    std::optional<zk::StreamReadAhead> ahead;
-    if (kReadAhead) ahead.emplace(file);
     for (std::int64_t at = 0; at < g_size; at += zk::kChunkSize)
       benchmark::DoNotOptimize(
           zk::StreamCrc32(ui, file, std::min<std::int64_t>(zk::kChunkSize, g_size - at)));
+  }
+  state.SetBytesProcessed(state.iterations() * g_size);
+}
+
+void ReaderPerBlock(benchmark::State& state) {
+  QuietServices ui;
+  for (auto _ : state) {
+    zk::ChecksumReader reader(zk::File::OpenRead(g_path));
+    for (std::int64_t at = 0; at < g_size; at += zk::kChunkSize)
+      benchmark::DoNotOptimize(
+          reader.Crc32(ui, std::min<std::int64_t>(zk::kChunkSize, g_size - at)));
   }
   state.SetBytesProcessed(state.iterations() * g_size);
 }
@@ -179,90 +187,45 @@ void InMemory(benchmark::State& state, Fn fn) {
 
 // --- ratios ------------------------------------------------------------------
 
-// Benchmark name -> the name of its baseline.
-std::map<std::string, std::string> g_baseline;
+using zk::bench::Goal;
+using zk::bench::RatioReporter;
 
-void Add(const std::string& name, const std::string& baseline,
+void Add(RatioReporter& reporter, const std::string& name, const std::string& baseline,
          std::function<void(benchmark::State&)> fn, bool file) {
   auto* b = benchmark::RegisterBenchmark(name.c_str(), std::move(fn));
   if (file) b->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-  g_baseline[name] = baseline;
+  reporter.SetBaseline(name, baseline);
 }
 
-// The console table, then every figure divided by its baseline's.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      auto it = run.counters.find("bytes_per_second");
-      if (it == run.counters.end()) continue;
-      const std::string& name = run.run_name.function_name;
-      if (runs_[name].empty()) order_.push_back(name);
-      runs_[name].push_back(it->second.value);
-    }
-  }
+// The fastest of our kernels under `prefix` (the baselines left out).
+double Best(const RatioReporter& reporter, const std::string& prefix) {
+  double best = 0;
+  for (const std::string& name : reporter.Names())
+    if (name.rfind(prefix, 0) == 0 && name != "mem/crc32/isa-l" && name != "mem/crc32/zlib")
+      best = std::max(best, reporter.Speed(name));
+  return best;
+}
 
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    // With --benchmark_repetitions, the median of the repetitions.
-    for (auto& [name, values] : runs_) {
-      std::sort(values.begin(), values.end());
-      speed_[name] = values[values.size() / 2];
-    }
-    // GB/s here are 10^9 bytes per second; the table above counts in 2^30.
-    std::printf("\n%-34s %8s %7s  %s\n", "benchmark", "GB/s", "ratio", "baseline");
-    for (const std::string& name : order_) {
-      const std::string& base = g_baseline[name];
-      const double ratio = Ratio(speed_[name], Speed(base));
-      std::printf("%-34s %8.2f ", name.c_str(), speed_[name] / 1e9);
-      if (ratio > 0)
-        std::printf("%7.3f  %s\n", ratio, base.c_str());
-      else
-        std::printf("%7s  %s (not run)\n", "-", base.c_str());
-    }
-    std::printf("\nTargets\n");
-    Target("StreamCrc32 / bare 64 KiB read loop",
-           Ratio(Speed("stream/StreamCrc32"), Speed("read/64KiB")), 1.0);
-    Target("StreamCrc16 / bare 64 KiB read loop",
-           Ratio(Speed("stream/StreamCrc16"), Speed("read/64KiB")), 1.0);
-    Target("best CRC-32 kernel / ISA-L", Ratio(Best("mem/crc32/"), Speed("mem/crc32/isa-l")), 0.9);
-    Target("best CRC-16 kernel / best CRC-32", Ratio(Best("mem/crc16/"), Best("mem/crc32/")), 0.9);
-    // The info file is made block by block; cat reads in 128 KiB. The goal
-    // for the whole program is at most 1.5 times cat's time.
-    Target("per block, read ahead / 128 KiB read loop",
-           Ratio(Speed("stream/StreamCrc32-per-block-ahead"), Speed("read/128KiB")), 1 / 1.5);
-  }
+void PrintTargets(const RatioReporter& r) {
+  const auto ratio = [](double speed, double base) { return base > 0 ? speed / base : 0.0; };
+  std::printf("\nTargets\n");
+  zk::bench::PrintTarget("StreamCrc32 / bare 64 KiB read loop",
+                         r.Ratio("stream/StreamCrc32", "read/64KiB"), Goal::AtLeast, 1.0);
+  zk::bench::PrintTarget("StreamCrc16 / bare 64 KiB read loop",
+                         r.Ratio("stream/StreamCrc16", "read/64KiB"), Goal::AtLeast, 1.0);
+  zk::bench::PrintTarget("best CRC-32 kernel / ISA-L",
+                         ratio(Best(r, "mem/crc32/"), r.Speed("mem/crc32/isa-l")), Goal::AtLeast,
+                         0.9);
+  zk::bench::PrintTarget("best CRC-16 kernel / best CRC-32",
+                         ratio(Best(r, "mem/crc16/"), Best(r, "mem/crc32/")), Goal::AtLeast, 0.9);
+  // The info file is made block by block; cat reads in 128 KiB. The goal
+  // for the whole program is at most 1.5 times cat's time.
+  zk::bench::PrintTarget("per block, reader / 128 KiB read loop",
+                         r.Ratio("stream/ChecksumReader-per-block", "read/128KiB"), Goal::AtLeast,
+                         1 / 1.5);
+}
 
- private:
-  double Speed(const std::string& name) const {
-    auto it = speed_.find(name);
-    return it == speed_.end() ? 0.0 : it->second;
-  }
-  static double Ratio(double speed, double base) { return base > 0 ? speed / base : 0.0; }
-  // The fastest of our kernels (the baselines left out).
-  double Best(const std::string& prefix) const {
-    double best = 0;
-    for (const auto& [name, speed] : speed_)
-      if (name.rfind(prefix, 0) == 0 && name != "mem/crc32/isa-l" && name != "mem/crc32/zlib")
-        best = std::max(best, speed);
-    return best;
-  }
-  static void Target(const char* what, double ratio, double goal) {
-    if (ratio > 0)
-      std::printf("%-40s %7.3f  (goal >= %.2f: %s)\n", what, ratio, goal,
-                  ratio >= goal ? "met" : "NOT met");
-    else
-      std::printf("%-40s %7s  (not run)\n", what, "-");
-  }
-
-  std::map<std::string, std::vector<double>> runs_;
-  std::map<std::string, double> speed_;
-  std::vector<std::string> order_;
-};
-
-void RegisterAll() {
+void RegisterAll(RatioReporter& reporter) {
   constexpr std::size_t KiB = 1024;
   // 1. The bare loops: the baseline, the 1 MiB loop and the sizes between.
   const std::pair<const char*, std::size_t> sizes[] = {
@@ -271,33 +234,34 @@ void RegisterAll() {
   };
   for (const auto& [label, size] : sizes)
     Add(
-        std::string("read/") + label, "read/64KiB",
+        reporter, std::string("read/") + label, "read/64KiB",
         [size](benchmark::State& s) { ReadLoop(s, size, false, false); }, true);
   Add(
-      "read/64KiB-fadvise", "read/64KiB",
+      reporter, "read/64KiB-fadvise", "read/64KiB",
       [](benchmark::State& s) { ReadLoop(s, 64 * KiB, true, false); }, true);
 
   // 2. The stream routines as the program calls them.
-  Add("stream/StreamCrc32", "read/64KiB", StreamWhole<true>, true);
-  Add("stream/StreamCrc16", "read/64KiB", StreamWhole<false>, true);
-  Add("stream/StreamCrc32-per-block", "read/64KiB", StreamPerBlock<false>, true);
-  Add("stream/StreamCrc32-per-block-ahead", "read/64KiB", StreamPerBlock<true>, true);
+  Add(reporter, "stream/StreamCrc32", "read/64KiB", StreamWhole<true>, true);
+  Add(reporter, "stream/StreamCrc16", "read/64KiB", StreamWhole<false>, true);
+  Add(reporter, "stream/StreamCrc32-per-block", "read/64KiB", StreamPerBlock, true);
+  Add(reporter, "stream/ChecksumReader-per-block", "read/64KiB", ReaderPerBlock, true);
 
   // Ways to get the bytes, each followed by the CRC.
   for (const auto& [label, size] : sizes)
     Add(
-        std::string("strategy/read-") + label + "+crc", "read/64KiB",
+        reporter, std::string("strategy/read-") + label + "+crc", "read/64KiB",
         [size](benchmark::State& s) { ReadLoop(s, size, false, true); }, true);
   Add(
-      "strategy/read-64KiB-fadvise+crc", "read/64KiB",
+      reporter, "strategy/read-64KiB-fadvise+crc", "read/64KiB",
       [](benchmark::State& s) { ReadLoop(s, 64 * KiB, true, true); }, true);
   Add(
-      "strategy/mmap+crc", "read/64KiB", [](benchmark::State& s) { MapLoop(s, 0, 0); }, true);
+      reporter, "strategy/mmap+crc", "read/64KiB", [](benchmark::State& s) { MapLoop(s, 0, 0); },
+      true);
   Add(
-      "strategy/mmap-sequential+crc", "read/64KiB",
+      reporter, "strategy/mmap-sequential+crc", "read/64KiB",
       [](benchmark::State& s) { MapLoop(s, 0, MADV_SEQUENTIAL); }, true);
   Add(
-      "strategy/mmap-populate+crc", "read/64KiB",
+      reporter, "strategy/mmap-populate+crc", "read/64KiB",
       [](benchmark::State& s) { MapLoop(s, MAP_POPULATE, 0); }, true);
 
   // 3. Kernels in memory.
@@ -307,7 +271,7 @@ void RegisterAll() {
     if (!zk::crc::KernelSupported(k)) continue;
     const std::string name = zk::crc::KernelName(k);
     Add(
-        "mem/crc32/" + name, "mem/crc32/isa-l",
+        reporter, "mem/crc32/" + name, "mem/crc32/isa-l",
         [k](benchmark::State& s) {
           InMemory(s, [k](std::uint32_t r) {
             return zk::crc::Crc32UpdateWith(k, r, g_chunk, sizeof g_chunk);
@@ -319,7 +283,7 @@ void RegisterAll() {
     if (!zk::crc::KernelSupported(k)) continue;
     const std::string name = zk::crc::KernelName(k);
     Add(
-        "mem/crc16/" + name, "mem/crc32/" + name,
+        reporter, "mem/crc16/" + name, "mem/crc32/" + name,
         [k](benchmark::State& s) {
           InMemory(s, [k](std::uint32_t r) -> std::uint32_t {
             return zk::crc::Crc16UpdateWith(k, static_cast<std::uint16_t>(r), g_chunk,
@@ -332,13 +296,13 @@ void RegisterAll() {
   // registers in use, which slows down the legacy-encoded 128-bit kernel
   // that would run after it.
   Add(
-      "mem/crc32/isa-l", "mem/crc32/isa-l",
+      reporter, "mem/crc32/isa-l", "mem/crc32/isa-l",
       [](benchmark::State& s) {
         InMemory(s, [](std::uint32_t r) { return crc32_gzip_refl(r, g_chunk, sizeof g_chunk); });
       },
       false);
   Add(
-      "mem/crc32/zlib", "mem/crc32/isa-l",
+      reporter, "mem/crc32/zlib", "mem/crc32/isa-l",
       [](benchmark::State& s) {
         InMemory(s, [](std::uint32_t r) {
           return static_cast<std::uint32_t>(crc32(r, g_chunk, sizeof g_chunk));
@@ -350,7 +314,6 @@ void RegisterAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  zk::FillCrc16Table();
   std::mt19937 rng(3);
   for (std::uint8_t& b : g_chunk) b = static_cast<std::uint8_t>(rng());
   benchmark::Initialize(&argc, argv);
@@ -358,9 +321,10 @@ int main(int argc, char** argv) {
   PrepareFile();
   std::printf("file %s, %lld bytes; kernel in use: %s\n", g_path.c_str(),
               static_cast<long long>(g_size), zk::crc::KernelName(zk::crc::ActiveKernel()));
-  RegisterAll();
-  RatioReporter reporter;
+  RatioReporter reporter(RatioReporter::Kind::Speed);
+  RegisterAll(reporter);
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintTargets(reporter);
   benchmark::Shutdown();
   if (g_remove) ::unlink(g_path.c_str());
   return 0;

@@ -24,11 +24,10 @@ class QuietServices : public Services {
   void SetOpenDialogFileName(const std::string&) override {}
   std::optional<std::string> ExecuteOpenDialog() override { return std::nullopt; }
   void ProcessMessages() override {}
-  int CrcSetIndex() const override { return 1; }
-  std::string CutSizeText() const override { return "256"; }
-  int SizeListIndex() const override { return 0; }
-  std::string ExtEditText() const override { return ".txt"; }
-  std::string HedEditText() const override { return {}; }
+  // The options as the window starts.
+  CrcWidth SelectedCrcWidth() const override { return CrcWidth::Crc32; }
+  std::uint32_t CutSizeKib() const override { return 256; }
+  DummyNaming DummyNamingOptions() const override { return {}; }
 
  protected:
   void AppendLogLine(const std::string&) override {}

@@ -1,6 +1,7 @@
 // Speed of the three steps of the block repair on one large file, each as a
 // ratio to reading that file once (measured in the same run):
 //   read/once              the bare 64 KiB read loop over the good copy
+//   read/cat               the same in reads of 128 KiB, as cat reads
 //   repair/MakeInfoFile    damaged side: block CRCs of the damaged copy
 //   repair/MakeRepairFile  good side: the comparison and the whole-file CRC
 //   repair/ApplyRepairFile damaged side: patching and the verification
@@ -17,19 +18,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "bench/quiet_services.h"
 #include "checksum/crc_kernels.h"
-#include "checksum/crc_tables.h"
 #include "core/file.h"
+#include "quiet_services.h"
+#include "ratio_reporter.h"
 #include "repair/repair.h"
-#include "shell/form_state.h"
+#include "repair/repair_state.h"
 
 namespace {
 
@@ -106,15 +106,15 @@ void PrepareFiles() {
 
   // One pass of the three steps makes the files that the steps read.
   QuietServices ui;
-  zk::FormState form;
-  if (zk::MakeInfoFile(ui, form, g_damaged) != zk::Outcome::Done)
+  zk::RepairState repair_state;
+  if (zk::MakeInfoFile(ui, repair_state, g_damaged) != zk::Outcome::Done)
     throw std::runtime_error("no info file");
   for (const auto& e : fs::directory_iterator(g_root + "/damaged"))
     if (e.path().extension() == ".zkc") {
       g_info = g_root + "/good/" + e.path().filename().string();
       fs::rename(e.path(), g_info);
     }
-  if (zk::MakeRepairFile(ui, form, g_info) != zk::Outcome::Done)
+  if (zk::MakeRepairFile(ui, repair_state, g_info) != zk::Outcome::Done)
     throw std::runtime_error("no repair file");
   const std::string made = fs::path(g_info).replace_extension(".zkr").string();
   g_repair = g_root + "/damaged/" + fs::path(made).filename().string();
@@ -123,8 +123,13 @@ void PrepareFiles() {
 
 // --- the benchmarks ----------------------------------------------------------
 
+// The good copy read once in reads of kRead bytes, computing nothing: 64 KiB
+// as the steps read, or 128 KiB as cat does.
+constexpr std::size_t kCatRead = 128 * 1024;
+
+template <std::size_t kRead>
 void ReadOnce(benchmark::State& state) {
-  std::vector<std::uint8_t> buffer(kBlock);
+  std::vector<std::uint8_t> buffer(kRead);
   for (auto _ : state) {
     zk::File file = zk::File::OpenRead(g_good);
     while (file.ReadSome(buffer.data(), buffer.size()) > 0) {
@@ -136,75 +141,64 @@ void ReadOnce(benchmark::State& state) {
 
 void InfoFile(benchmark::State& state) {
   QuietServices ui;
-  zk::FormState form;
+  zk::RepairState repair_state;
   for (auto _ : state)
-    if (zk::MakeInfoFile(ui, form, g_damaged) != zk::Outcome::Done) state.SkipWithError("failed");
+    if (zk::MakeInfoFile(ui, repair_state, g_damaged) != zk::Outcome::Done)
+      state.SkipWithError("failed");
   state.SetBytesProcessed(state.iterations() * g_size);
 }
 
 void RepairFile(benchmark::State& state) {
   QuietServices ui;
-  zk::FormState form;
+  zk::RepairState repair_state;
   for (auto _ : state)
-    if (zk::MakeRepairFile(ui, form, g_info) != zk::Outcome::Done) state.SkipWithError("failed");
+    if (zk::MakeRepairFile(ui, repair_state, g_info) != zk::Outcome::Done)
+      state.SkipWithError("failed");
   state.SetBytesProcessed(state.iterations() * g_size);
 }
 
 void ApplyFile(benchmark::State& state) {
   QuietServices ui;
-  zk::FormState form;
+  zk::RepairState repair_state;
   for (auto _ : state) {
     state.PauseTiming();
     DamageTheCopy();
     state.ResumeTiming();
-    if (zk::ApplyRepairFile(ui, form, g_repair) != zk::Outcome::Done) state.SkipWithError("failed");
+    if (zk::ApplyRepairFile(ui, repair_state, g_repair) != zk::Outcome::Done)
+      state.SkipWithError("failed");
   }
   state.SetBytesProcessed(state.iterations() * g_size);
 }
 
-// The console table, then every step's time per run as a multiple of one
-// read of the file.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      const std::string name = run.run_name.function_name;
-      seconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
-    }
-  }
+using zk::bench::RatioReporter;
 
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double base = seconds_["read/once"];
-    std::printf("\n%-26s %10s %9s\n", "step", "seconds", "x read");
-    double all = 0;
-    for (const std::string& name : order_) {
-      std::printf("%-26s %10.3f %9.2f\n", name.c_str(), seconds_[name],
-                  base > 0 ? seconds_[name] / base : 0.0);
-      if (name != "read/once") all += seconds_[name];
-    }
-    std::printf("%-26s %10.3f %9.2f\n", "all three steps", all, base > 0 ? all / base : 0.0);
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-  std::vector<std::string> order_;
-};
-
-void Register(const char* name, void (*fn)(benchmark::State&)) {
+void Register(RatioReporter& reporter, const char* name, void (*fn)(benchmark::State&)) {
   benchmark::RegisterBenchmark(name, fn)
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond)
       ->MinTime(2.0);
+  reporter.SetBaseline(name, "read/once");
+}
+
+constexpr const char* kSteps[] = {"repair/MakeInfoFile", "repair/MakeRepairFile",
+                                  "repair/ApplyRepairFile"};
+
+void PrintTotals(const RatioReporter& r) {
+  double all = 0;
+  for (const char* step : kSteps) all += r.Seconds(step);
+  const double base = r.Seconds("read/once");
+  std::printf("%-36s %9.3f %7.3f  read/once\n", "all three steps", all,
+              base > 0 ? all / base : 0.0);
+  std::printf("\nTargets\n");
+  // cat reads in 128 KiB; making the info file may take at most 1.5 times
+  // as long as cat of the same file.
+  zk::bench::PrintTarget("MakeInfoFile / cat-like 128 KiB read loop",
+                         r.Ratio("repair/MakeInfoFile", "read/cat"), zk::bench::Goal::AtMost, 1.5);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  zk::FillCrc16Table();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   try {
@@ -217,12 +211,14 @@ int main(int argc, char** argv) {
   std::printf("two copies of %lld bytes in %s, %zu damaged blocks; kernel in use: %s\n",
               static_cast<long long>(g_size), g_root.c_str(), g_damage.size(),
               zk::crc::KernelName(zk::crc::ActiveKernel()));
-  Register("read/once", ReadOnce);
-  Register("repair/MakeInfoFile", InfoFile);
-  Register("repair/MakeRepairFile", RepairFile);
-  Register("repair/ApplyRepairFile", ApplyFile);
-  RatioReporter reporter;
+  RatioReporter reporter(RatioReporter::Kind::Time);
+  Register(reporter, "read/once", ReadOnce<kBlock>);
+  Register(reporter, "read/cat", ReadOnce<kCatRead>);
+  Register(reporter, kSteps[0], InfoFile);
+  Register(reporter, kSteps[1], RepairFile);
+  Register(reporter, kSteps[2], ApplyFile);
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintTotals(reporter);
   benchmark::Shutdown();
   fs::remove_all(g_root);
   return 0;

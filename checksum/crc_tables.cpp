@@ -41,17 +41,6 @@ const std::uint32_t Crc32Table[256] = {
     0xB3667A2E, 0xC4614AB8, 0x5D681B02, 0x2A6F2B94, 0xB40BBE37, 0xC30C8EA1, 0x5A05DF1B, 0x2D02EF8D,
 };
 
-std::uint16_t Crc16Table[256];
-
-void FillCrc16Table() {
-  // CRC-16/MCRF4XX, reflected polynomial 0x8408.
-  for (unsigned i = 0; i < 256; ++i) {
-    unsigned v = i;
-    for (int k = 0; k < 8; ++k) v = (v & 1) ? (v >> 1) ^ 0x8408 : v >> 1;
-    Crc16Table[i] = static_cast<std::uint16_t>(v);
-  }
-}
-
 alignas(64) std::uint8_t ChunkBuffer[kChunkSize];
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,10 +12,23 @@ inline constexpr std::size_t kChunkSize = 65536;
 
 // Table of CRC-32/ISO-HDLC (reflected polynomial 0xEDB88320), constant data.
 extern const std::uint32_t Crc32Table[256];
-// Table of CRC-16/MCRF4XX (reflected polynomial 0x8408), zero until
-// FillCrc16Table runs at start-up.
-extern std::uint16_t Crc16Table[256];
-void FillCrc16Table();
+
+// Table of CRC-16/MCRF4XX (reflected polynomial 0x8408): entry i is i after
+// eight right shifts, each one that drops a 1 bit followed by an XOR with the
+// polynomial. Computed by the compiler, so the table is filled before any
+// code runs and nothing at start-up can be forgotten.
+inline constexpr std::array<std::uint16_t, 256> Crc16Table = [] {
+  std::array<std::uint16_t, 256> table{};
+  for (unsigned i = 0; i < 256; ++i) {
+    unsigned v = i;
+    for (int k = 0; k < 8; ++k) v = (v & 1) ? (v >> 1) ^ 0x8408 : v >> 1;
+    table[i] = static_cast<std::uint16_t>(v);
+  }
+  return table;
+}();
+static_assert(Crc16Table[0] == 0x0000 && Crc16Table[1] == 0x1189 && Crc16Table[128] == 0x8408 &&
+                  Crc16Table[255] == 0x0F78,
+              "published entries of the CRC-16/MCRF4XX table");
 
 // The one chunk buffer of the program. After a checksum over 1 to 65536
 // bytes its first bytes are the bytes just read; the repair file is written

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/file.h"
 #include "core/services.h"
@@ -21,28 +22,49 @@ namespace zk {
 // remaining full chunks are skipped but the final r bytes are still read
 // and folded in. A range running past the end of the file raises
 // "ファイルの末尾以降を読み込みました" rather than folding in stale bytes.
+// Each call reads its own range only: nothing is read ahead of it or kept
+// for the next call, so the stream may be read, sought or written freely
+// between calls.
 std::uint16_t StreamCrc16(Services& ui, File& stream, std::int64_t count);  // CRC-16/MCRF4XX
 std::uint32_t StreamCrc32(Services& ui, File& stream, std::int64_t count);  // CRC-32/ISO-HDLC
 
-// For a caller that checksums one stream in many consecutive calls, block by
-// block. While a StreamReadAhead lives, StreamCrc16 and StreamCrc32 on its
-// stream read ahead in batches of 512 KiB and serve the following calls from
-// there, so that a call per 64 KiB no longer costs one read() per 64 KiB.
-// Results, progress, pump, abort test and ChunkBuffer stay exactly as
-// without it; only the stream's own position runs ahead of the calls until
-// the StreamReadAhead ends, which puts it back where the calls left it.
-// While it lives, the stream must be used by these calls only (no other
-// read, no seek) and nothing may write to the file; closing the stream is
-// fine. One at a time: a second one while the first lives does nothing.
-class StreamReadAhead {
+// A file checksummed front to back in many consecutive calls, block by
+// block. Reading one 64 KiB block per call would cost one read() per 64 KiB,
+// more than the checksum itself on a cached file; the reader reads 512 KiB
+// at a time instead and serves the following calls from what is left over.
+// It owns the file, so nothing else can read or seek it behind the bytes
+// it holds. Crc16 and Crc32 keep the contract of StreamCrc16 and
+// StreamCrc32 above (result, progress, pump, abort test, ChunkBuffer, the
+// end-of-file error), with Position() in place of the stream's position.
+// Nothing may write to the file while the reader holds it.
+class ChecksumReader {
  public:
-  explicit StreamReadAhead(File& stream);
-  ~StreamReadAhead();
-  StreamReadAhead(const StreamReadAhead&) = delete;
-  StreamReadAhead& operator=(const StreamReadAhead&) = delete;
+  explicit ChecksumReader(File file);
+  ~ChecksumReader();  // closes the file without raising, unless released
+  ChecksumReader(const ChecksumReader&) = delete;
+  ChecksumReader& operator=(const ChecksumReader&) = delete;
+
+  std::uint16_t Crc16(Services& ui, std::int64_t count);  // CRC-16/MCRF4XX
+  std::uint32_t Crc32(Services& ui, std::int64_t count);  // CRC-32/ISO-HDLC
+
+  // Where the next call starts: the file itself stands further on by the
+  // bytes read ahead.
+  std::int64_t Position() const;
+  std::int64_t Size() const;
+
+  // Hands the file back standing at Position(), for a caller that goes on
+  // with it otherwise. The reader holds no file afterwards: reading through
+  // it raises.
+  File Release();
+  // Closes the file, raising when the close reports an error. The reader
+  // holds no file afterwards.
+  void Close();
 
  private:
-  File* stream_ = nullptr;  // null when another one was already active
+  struct Batch;
+
+  File file_;
+  std::unique_ptr<Batch> batch_;
 };
 
 }  // namespace zk

@@ -38,14 +38,15 @@ std::string TerminalText(const std::string& text) {
 
 }  // namespace
 
-CliServices::CliServices(Answers answers, bool draw_progress)
+CliServices::CliServices(Answers answers, bool draw_progress, bool keep_log)
     : answers_(std::move(answers)),
+      keep_log_(keep_log),
       draw_progress_(draw_progress),
       last_draw_(std::chrono::steady_clock::now()) {}
 
 void CliServices::AppendLogLine(const std::string& line) {
   EraseProgress();
-  lines_.push_back(line);
+  if (keep_log_) lines_.push_back(line);
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   // Shown as soon as it is added, also when stdout is a pipe.

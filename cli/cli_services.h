@@ -13,11 +13,9 @@ namespace zk::cli {
 // What the window's option controls and dialogs would answer, fixed by the
 // command line for the whole run.
 struct Answers {
-  int crc_set_index = 1;              // CRCset: 0 "16bit", 1 "32bit"
-  std::string cut_size_text = "256";  // a cutsize item
-  int size_list_index = 0;            // sizelist: Byte, KB, MB
-  std::string ext_edit_text = ".txt";
-  std::string hed_edit_text;
+  CrcWidth crc_width = CrcWidth::Crc32;
+  std::uint32_t cut_size_kib = 256;
+  DummyNaming dummy_naming;
   bool yes = false;                   // the answer to every Yes/No box
   std::optional<std::string> choose;  // the open dialog's pick; none cancels
 };
@@ -28,9 +26,11 @@ struct Answers {
 // terminal. Ctrl-C is the abort button (see InstallInterruptHandler).
 class CliServices : public Services {
  public:
-  CliServices(Answers answers, bool draw_progress);
+  // keep_log: keep the lines for LogLines (--save-log). Without it a line
+  // is written out and forgotten, so a long run's log costs no memory.
+  CliServices(Answers answers, bool draw_progress, bool keep_log = false);
 
-  // Every line logged since the last ClearLog, for --save-log.
+  // Every line logged since the last ClearLog when they are kept, else none.
   const std::vector<std::string>& LogLines() const { return lines_; }
   // The application's error box for an exception message.
   void ShowErrorBox(const std::string& message);
@@ -48,11 +48,9 @@ class CliServices : public Services {
   void SetOpenDialogFileName(const std::string& name) override { dialog_file_name_ = name; }
   std::optional<std::string> ExecuteOpenDialog() override { return answers_.choose; }
   void ProcessMessages() override;
-  int CrcSetIndex() const override { return answers_.crc_set_index; }
-  std::string CutSizeText() const override { return answers_.cut_size_text; }
-  int SizeListIndex() const override { return answers_.size_list_index; }
-  std::string ExtEditText() const override { return answers_.ext_edit_text; }
-  std::string HedEditText() const override { return answers_.hed_edit_text; }
+  CrcWidth SelectedCrcWidth() const override { return answers_.crc_width; }
+  std::uint32_t CutSizeKib() const override { return answers_.cut_size_kib; }
+  DummyNaming DummyNamingOptions() const override { return answers_.dummy_naming; }
 
  protected:
   void AppendLogLine(const std::string& line) override;
@@ -70,6 +68,7 @@ class CliServices : public Services {
   std::string dialog_filter_;
   std::string dialog_file_name_;
 
+  bool keep_log_;
   bool draw_progress_;
   bool progress_shown_ = false;
   unsigned pump_calls_ = 0;

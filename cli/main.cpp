@@ -9,16 +9,15 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "checksum/crc_tables.h"
 #include "cli/cli_services.h"
 #include "core/error.h"
 #include "core/file.h"
 #include "core/logfile.h"
 #include "shell/dispatch.h"
-#include "shell/form_state.h"
 
 namespace {
 
@@ -29,18 +28,39 @@ enum ExitStatus {
   kExitError = 3,
 };
 
-constexpr char kFooter[] = R"(FUNCTION (the window's function list; the digits 0 to 7 work too):
-  repair      0  a file: write its info file (.zkc); an info file: write the
-                 repair file (.zkr) from the good copy; a repair file: repair
-                 the damaged file
-  crc-list    1  list the CRC of every file (--crc)
-  crc-verify  2  verify files against a saved CRC list
-  tag         3  append the CRC to file names (--crc)
-  check-tags  4  compare the CRCs in file names
-  untag       5  remove the CRC from file names
-  cut         6  cut --cut-kib KiB off the end of one file
-  dummy       7  write dummy files (--prefix, --unit, --ext)
+// The functions, as the command line names them: the window's function
+// list, each row under its own name and under its digit.
+std::map<std::string, int> FunctionNames() {
+  std::map<std::string, int> names;
+  const std::span<const zk::FunctionRow> table = zk::FunctionTable();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    names[table[i].cli_name] = static_cast<int>(i);
+    names[std::to_string(i)] = static_cast<int>(i);
+  }
+  return names;
+}
 
+// The help's list of functions, from the function table, then how paths,
+// output and exit status work.
+std::string Footer() {
+  std::string text = "FUNCTION (the window's function list; the digits 0 to " +
+                     std::to_string(zk::FunctionTable().size() - 1) + " work too):\n";
+  const std::span<const zk::FunctionRow> table = zk::FunctionTable();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    std::string head = "  " + std::string(table[i].cli_name);
+    head.resize(14, ' ');
+    head += std::to_string(i) + "  ";
+    const std::string indent(head.size(), ' ');
+    std::string help = table[i].cli_help;
+    std::size_t start = 0;
+    for (bool first = true;; first = false) {
+      const std::size_t end = help.find('\n', start);
+      text += (first ? head : indent) + help.substr(start, end - start) + "\n";
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  text += R"(
 Each PATH is one dropped item: files are collected, folders walked depth
 first. The log goes to stdout, message boxes to stderr as "TITLE: TEXT".
 Ctrl-C aborts like the window's abort button; a second Ctrl-C ends at once.
@@ -51,27 +71,7 @@ Exit status:
      (a mismatch, a missing file, a failed verification)
   2  usage error
   3  an input/output error ended it)";
-
-const std::map<std::string, int>& FunctionNames() {
-  static const std::map<std::string, int> names = {
-      {"repair", zk::kFselZkzk},
-      {"crc-list", zk::kFselCrcList},
-      {"crc-verify", zk::kFselCrcVerify},
-      {"tag", zk::kFselTag},
-      {"check-tags", zk::kFselCheckTags},
-      {"untag", zk::kFselUntag},
-      {"cut", zk::kFselCut},
-      {"dummy", zk::kFselDummy},
-      {"0", 0},
-      {"1", 1},
-      {"2", 2},
-      {"3", 3},
-      {"4", 4},
-      {"5", 5},
-      {"6", 6},
-      {"7", 7},
-  };
-  return names;
+  return text;
 }
 
 // The functions make the folder of the file they work on the current one,
@@ -99,8 +99,6 @@ std::string AbsolutePath(const std::string& path, const std::string& current_dir
 }  // namespace
 
 int main(int argc, char** argv) {
-  zk::FillCrc16Table();
-
   std::string function;
   std::vector<std::string> paths;
   std::string crc = "32";
@@ -114,7 +112,7 @@ int main(int argc, char** argv) {
   CLI::App app("Runs a ZKZK function on files and folders, as a drop on the window does.",
                "zkzk-cli");
   app.set_version_flag("--version", zk::kAppTitle);
-  app.footer(kFooter);
+  app.footer(Footer());
   std::vector<std::string> function_names;
   for (const auto& [name, index] : FunctionNames()) function_names.push_back(name);
   app.add_option("FUNCTION", function, "The function to run (see below)")
@@ -131,9 +129,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"1", "2", "4", "8", "16", "32", "64", "128", "256", "512", "1024",
                              "2048", "4096", "8192", "16384"}))
       ->capture_default_str();
-  app.add_option("--prefix", answers.hed_edit_text, "Text put before dummy file names")
+  app.add_option("--prefix", answers.dummy_naming.prefix, "Text put before dummy file names")
       ->type_name("TEXT");
-  app.add_option("--ext", answers.ext_edit_text, "Extension of dummy files")
+  app.add_option("--ext", answers.dummy_naming.extension, "Extension of dummy files")
       ->type_name("TEXT")
       ->capture_default_str();
   app.add_option("--unit", unit, "Size unit in dummy file names")
@@ -161,26 +159,28 @@ int main(int argc, char** argv) {
   for (std::string& path : paths) path = AbsolutePath(path, current_dir);
   if (!choose.empty()) answers.choose = AbsolutePath(choose, current_dir);
   if (!save_log.empty()) save_log = AbsolutePath(save_log, current_dir);
-  answers.crc_set_index = crc == "16" ? 0 : 1;
-  answers.cut_size_text = cut_kib;
-  answers.size_list_index = unit == "Byte" ? 0 : unit == "KB" ? 1 : 2;
+  answers.crc_width = crc == "16" ? zk::CrcWidth::Crc16 : zk::CrcWidth::Crc32;
+  answers.cut_size_kib = static_cast<std::uint32_t>(std::stoul(cut_kib));
+  answers.dummy_naming.unit = unit == "Byte" ? zk::SizeUnit::Byte
+                              : unit == "KB" ? zk::SizeUnit::KB
+                                             : zk::SizeUnit::MB;
   const int fsel_index = FunctionNames().at(function);
 
-  zk::cli::CliServices ui(answers, isatty(STDERR_FILENO) == 1);
+  zk::cli::CliServices ui(answers, isatty(STDERR_FILENO) == 1, !save_log.empty());
   zk::cli::InstallInterruptHandler();
-  zk::FormState form;
+  zk::Session session;
 
   int status = kExitDone;
   try {
     if (dry_run) {
-      const bool collected = zk::CollectDrop(form, paths);
-      for (std::size_t i = 0; i < form.FileCount; ++i) std::puts(form.FileList[i].c_str());
+      const bool collected = zk::CollectDrop(session.drop, paths);
+      for (const std::string& file : session.drop.Files()) std::puts(file.c_str());
       if (!collected) {
         ui.Log(zk::TooManyFilesText());
         status = kExitNotDone;
       }
     } else {
-      const zk::Outcome outcome = zk::RunDrop(ui, form, paths, fsel_index);
+      const zk::Outcome outcome = zk::RunDrop(ui, session, paths, fsel_index);
       status = outcome == zk::Outcome::Done ? kExitDone : kExitNotDone;
     }
   } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/error.h"
+#include "core/text.h"
 
 namespace zk {
 
@@ -17,18 +18,49 @@ namespace {
 
 constexpr char kReadPastEnd[] = "ファイルの末尾以降を読み込みました";
 
+// The test seam: calls counted per kind, and the one call made to fail.
+struct FaultSeam {
+  std::uint64_t calls[3] = {};
+  bool armed = false;
+  FileOp op = FileOp::Read;
+  std::uint64_t nth = 0;
+  int error_number = 0;
+};
+FaultSeam g_fault;
+
+// Counts a call of `op`; true when it is the one armed to fail, with errno
+// set as the system call would have set it.
+bool Injected(FileOp op) {
+  const std::uint64_t call = ++g_fault.calls[static_cast<int>(op)];
+  if (!g_fault.armed || g_fault.op != op || g_fault.nth != call) return false;
+  errno = g_fault.error_number;
+  return true;
+}
+
 int OpenOrThrow(const std::string& path, int flags) {
   int fd;
+  // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever,
+  // before the type test below could refuse it. It is cleared again for the
+  // regular file that passes.
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) ThrowErrno(errno);
-  // A folder opens fine for reading on POSIX but is no file here.
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
     ::close(fd);
-    ThrowErrno(EISDIR);
+    ThrowErrno(error);
   }
+  // A folder opens fine for reading on POSIX but is no file here; nor is a
+  // device, a FIFO or a socket: only regular files are read or written
+  // (links to them are followed).
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR);
+    throw Error(NotRegularFileText(path));
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -46,12 +78,33 @@ std::string ErrnoText(int error_number) {
     case ENOSPC:
     case EDQUOT:
       return "ディスクがいっぱいです";
+    case ENAMETOOLONG:
+      return "ファイル名が長すぎます";
     default:
       return "I/O エラー (" + std::to_string(error_number) + ")";
   }
 }
 
 void ThrowErrno(int error_number) { throw Error(ErrnoText(error_number)); }
+
+std::string NotRegularFileText(const std::string& path) {
+  return "「" + LogName(path) + "」は通常のファイルではありません";
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+void File::Sync() {
+  if (Injected(FileOp::Sync) || ::fsync(fd_) != 0) ThrowErrno(errno);
+}
 
 File File::OpenRead(const std::string& path) { return File(OpenOrThrow(path, O_RDONLY), path); }
 
@@ -96,7 +149,7 @@ std::size_t File::ReadSome(void* buffer, std::size_t n) {
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
-    ssize_t got = ::read(fd_, p + done, n - done);
+    ssize_t got = Injected(FileOp::Read) ? -1 : ::read(fd_, p + done, n - done);
     if (got < 0) {
       if (errno == EINTR) continue;
       ThrowErrno(errno);
@@ -115,7 +168,7 @@ void File::Write(const void* buffer, std::size_t n) {
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
-    ssize_t put = ::write(fd_, p + done, n - done);
+    ssize_t put = Injected(FileOp::Write) ? -1 : ::write(fd_, p + done, n - done);
     if (put < 0) {
       if (errno == EINTR) continue;
       ThrowErrno(errno);
@@ -204,5 +257,16 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) {
   ::closedir(dir);
   return entries;
 }
+
+void FileFaultReset() { g_fault = FaultSeam(); }
+
+void FileFaultArm(FileOp op, std::uint64_t n, int error_number) {
+  g_fault.armed = true;
+  g_fault.op = op;
+  g_fault.nth = n;
+  g_fault.error_number = error_number;
+}
+
+std::uint64_t FileFaultCalls(FileOp op) { return g_fault.calls[static_cast<int>(op)]; }
 
 }  // namespace zk

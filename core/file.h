@@ -16,6 +16,9 @@ namespace zk {
 //   a read past the end      "ファイルの末尾以降を読み込みました"
 //   anything else            "I/O エラー (errno)"
 // Opening a file stream that fails raises "ファイル <path> は開けません".
+// Only regular files open (links to them are followed): a folder raises
+// "I/O エラー (21)", a device, FIFO or socket NotRegularFileText, and a
+// FIFO never blocks the open.
 class File {
  public:
   enum class Mode { Read, ReadWrite, Create };
@@ -52,6 +55,8 @@ class File {
   std::int64_t Size() const;
   // Cuts the file at the current position.
   void Truncate();
+  // Puts what was written on the disk (fsync).
+  void Sync();
   // Closes and raises when the close reports an error (a late write error).
   void Close();
 
@@ -65,6 +70,15 @@ class File {
 [[noreturn]] void ThrowErrno(int error_number);
 // The runtime text for an errno value.
 std::string ErrnoText(int error_number);
+// "「path」は通常のファイルではありません": what opening a device, a FIFO or
+// a socket raises.
+std::string NotRegularFileText(const std::string& path);
+
+// True for a regular file, a link to one included.
+bool IsRegularFile(const std::string& path);
+// True when both paths exist and name the same file (device and inode):
+// however it is spelled, through links or other folders.
+bool SameFile(const std::string& a, const std::string& b);
 
 void DeleteFile(const std::string& path);
 // True for an existing file (a link to a file included), false for a folder
@@ -84,5 +98,18 @@ struct FolderEntry {
 // ones included, "." and ".." left out. Nothing when the folder cannot be
 // listed.
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path);
+
+// --- a seam for tests: a disk that fails on purpose ---
+// Every read, write and fsync system call that a File makes is counted, per
+// kind, from the last FileFaultReset. FileFaultArm makes the n-th call of a
+// kind (1-based, counted from the reset) fail with `error_number` instead of
+// reaching the system, as a full disk (ENOSPC) or a bad sector (EIO) would;
+// the calls before it are real. A test first counts a run's calls, then
+// fails each of them in turn and looks at what is left on disk. Unarmed,
+// the seam costs a counter increment per call.
+enum class FileOp { Read, Write, Sync };
+void FileFaultReset();
+void FileFaultArm(FileOp op, std::uint64_t n, int error_number);
+std::uint64_t FileFaultCalls(FileOp op);
 
 }  // namespace zk

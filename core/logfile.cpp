@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/file.h"
+#include "core/output_file.h"
 #include "core/text.h"
 
 namespace zk {
@@ -25,9 +25,10 @@ void SaveLogFile(const std::string& path, const std::vector<std::string>& lines)
     text.clear();
     for (const std::string& line : lines) text += line + "\r\n";
   }
-  File file = File::Create(path);
-  file.Write(text.data(), text.size());
-  file.Close();
+  // The older file of that name stays whole until the new one is complete.
+  OutputFile file(path);
+  file.file().Write(text.data(), text.size());
+  file.Commit();
 }
 
 }  // namespace zk

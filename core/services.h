@@ -4,7 +4,21 @@
 #include <optional>
 #include <string>
 
+#include "core/outcome.h"
+
 namespace zk {
+
+// The CRC width that CRCset selects.
+enum class CrcWidth { Crc16 = 16, Crc32 = 32 };
+// The unit of the size put into dummy file names (sizelist).
+enum class SizeUnit { Byte, KB, MB };
+// How dummy files are named: prefix + file name + " (" + size + ")" +
+// extension.
+struct DummyNaming {
+  std::string prefix;              // hededit
+  std::string extension = ".txt";  // extedit
+  SizeUnit unit = SizeUnit::Byte;  // sizelist
+};
 
 // mtWarning ("警告") and mtInformation ("情報").
 enum class MsgKind { Warning, Information };
@@ -12,16 +26,6 @@ enum class MsgKind { Warning, Information };
 enum class MsgButtons { Ok, YesNo };
 // What the user answered. Callers compare with Yes; anything else is no.
 enum class MsgResult { Ok, Yes, No, Cancel };
-
-// How a function ended, for front ends that report it (the command line's
-// exit status). The window ignores it: the user reads the log and the boxes.
-enum class Outcome {
-  Done,       // ran to its normal end
-  Refused,    // the input was not acceptable (wrong file, wrong size, ...)
-  Cancelled,  // the user said no or cancelled a dialog
-  Aborted,    // the abort button
-  Finding,    // a mismatch, a missing file, a failed verification
-};
 
 // The window services through which every function talks to its front end:
 // the log, the progress bar, message boxes, the open dialog, the event pump,
@@ -64,13 +68,11 @@ class Services {
   std::uint8_t AbortFlag() const { return abort_flag_; }
   void SetAbortFlag(std::uint8_t value) { abort_flag_ = value ? 1 : 0; }
 
-  // --- option controls, read at the moment a function asks, since the user
-  // may change them while a function runs ---
-  virtual int CrcSetIndex() const = 0;          // CRCset: 0 "16bit", 1 "32bit"
-  virtual std::string CutSizeText() const = 0;  // cutsize item text, "256"
-  virtual int SizeListIndex() const = 0;        // sizelist: Byte, KB, MB
-  virtual std::string ExtEditText() const = 0;  // extedit, ".txt"
-  virtual std::string HedEditText() const = 0;  // hededit, ""
+  // --- options, read at the moment a function asks, since the user may
+  // change them while a function runs ---
+  virtual CrcWidth SelectedCrcWidth() const = 0;       // CRCset, 32 at start
+  virtual std::uint32_t CutSizeKib() const = 0;        // cutsize, 256 at start
+  virtual DummyNaming DummyNamingOptions() const = 0;  // hededit, extedit, sizelist
 
  protected:
   // One line of the log, without line breaks.

@@ -24,6 +24,11 @@ std::string RecordedNameBytes(const std::string& utf8);
 // else their CP932 decoding, else the bytes with invalid ones replaced.
 std::string RecordedNameText(const std::string& bytes);
 
+// A name (or any outside text) as the log shows it: control characters
+// (below 0x20, and 0x7F) become "\xHH", so that a name cannot break a log
+// line or forge one. Files are still found by their true bytes.
+std::string LogName(const std::string& text);
+
 // Size texts: a comma every three digits whatever the locale (1,234,567).
 std::string SizeText(std::uint64_t value);
 // Upper-case hexadecimal, zero-padded to `digits`.

@@ -2,17 +2,27 @@
 // file and verifying the result against the good side's whole-file CRC.
 //
 // The repair file comes from another party, so nothing in it is trusted:
-// the recorded name is used only as a bare name, and every record head is
-// checked before the first byte of the damaged file is written, so a bad
-// repair file leaves the damaged file untouched.
+// the recorded name is used only as a bare name, the records must have the
+// layout that step 2 writes, and the file that the records would make must
+// have the good side's whole-file CRC, all before the first byte of the
+// damaged file is written. A repair file that fails any of this leaves the
+// damaged file untouched. The writes are absolute, so a run that is
+// stopped, killed or hits a full disk halfway is finished by running the
+// same repair file again.
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "checksum/stream_crc.h"
+#include "core/file.h"
+#include "core/messages.h"
 #include "core/text.h"
-#include "repair/common.h"
 #include "repair/formats.h"
+#include "repair/le_fields.h"
+#include "repair/patched_crc.h"
+#include "repair/read_repair_file.h"
+#include "repair/recorded_name.h"
 #include "repair/repair.h"
 
 namespace zk {
@@ -24,65 +34,52 @@ using namespace zk::repair;
 
 constexpr char kDamagedText[] = "修復ファイルが破損しています";
 constexpr char kAbortedText[] = "中止しました。";
+constexpr char kFailedBoxText[] = "修復できませんでした";
 
-struct RecordHead {
-  std::uint32_t offset = 0;
-  std::uint32_t length = 0;
-};
+// The repair file's head: the first kRepairHeaderSize bytes, fewer when
+// the file is shorter (a field beyond them raises when it is decoded).
+std::vector<std::uint8_t> ReadHead(File& repair, std::uint64_t length) {
+  std::vector<std::uint8_t> bytes(std::min<std::uint64_t>(length, kRepairHeaderSize));
+  repair.Seek(0);
+  repair.Read(bytes.data(), bytes.size());
+  return bytes;
+}
 
-// Every record head, checked: a length of 1 to 65536, the data inside the
-// repair file (which ends its data at `data_end`), and the patched stretch
-// below 4 GiB, the largest size the scheme can record. Nothing when a head
-// fails.
-std::optional<std::vector<RecordHead>> ReadRecordHeads(File& repair, std::uint32_t last,
-                                                       std::uint64_t data_end) {
-  std::vector<RecordHead> heads;
-  heads.reserve(last + 1);
-  for (std::uint64_t r = 0; r <= last; ++r) {
-    std::uint8_t bytes[kRecordHeadSize];
-    repair.Seek(static_cast<std::int64_t>(RecordPosition(r)));
-    repair.Read(bytes, sizeof bytes);
-    RecordHead head{GetU32(bytes + kRecordBlockOffset), GetU32(bytes + kRecordLengthOffset)};
-    if (head.length == 0 || head.length > kMaxRecordLength) return std::nullopt;
-    if (RecordPosition(r) + kRecordDataOffset + head.length > data_end) return std::nullopt;
-    if (static_cast<std::uint64_t>(head.offset) + head.length > kMaxDataSize) return std::nullopt;
-    heads.push_back(head);
-  }
-  return heads;
+RecordHead ReadRecordHead(File& repair, std::uint64_t r) {
+  std::uint8_t bytes[kRecordHeadSize];
+  repair.Seek(static_cast<std::int64_t>(RecordPosition(r)));
+  repair.Read(bytes, sizeof bytes);
+  return DecodeRecordHead(bytes);
 }
 
 }  // namespace
 
-Outcome ApplyRepairFile(Services& ui, FormState& form, const std::string& path) {
+Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& path) {
   ui.Log("修復ファイル(*.zkr)を元にファイルの修復を開始");
   const std::string repair_path = EnterFolderOf(path);
+  if (!AcceptRegularFile(ui, repair_path)) return Outcome::Refused;
   File repair = File::OpenRead(repair_path);
   const auto length = static_cast<std::uint64_t>(repair.Size());
 
-  const std::string magic = UpToZero(ReadBytesAt(repair, kMagicOffset, kMagicSize));
-  bool crc32 = true;
-  if (magic == kZkr32Magic) {
-    crc32 = true;
-  } else if (magic == kZkr2Magic) {
-    crc32 = false;
-  } else {
+  const std::optional<RepairHead> read = DecodeRepairHead(ReadHead(repair, length));
+  if (!read) {
     ui.Log("修復ファイルではありません");
     return Outcome::Refused;
   }
-  const std::uint32_t size = ReadU32At(repair, kSizeOffset);
-  form.RecordedSize = size;
-  const std::uint8_t name_length = ReadU8At(repair, kNameLengthOffset);
-  const std::uint16_t last = ReadU16At(repair, kLastRecordOffset);
-  ui.Log(std::to_string(last + 1) + "箇所の修復を行います");
-  const std::uint32_t whole_crc =
-      crc32 ? ReadU32At(repair, kWholeCrcOffset) : ReadU16At(repair, kWholeCrcOffset);
-  const std::string name = UpToZero(ReadBytesAt(repair, kRepairNameOffset, name_length));
+  const RepairHead& head = *read;
+  state.RecordedSize = head.size;
+  ui.Log(std::to_string(head.last + 1) + "箇所の修復を行います");
 
   // The damaged file, by the recorded name in the repair file's folder.
   const std::optional<std::string> located =
-      LocateRecordedFile(ui, name, "修復したいファイルを指定してください", "ファイル「");
+      LocateRecordedFile(ui, head.recorded, "修復したいファイルを指定してください", "ファイル「");
   if (!located) return Outcome::Cancelled;
   const std::string& damaged_path = *located;
+  if (!AcceptRegularFile(ui, damaged_path)) return Outcome::Refused;
+  if (SameFile(damaged_path, repair_path)) {
+    ui.Log("修復ファイル自身は修復できません");
+    return Outcome::Refused;
+  }
 
   File damaged = File::OpenReadWrite(damaged_path);
   const auto damaged_size = static_cast<std::uint64_t>(damaged.Size());
@@ -90,9 +87,16 @@ Outcome ApplyRepairFile(Services& ui, FormState& form, const std::string& path) 
     ui.Log(kTooLargeText);
     return Outcome::Refused;
   }
-  if (damaged_size != size) {
-    ui.Log("ファイルサイズが一致しません");
-    return Outcome::Refused;
+  const std::uint64_t last_position = RecordPosition(head.last);
+  const bool last_head_inside = last_position + kRecordHeadSize <= length;
+  // A size other than S is taken only when the records grow the file past
+  // it, which needs the last record's head.
+  if (damaged_size != head.size) {
+    const RecordHead last = last_head_inside ? ReadRecordHead(repair, head.last) : RecordHead{};
+    if (!SizeFits(damaged_size, head.size, std::uint64_t{last.offset} + last.length)) {
+      ui.Log("ファイルサイズが一致しません");
+      return Outcome::Refused;
+    }
   }
 
   // The repair file ends with the last record's data, then maybe the
@@ -102,12 +106,11 @@ Outcome ApplyRepairFile(Services& ui, FormState& form, const std::string& path) 
     ui.MessageDlg(kDamagedText, MsgKind::Warning, MsgButtons::Ok);
     return Outcome::Refused;
   };
-  const std::uint64_t last_position = RecordPosition(last);
-  if (last_position + kRecordHeadSize > length) return damaged_repair_file();
-  const std::uint64_t data_end =
-      last_position + kRecordDataOffset +
-      ReadU32At(repair, static_cast<std::int64_t>(last_position + kRecordLengthOffset));
-  if (length == data_end + kSelfCrcSize) {
+  if (!last_head_inside) return damaged_repair_file();
+  const std::uint64_t data_end = DataEnd(head.last, ReadRecordHead(repair, head.last).length);
+  const Seal seal = SealOf(length, data_end);
+  if (seal == Seal::Broken) return damaged_repair_file();
+  if (seal == Seal::SelfCrc) {
     const std::uint32_t stored_crc = ReadU32At(repair, static_cast<std::int64_t>(data_end));
     ui.SetProgressPosition(0);
     ui.SetProgressMax(static_cast<std::int64_t>((length - kSelfCrcSize) / 100));
@@ -120,62 +123,87 @@ Outcome ApplyRepairFile(Services& ui, FormState& form, const std::string& path) 
       return Outcome::Aborted;
     }
     if (crc != stored_crc) return damaged_repair_file();
-  } else if (length != data_end) {
-    return damaged_repair_file();
   }
-  const std::optional<std::vector<RecordHead>> heads = ReadRecordHeads(repair, last, data_end);
-  if (!heads) return damaged_repair_file();
+  std::vector<RecordHead> heads;
+  heads.reserve(head.last + 1u);
+  for (std::uint64_t r = 0; r <= head.last; ++r) heads.push_back(ReadRecordHead(repair, r));
+  const std::optional<std::uint64_t> patched_size = PatchedSize(heads, head.size);
+  if (!patched_size) return damaged_repair_file();
+
+  // The file as the records would make it, before anything is written.
+  const PatchSource source{
+      [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+        damaged.Seek(static_cast<std::int64_t>(offset));
+        damaged.Read(out, n);
+      },
+      [&](std::size_t r, std::uint32_t within, std::uint8_t* out, std::size_t n) {
+        repair.Seek(static_cast<std::int64_t>(RecordPosition(r) + kRecordDataOffset + within));
+        repair.Read(out, n);
+      }};
+  ui.SetProgressPosition(0);
+  ui.SetProgressMax(static_cast<std::int64_t>(*patched_size / 100));
+  const std::uint32_t patched_crc =
+      PatchedCrc(ui, head.crc32, heads, damaged_size, *patched_size, source);
+  if (ui.AbortFlag()) {
+    ui.Log(kAbortedText);
+    return Outcome::Aborted;
+  }
+  if (patched_crc != head.whole_crc) {
+    ui.Log("修復ファイルがこのファイルに合いません\r\nファイルは変更していません");
+    ui.MessageDlg(kFailedBoxText, MsgKind::Warning, MsgButtons::Ok);
+    return Outcome::Refused;
+  }
 
   // Patching: one record at a time through one block-sized buffer, the
   // event pump once per record.
   ui.SetProgressPosition(0);
-  ui.SetProgressMax(last);
+  ui.SetProgressMax(head.last);
   std::vector<std::uint8_t> data(kMaxRecordLength);
-  for (std::uint32_t r = 0; r <= last; ++r) {
+  for (std::uint32_t r = 0; r <= head.last; ++r) {
     ui.ProcessMessages();
-    const RecordHead& head = (*heads)[r];
+    const RecordHead& record = heads[r];
     repair.Seek(static_cast<std::int64_t>(RecordPosition(r) + kRecordDataOffset));
-    repair.Read(data.data(), head.length);
-    ui.Log("アドレス" + HexText(head.offset, 8) + "から" + std::to_string(head.length) +
+    repair.Read(data.data(), record.length);
+    ui.Log("アドレス" + HexText(record.offset, 8) + "から" + std::to_string(record.length) +
            "byteの修復を行います");
     // A record beyond the end grows the file: the good copy was longer.
-    damaged.Seek(head.offset);
-    damaged.Write(data.data(), head.length);
+    damaged.Seek(record.offset);
+    damaged.Write(data.data(), record.length);
     ui.SetProgressPosition(r);
     if (ui.AbortFlag()) break;
   }
+  // What was written is on the disk before the run says anything about it.
+  damaged.Sync();
+  damaged.Close();
+  repair.Close();
   if (ui.AbortFlag()) {
-    damaged.Close();
-    repair.Close();
     ui.Log(kAbortedText);
     return Outcome::Aborted;
   }
   ui.Log("修復完了");
-  damaged.Close();
-  repair.Close();
   ui.Log("修復後のファイルの正当性を調査開始");
 
-  // Verification over the whole repaired file, however long it has grown.
+  // Verification over the whole repaired file, as it is on the disk now.
   File repaired = File::OpenRead(damaged_path);
   const std::int64_t repaired_size = repaired.Size();
   ui.SetProgressPosition(0);
   ui.SetProgressMax(repaired_size / 100);
-  const std::uint32_t crc =
-      crc32 ? StreamCrc32(ui, repaired, repaired_size) : StreamCrc16(ui, repaired, repaired_size);
+  const std::uint32_t crc = head.crc32 ? StreamCrc32(ui, repaired, repaired_size)
+                                       : StreamCrc16(ui, repaired, repaired_size);
   if (ui.AbortFlag()) {
     repaired.Close();
     ui.Log(kAbortedText);
     return Outcome::Aborted;
   }
   Outcome outcome = Outcome::Done;
-  if (crc == whole_crc) {
+  if (crc == head.whole_crc) {
     ui.Log("修復後のファイルは正常側と一致しました\r\n正常に修復できました");
     ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
   } else {
-    ui.Log(crc32 ? "正常に修復できていません\r\n修復ファイルが破損していたかZKZKのバグです"
-                 : "修復後のファイルが正常側と一致しませんでした\r\n"
-                   "修復ファイルが破損していたかZKZKのバグです");
-    ui.MessageDlg("修復できませんでした", MsgKind::Warning, MsgButtons::Ok);
+    ui.Log(head.crc32 ? "正常に修復できていません\r\n修復ファイルが破損していたかZKZKのバグです"
+                      : "修復後のファイルが正常側と一致しませんでした\r\n"
+                        "修復ファイルが破損していたかZKZKのバグです");
+    ui.MessageDlg(kFailedBoxText, MsgKind::Warning, MsgButtons::Ok);
     outcome = Outcome::Finding;
   }
   ui.SetProgressPosition(ui.ProgressMax());

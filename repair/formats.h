@@ -11,6 +11,9 @@ namespace zk::format {
 inline constexpr std::uint32_t kBlockSize = 65536;
 // S and every offset are 32-bit: the largest file the scheme can describe.
 inline constexpr std::uint64_t kMaxDataSize = 0xFFFFFFFFu;
+// A file larger than kMaxDataSize cannot be described; it is refused
+// before anything is written.
+inline constexpr char kTooLargeText[] = "4GB以上のファイルには対応していません";
 // The self-CRC that ends "zkc32" and "zkr32": CRC-32 of all bytes before it.
 inline constexpr std::size_t kSelfCrcSize = 4;
 
@@ -46,6 +49,11 @@ inline constexpr std::uint64_t Zkc32Length(std::uint32_t s) {
 inline constexpr std::uint64_t ZkcLength(std::uint32_t s) {
   return kInfoEntriesOffset + 2 * ZkcEntryCount(s);
 }
+// The longest info file of any form: "zkc32" with its self-CRC for the
+// largest S. A longer file is incomplete whatever its head says, so no more
+// than this is ever read into memory.
+inline constexpr std::uint64_t kMaxInfoLength = Zkc32Length(0xFFFFFFFFu);
+static_assert(kMaxInfoLength == 262420);
 
 // --- repair file, forms "zkr32" (CRC-32, self-CRC) and "ZKR2" (CRC-16) ---
 inline constexpr char kZkr32Magic[] = "zkr32";        // 5 bytes

@@ -4,15 +4,23 @@
 // CRC-32 per 64 KiB block, and is sealed by a CRC-32 of its own content, so
 // that the good side can tell a damaged info file from a damaged block.
 
+#include <errno.h>
+
 #include <cstring>
+#include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "checksum/stream_crc.h"
 #include "core/error.h"
+#include "core/file.h"
+#include "core/output_file.h"
 #include "core/path.h"
 #include "core/text.h"
-#include "repair/common.h"
+#include "core/messages.h"
+#include "repair/le_fields.h"
+#include "repair/recorded_name.h"
 #include "repair/formats.h"
 #include "repair/repair.h"
 
@@ -46,9 +54,19 @@ void WriteU32(File& file, std::uint32_t value) {
   file.Write(bytes, sizeof bytes);
 }
 
+// Starts the info file at `path`: under a temporary name beside it, put in
+// place only once complete. A folder standing under the final name could
+// not be replaced and would fail only the final rename, after all the work;
+// it is refused now, while the user can still pick another place.
+void StartInfoFile(std::optional<OutputFile>& info, const std::string& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) ThrowErrno(EISDIR);
+  info.emplace(path);
+}
+
 }  // namespace
 
-Outcome MakeInfoFile(Services& ui, FormState& form, const std::string& path) {
+Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path) {
   // Both limits come from the format's fields; nothing is cut to fit. The
   // name is a matter of the path alone, so it is tested first.
   const std::string name = ExtractFileName(path);
@@ -57,6 +75,7 @@ Outcome MakeInfoFile(Services& ui, FormState& form, const std::string& path) {
     ui.Log(kNameTooLongText);
     return Outcome::Refused;
   }
+  if (!AcceptRegularFile(ui, path)) return Outcome::Refused;
   File damaged = File::OpenRead(path);
   const std::int64_t file_size = damaged.Size();
   if (static_cast<std::uint64_t>(file_size) > kMaxDataSize) {
@@ -64,18 +83,19 @@ Outcome MakeInfoFile(Services& ui, FormState& form, const std::string& path) {
     return Outcome::Refused;
   }
   const auto size = static_cast<std::uint32_t>(file_size);
-  form.RecordedSize = size;
+  state.RecordedSize = size;
 
-  // Beside the damaged file, unless that folder takes no new file; then the
-  // user picks another place.
+  // Beside the damaged file, unless that folder takes no new file of the
+  // name (no right to write, a read-only medium, a name too long for the
+  // file system); then the user picks another place, told why first.
   const std::string info_name = InfoFileName(name, size);
-  std::string info_path = info_name;
   std::string shown_name = info_name;
-  EnterFolderOf(path);
-  File info;
+  const std::string damaged_path = EnterFolderOf(path);
+  std::optional<OutputFile> info;
   try {
-    info = File::Create(info_name);
-  } catch (const Error&) {
+    StartInfoFile(info, info_name);
+  } catch (const Error& e) {
+    ui.Log("「" + LogName(info_name) + "」を作成できません(" + e.what() + ")");
     ui.SetOpenDialogFilter("*.zkc|*.zkc");
     ui.SetOpenDialogFileName(info_name);
     std::optional<std::string> chosen = ui.ExecuteOpenDialog();
@@ -83,13 +103,18 @@ Outcome MakeInfoFile(Services& ui, FormState& form, const std::string& path) {
       ui.Log(kCancelledText);
       return Outcome::Cancelled;
     }
-    info_path = EnterFolderOf(*chosen);
-    info = File::Create(info_path);
-    ui.Log("「" + *chosen + "」に対して処理をおこないます");
+    // The info file replaces the file chosen; never the damaged file itself.
+    if (SameFile(*chosen, damaged_path)) {
+      ui.Log("「" + LogName(*chosen) + "」は修復するファイルそのものです。保存先にできません");
+      return Outcome::Refused;
+    }
+    StartInfoFile(info, EnterFolderOf(*chosen));
+    ui.Log("「" + LogName(*chosen) + "」に対して処理をおこないます");
     shown_name = *chosen;
   }
+  File& out = info->file();
 
-  WriteHeader(info, size, recorded);
+  WriteHeader(out, size, recorded);
   ui.Log("情報ファイル(*.zkc)生成開始");
   ui.SetProgressMax(size / 100);
   ui.SetProgressPosition(0);
@@ -107,20 +132,19 @@ Outcome MakeInfoFile(Services& ui, FormState& form, const std::string& path) {
   };
   {
     // The damaged file is read front to back by the checksum only, one call
-    // per block: reading ahead saves a read() per 64 KiB.
-    StreamReadAhead ahead(damaged);
+    // per block: the reader reads ahead, saving a read() per 64 KiB.
+    ChecksumReader blocks(std::move(damaged));
     for (std::uint32_t i = 0; i < full_blocks; ++i) {
-      add_entry(StreamCrc32(ui, damaged, kBlockSize));
+      add_entry(blocks.Crc32(ui, kBlockSize));
       if (ui.AbortFlag()) break;
     }
-    add_entry(StreamCrc32(ui, damaged, size % kBlockSize));
+    add_entry(blocks.Crc32(ui, size % kBlockSize));
+    blocks.Close();
   }
-  info.Write(entries.data(), entries.size());
-  damaged.Close();
-  info.Close();
+  out.Write(entries.data(), entries.size());
 
   const auto abandon = [&] {
-    DeleteFile(info_path);
+    info.reset();
     ui.Log(kInterruptedText);
     return Outcome::Aborted;
   };
@@ -128,18 +152,16 @@ Outcome MakeInfoFile(Services& ui, FormState& form, const std::string& path) {
 
   // The self-CRC, over everything written so far.
   ui.SetProgressPosition(0);
-  File sealed = File::OpenReadWrite(info_path);
+  out.Seek(0);
   const std::uint32_t self_crc =
-      StreamCrc32(ui, sealed, static_cast<std::int64_t>(Zkc32LengthWithoutSelfCrc(size)));
-  if (ui.AbortFlag()) {
-    sealed.Close();
-    return abandon();
-  }
-  WriteU32(sealed, self_crc);
-  sealed.Close();
+      StreamCrc32(ui, out, static_cast<std::int64_t>(Zkc32LengthWithoutSelfCrc(size)));
+  if (ui.AbortFlag()) return abandon();
+  WriteU32(out, self_crc);
+  info->Commit();
   ui.SetProgressPosition(ui.ProgressMax());
 
-  ui.Log("完了しました\r\n生成された\r\n" + shown_name + "\r\nを正常ファイル側に送ってください");
+  ui.Log("完了しました\r\n生成された\r\n" + LogName(shown_name) +
+         "\r\nを正常ファイル側に送ってください");
   ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
   return Outcome::Done;
 }

@@ -8,7 +8,7 @@ PACKAGES="
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libcli11-dev
   googletest libgtest-dev libgmock-dev
-  libbenchmark-dev zlib1g-dev libisal-dev
+  libbenchmark-dev zlib1g-dev libisal-dev rhash
   fonts-ipafont-gothic fonts-noto-cjk
   xvfb xauth
 "

@@ -1,0 +1,31 @@
+#pragma once
+
+// The CRC list report and its verification (the layout of the list is in
+// crc_list_format.h).
+
+#include <span>
+#include <string>
+
+#include "core/services.h"
+
+namespace zk {
+
+// The report: clears the log and lists the CRC-16 (ListCrc16) or CRC-32
+// (ListCrc32) of every file of `files` in collection order, one line a file
+// in fixed columns, then a total line; saved from the log it is a CRC list.
+// Every file is opened once for its size before the first line, so a file
+// that cannot be opened ends the run (zk::Error) with an empty log. On
+// abort, the file being summed gets no line (no CRC of part of a file is
+// ever shown) and the report ends with "中止しました".
+Outcome ListCrc16(Services& ui, std::span<const std::string> files);
+Outcome ListCrc32(Services& ui, std::span<const std::string> files);
+
+// The verification: reads the CRC list at `path`, makes its folder the
+// current one, and checks every listed file there: "◎ " (the CRC matches),
+// "× " (it differs) or "△ " (no such file), then a summary line and the box.
+// Finding when any entry is not "◎ "; Refused, with
+// "CRCリストのフォーマットが不正です", when the file is no CRC list or lists
+// nothing. On abort, the file being summed gets no mark.
+Outcome VerifyCrcList(Services& ui, const std::string& path);
+
+}  // namespace zk

@@ -1,0 +1,76 @@
+// Checking the CRC tags in file names against the files' contents.
+//
+// Two passes, as in the tagging: the sizes of the files to be summed first,
+// for the progress bar, then the sums. Nothing on disk changes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/messages.h"
+#include "core/path.h"
+#include "core/text.h"
+#include "crctag/name_crc_tags.h"
+#include "crctag/name_tag.h"
+#include "crctag/tagged_file.h"
+
+namespace zk {
+
+namespace {
+
+constexpr char kMatchMark[] = "◎ ";
+constexpr char kMismatchMark[] = "× ";
+
+// The tag that a path's file name carries and that can be read: only such
+// files are summed.
+bool HasReadableTag(const std::string& path) {
+  const std::optional<NameTag> tag = FindNameTag(ExtractFileName(path));
+  return tag && tag->digits;
+}
+
+}  // namespace
+
+Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files) {
+  const std::vector<std::string> paths = crctag::DistinctPaths(files);
+  ui.ClearLog();
+
+  std::int64_t total = 0;
+  for (const std::string& path : paths)
+    if (HasReadableTag(path)) total += crctag::FileSizeAt(path);
+  ui.SetProgressMax(total / 100);
+  ui.SetProgressPosition(0);
+
+  bool all_match = true;
+  for (const std::string& path : paths) {
+    const std::string name = ExtractFileName(path);
+    const std::optional<NameTag> tag = FindNameTag(name);
+    if (!tag) continue;
+    bool match = false;
+    // A tag that cannot be read (the pattern found it only in another case
+    // or without its "[") is a mismatch without summing the file.
+    if (tag->digits) {
+      // Small files never reach the pump inside the checksum, so the abort
+      // button is looked at once per file as well.
+      ui.ProcessMessages();
+      if (ui.AbortFlag()) break;
+      const std::uint32_t crc = crctag::WholeFileCrc(ui, path, tag->width);
+      // A sum over part of the file says nothing: the file gets no line.
+      if (ui.AbortFlag()) break;
+      match = CrcTagDigits(crc, tag->width) == *tag->digits;
+    }
+    ui.Log((match ? kMatchMark : kMismatchMark) + LogName(name));
+    if (!match) all_match = false;
+  }
+
+  if (ui.AbortFlag()) {
+    ui.Log(kCancelledText);
+    return Outcome::Aborted;
+  }
+  ui.SetProgressPosition(ui.ProgressMax());
+  ui.Log(kCompletedBoxText);
+  ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
+  return all_match ? Outcome::Done : Outcome::Finding;
+}
+
+}  // namespace zk

@@ -1,0 +1,31 @@
+#pragma once
+
+// The three functions of the CRC tags in file names: append a tag to every
+// file's name, check the tags against the files' contents, take the tags
+// out again. They work on the files of a drop in order; tags are looked for
+// in the file name only, and a file is renamed only inside its own folder
+// and never onto an existing name.
+
+#include <span>
+#include <string>
+
+#include "core/services.h"
+
+namespace zk {
+
+// Asks first. Then appends the tag of `width` to the name of every file
+// that carries no tag of either width, logging each new name. A rename that
+// fails is logged and the run goes on (Finding at the end). On abort, the
+// file being summed keeps its name.
+Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWidth width);
+
+// Recomputes the CRC of every tagged file and logs "◎ " (equal) or "× "
+// (different) with its name; Finding when any differs. Renames nothing. On
+// abort, the file being summed gets no line.
+Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files);
+
+// Asks first. Then takes the tags out of the names, logging each new full
+// path. A rename that fails is logged and the run goes on (Finding).
+Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files);
+
+}  // namespace zk

@@ -1,0 +1,47 @@
+// Taking the CRC tags out of the names of the dropped files.
+//
+// Each file is renamed once, straight to its name without tags, inside its
+// own folder; the log shows each new full path. There is no progress bar
+// and no abort: a rename takes no time worth showing.
+
+#include <string>
+#include <vector>
+
+#include "core/messages.h"
+#include "core/path.h"
+#include "core/text.h"
+#include "crctag/name_crc_tags.h"
+#include "crctag/name_tag.h"
+#include "crctag/tagged_file.h"
+
+namespace zk {
+
+namespace {
+
+constexpr char kUntagQuestionText[] = "ドロップしたファイルの名前からCRCを削除します";
+
+}  // namespace
+
+Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files) {
+  const std::vector<std::string> paths = crctag::DistinctPaths(files);
+  ui.ClearLog();
+  if (ui.MessageDlg(kUntagQuestionText, MsgKind::Warning, MsgButtons::YesNo) != MsgResult::Yes) {
+    ui.Log(kCancelledText);
+    return Outcome::Cancelled;
+  }
+
+  bool all_renamed = true;
+  for (const std::string& path : paths) {
+    const std::string name = ExtractFileName(path);
+    const std::string new_name = UntaggedName(name);
+    if (new_name == name) continue;
+    const std::string new_path = ExtractFileDir(path) + new_name;
+    if (crctag::RenameLogged(ui, path, new_path, path, new_path))
+      ui.Log(LogName(new_path));
+    else
+      all_renamed = false;
+  }
+  return all_renamed ? Outcome::Done : Outcome::Finding;
+}
+
+}  // namespace zk

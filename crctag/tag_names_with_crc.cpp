@@ -1,0 +1,74 @@
+// Appending a CRC tag to the names of the dropped files.
+//
+// Two passes: the first learns the sizes of the files to be summed, so that
+// the progress bar spans all their bytes; the second sums each file and
+// renames it. A name that already carries a tag of either width is passed
+// over in both, without a line.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/messages.h"
+#include "core/path.h"
+#include "core/text.h"
+#include "crctag/name_crc_tags.h"
+#include "crctag/name_tag.h"
+#include "crctag/tagged_file.h"
+
+namespace zk {
+
+namespace {
+
+constexpr char kTagQuestionText[] = "ドロップしたファイル全ての名前にCRCをつけます";
+
+bool CarriesAnyTag(const std::string& path) {
+  const std::string name = ExtractFileName(path);
+  return CarriesCrcTag(name, CrcWidth::Crc16) || CarriesCrcTag(name, CrcWidth::Crc32);
+}
+
+}  // namespace
+
+Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWidth width) {
+  const std::vector<std::string> paths = crctag::DistinctPaths(files);
+  ui.ClearLog();
+  if (ui.MessageDlg(kTagQuestionText, MsgKind::Warning, MsgButtons::YesNo) != MsgResult::Yes) {
+    ui.Log(kCancelledText);
+    return Outcome::Cancelled;
+  }
+
+  std::int64_t total = 0;
+  for (const std::string& path : paths)
+    if (!CarriesAnyTag(path)) total += crctag::FileSizeAt(path);
+  ui.SetProgressMax(total / 100);
+  ui.SetProgressPosition(0);
+
+  bool all_renamed = true;
+  for (const std::string& path : paths) {
+    if (CarriesAnyTag(path)) continue;
+    // Small files never reach the pump inside the checksum, so the abort
+    // button is looked at once per file as well.
+    ui.ProcessMessages();
+    if (ui.AbortFlag()) break;
+    const std::uint32_t crc = crctag::WholeFileCrc(ui, path, width);
+    // The sum covers part of the file only: the file keeps its name.
+    if (ui.AbortFlag()) break;
+    const std::string name = ExtractFileName(path);
+    const std::string new_name = TaggedName(name, CrcTagText(crc, width));
+    if (crctag::RenameLogged(ui, path, ExtractFileDir(path) + new_name, name, new_name))
+      ui.Log(LogName(new_name));
+    else
+      all_renamed = false;
+  }
+
+  if (ui.AbortFlag()) {
+    ui.Log(kCancelledText);
+    return Outcome::Aborted;
+  }
+  ui.SetProgressPosition(ui.ProgressMax());
+  ui.Log(kCompletedBoxText);
+  ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
+  return all_renamed ? Outcome::Done : Outcome::Finding;
+}
+
+}  // namespace zk

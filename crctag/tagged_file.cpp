@@ -1,0 +1,68 @@
+#include "crctag/tagged_file.h"
+
+#include <cerrno>
+#include <unordered_set>
+
+#include "checksum/stream_crc.h"
+#include "core/error.h"
+#include "core/file.h"
+#include "core/path.h"
+#include "core/text.h"
+
+namespace zk::crctag {
+
+namespace {
+
+// Reasons shown when a rename fails; the file system's own text otherwise.
+constexpr char kTargetExistsText[] = "同じ名前のファイルが既にあります";
+constexpr char kUnusableNameText[] = "ファイル名として使えない名前です";
+
+}  // namespace
+
+std::vector<std::string> DistinctPaths(std::span<const std::string> files) {
+  std::vector<std::string> paths;
+  paths.reserve(files.size());
+  std::unordered_set<std::string> seen;
+  for (const std::string& path : files)
+    if (seen.insert(path).second) paths.push_back(path);
+  return paths;
+}
+
+std::int64_t FileSizeAt(const std::string& path) {
+  File file = File::OpenRead(path);
+  const std::int64_t size = file.Size();
+  file.Close();
+  return size;
+}
+
+std::uint32_t WholeFileCrc(Services& ui, const std::string& path, CrcWidth width) {
+  File file = File::OpenRead(path);
+  const std::int64_t size = file.Size();
+  const std::uint32_t crc =
+      width == CrcWidth::Crc32 ? StreamCrc32(ui, file, size) : StreamCrc16(ui, file, size);
+  file.Close();
+  return crc;
+}
+
+bool RenameLogged(Services& ui, const std::string& from, const std::string& to,
+                  const std::string& shown_from, const std::string& shown_to) {
+  std::string reason;
+  const std::string name = ExtractFileName(to);
+  if (name.empty() || name == "." || name == "..") {
+    reason = kUnusableNameText;
+  } else {
+    try {
+      RenameFile(from, to);
+      return true;
+    } catch (const Error& e) {
+      // The runtime's texts know no "exists"; the no-replace rename reports
+      // it as a bare error number, so it gets a text of its own.
+      reason = e.what() == ErrnoText(EEXIST) ? kTargetExistsText : e.what();
+    }
+  }
+  ui.Log("「" + LogName(shown_from) + "」の名前を「" + LogName(shown_to) +
+         "」に変更できませんでした（" + reason + "）");
+  return false;
+}
+
+}  // namespace zk::crctag

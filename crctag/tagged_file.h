@@ -1,0 +1,35 @@
+#pragma once
+
+// File steps that the tag functions share: learning a file's size, summing
+// a whole file, and renaming it inside its folder with the outcome logged.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/services.h"
+
+namespace zk::crctag {
+
+// The paths in their order, each once: a path given twice (a file dropped
+// with its folder) would otherwise be renamed a second time under the name
+// that it has just lost.
+std::vector<std::string> DistinctPaths(std::span<const std::string> files);
+
+// The size of the file at `path`, opened for reading only.
+std::int64_t FileSizeAt(const std::string& path);
+
+// The CRC of `width` over the whole file at `path`, with the progress, the
+// event pump and the abort test of the stream checksums. After an abort the
+// value covers part of the file only and must not be used.
+std::uint32_t WholeFileCrc(Services& ui, const std::string& path, CrcWidth width);
+
+// Renames `from` to `to`, never replacing an existing file. A failure is
+// not an error of the run: it is logged as a line naming both names (as
+// `shown_from` and `shown_to`, made fit for the log here) and the reason,
+// and false comes back, so that the caller goes on with the next file.
+bool RenameLogged(Services& ui, const std::string& from, const std::string& to,
+                  const std::string& shown_from, const std::string& shown_to);
+
+}  // namespace zk::crctag

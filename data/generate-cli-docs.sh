@@ -1,0 +1,151 @@
+#!/bin/sh
+# Writes the manual page and the bash completion of zkzk-cli from templates,
+# filling in the functions, options and exit statuses from the program's own
+# --help, so that neither can drift from what the command line takes.
+#   generate-cli-docs.sh CLI MAN_TEMPLATE COMPLETION_TEMPLATE MAN_OUT COMPLETION_OUT
+set -eu
+cli=$1 man_in=$2 completion_in=$3 man_out=$4 completion_out=$5
+
+help=$(mktemp)
+trap 'rm -f "$help"' EXIT
+"$cli" --help >"$help"
+version=$("$cli" --version | sed 's/.*Ver\. *//')
+
+# fill TEMPLATE MODE: MODE "man" or "completion"; the help arrives as the
+# first file, the template as the second.
+fill() {
+  awk -v mode="$2" -v version="$version" '
+    function trim(s) { sub(/^ +/, "", s); sub(/ +$/, "", s); return s }
+    function roff(s) {
+      gsub(/\\/, "\\e", s)
+      gsub(/-/, "\\-", s)
+      if (s ~ /^[.\047]/) s = "\\&" s
+      return s
+    }
+    function sentence(s) { return s ~ /\.$/ ? s : s "." }
+    # --- the help ---
+    FNR == NR {
+      if ($0 == "") { section = ""; next }
+      if ($0 == "Options:") { section = "options"; next }
+      if ($0 ~ /^FUNCTION \(/) { section = "functions"; next }
+      if ($0 == "Exit status:") { section = "exit"; next }
+      if ($0 !~ /^ /) { section = ""; next }
+      if (section == "options") {
+        if ($0 ~ /^  -/) {
+          line = substr($0, 3)
+          split_at = index(line, "  ")
+          spec = split_at ? substr(line, 1, split_at - 1) : line
+          desc = split_at ? trim(substr(line, split_at)) : ""
+          n_opt++
+          opt_desc[n_opt] = desc
+          sp = index(spec, " ")
+          names = sp ? substr(spec, 1, sp - 1) : spec
+          value = sp ? substr(spec, sp + 1) : ""
+          opt_names[n_opt] = names
+          type = value; choices = ""; dflt = ""
+          if (match(value, /\{[^}]*\}/)) {
+            choices = substr(value, RSTART + 1, RLENGTH - 2)
+            gsub(/,/, " ", choices)
+          }
+          if (match(value, /=[^}]*$/)) dflt = substr(value, RSTART + 1)
+          sub(/[:=].*/, "", type)
+          opt_type[n_opt] = type; opt_choices[n_opt] = choices; opt_default[n_opt] = dflt
+        } else if (n_opt) {
+          opt_desc[n_opt] = trim(opt_desc[n_opt] " " trim($0))
+        }
+      } else if (section == "functions") {
+        if ($0 ~ /^  [^ ]/) {
+          n_fun++
+          fun_name[n_fun] = $1; fun_digit[n_fun] = $2
+          line = $0
+          sub(/^ *[^ ]+ +[^ ]+ +/, "", line)
+          fun_desc[n_fun] = line
+        } else if (n_fun) {
+          fun_desc[n_fun] = fun_desc[n_fun] " " trim($0)
+        }
+      } else if (section == "exit") {
+        if ($0 ~ /^  [0-9]/) {
+          n_exit++
+          exit_code[n_exit] = $1
+          line = $0
+          sub(/^ *[0-9]+ +/, "", line)
+          exit_desc[n_exit] = line
+        } else if (n_exit) {
+          exit_desc[n_exit] = exit_desc[n_exit] " " trim($0)
+        }
+      }
+      next
+    }
+    # --- the template ---
+    {
+      gsub(/@VERSION@/, version)
+      if (mode == "man" && $0 == "@FUNCTIONS@") {
+        for (i = 1; i <= n_fun; i++) {
+          print ".TP"
+          print ".BR " roff(fun_name[i]) " \" (" fun_digit[i] ")\""
+          print roff(fun_desc[i])
+        }
+      } else if (mode == "man" && $0 == "@OPTIONS@") {
+        for (i = 1; i <= n_opt; i++) {
+          print ".TP"
+          n = split(opt_names[i], parts, ",")
+          head = ""
+          for (j = 1; j <= n; j++) head = head (j > 1 ? " \", \" " : "") roff(parts[j])
+          if (opt_type[i] != "") print ".BI " head " \" " opt_type[i] "\""
+          else print ".BR " head
+          text = sentence(opt_desc[i])
+          if (opt_choices[i] != "") {
+            c = opt_choices[i]; gsub(/ /, ", ", c)
+            text = text " " opt_type[i] " is one of " c "."
+          }
+          if (opt_default[i] != "") text = text " Default: " opt_default[i]
+          print roff(text)
+        }
+      } else if (mode == "man" && $0 == "@EXIT_STATUS@") {
+        for (i = 1; i <= n_exit; i++) {
+          print ".TP"
+          print ".B " exit_code[i]
+          print roff(exit_desc[i])
+        }
+      } else if (mode == "completion" && $0 ~ /@FUNCTIONS@/) {
+        list = ""
+        for (i = 1; i <= n_fun; i++) list = list (i > 1 ? " " : "") fun_name[i]
+        line = $0; sub(/@FUNCTIONS@/, list, line); print line
+      } else if (mode == "completion" && $0 ~ /@OPTIONS@/) {
+        list = ""
+        for (i = 1; i <= n_opt; i++) { names = opt_names[i]; gsub(/,/, " ", names); list = list (i > 1 ? " " : "") names }
+        line = $0; sub(/@OPTIONS@/, list, line); print line
+      } else if (mode == "completion" && $0 ~ /@VALUE_OPTIONS@/) {
+        list = ""
+        for (i = 1; i <= n_opt; i++) if (opt_type[i] != "") list = list (list != "" ? "|" : "") opt_names[i]
+        line = $0; sub(/@VALUE_OPTIONS@/, list, line); print line
+      } else if (mode == "completion" && $0 ~ /^ *@VALUE_CASES@$/) {
+        indent = $0; sub(/@VALUE_CASES@/, "", indent)
+        for (i = 1; i <= n_opt; i++) {
+          if (opt_type[i] == "") continue
+          if (opt_choices[i] != "")
+            print indent opt_names[i] ") COMPREPLY=($(compgen -W \"" opt_choices[i] "\" -- \"$cur\")) ;;"
+          else if (opt_type[i] ~ /^(PATH|FILE|DIR)$/)
+            print indent opt_names[i] ") compopt -o default; COMPREPLY=() ;;"
+          else
+            print indent opt_names[i] ") COMPREPLY=() ;;"
+        }
+      } else {
+        print
+      }
+    }
+    END {
+      if (!n_fun || !n_opt || !n_exit) {
+        print "generate-cli-docs: the help lists no functions, options or exit statuses" > "/dev/stderr"
+        exit 1
+      }
+    }
+  ' "$help" "$1"
+}
+
+# Debian installs manual pages compressed.
+fill "$man_in" man >"$man_out.tmp"
+gzip -9n <"$man_out.tmp" >"$man_out"
+rm -f "$man_out.tmp"
+fill "$completion_in" completion >"$completion_out.tmp"
+mv "$completion_out.tmp" "$completion_out"

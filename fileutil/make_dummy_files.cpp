@@ -1,0 +1,129 @@
+// Dummy files: a small placeholder beside each dropped file, named after the
+// file and its size, so that a listing of the folder still tells what was
+// there once the real files have gone elsewhere.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/error.h"
+#include "core/file.h"
+#include "core/output_file.h"
+#include "core/path.h"
+#include "core/text.h"
+#include "fileutil/fileutil.h"
+
+namespace zk {
+
+namespace {
+
+constexpr std::size_t kDummySize = sizeof kDummyContent - 1;
+static_assert(kDummySize == 100);
+
+// The prefix and the extension are used as typed, but never as a path: a
+// "/" would put the dummy file into another folder, and a zero byte would
+// end the name early, both possibly onto a file of the user's.
+constexpr char kBadNamingText[] = "先頭の文字列か拡張子に、ファイル名に使えない文字があります";
+
+std::string ExistingFileText(const std::string& name) {
+  return "「" + LogName(name) + "」と同じ名前のファイルがあるため、作成しませんでした";
+}
+
+bool UsableInName(const std::string& text) {
+  return text.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
+// What stands under the name a dummy file is about to take. Only an earlier
+// dummy file (a plain file holding exactly the dummy content) is replaced;
+// any other file of that name is the user's, and a folder or a link is
+// never written over either.
+enum class Occupant { Nothing, Dummy, Other };
+
+Occupant OccupantOf(const std::string& path) {
+  struct stat st;
+  // Errors other than a missing name surface when the file is created.
+  if (::lstat(path.c_str(), &st) != 0) return Occupant::Nothing;
+  if (!S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(kDummySize)) return Occupant::Other;
+  try {
+    File existing = File::OpenRead(path);
+    char bytes[kDummySize];
+    if (existing.ReadSome(bytes, sizeof bytes) != kDummySize) return Occupant::Other;
+    return std::memcmp(bytes, kDummyContent, kDummySize) == 0 ? Occupant::Dummy : Occupant::Other;
+  } catch (const Error&) {
+    return Occupant::Other;  // unreadable: not known to be a dummy
+  }
+}
+
+// The size in the unit, with a comma every three digits; the divisions drop
+// the remainder.
+std::string SizeInUnit(std::uint64_t size, SizeUnit unit) {
+  switch (unit) {
+    case SizeUnit::KB:
+      return SizeText(size / 1024) + "KB";
+    case SizeUnit::MB:
+      return SizeText(size / 1048576) + "MB";
+    case SizeUnit::Byte:
+      break;
+  }
+  return SizeText(size);
+}
+
+}  // namespace
+
+std::string DummyFileName(const DummyNaming& naming, const std::string& file_name,
+                          std::uint64_t size) {
+  return naming.prefix + file_name + " (" + SizeInUnit(size, naming.unit) + ")" + naming.extension;
+}
+
+Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files) {
+  ui.SetProgressMax(static_cast<std::int64_t>(files.size()));
+  ui.SetProgressPosition(0);
+  ui.ClearLog();
+  const DummyNaming naming = ui.DummyNamingOptions();
+  if (!UsableInName(naming.prefix) || !UsableInName(naming.extension)) {
+    ui.Log(kBadNamingText);
+    return Outcome::Refused;
+  }
+
+  // Relative paths are taken against the current folder from before the
+  // run, which the loop changes.
+  std::string start_dir;
+  for (const std::string& path : files)
+    if (path.empty() || path[0] != '/') {
+      start_dir = GetCurrentDir() + "/";
+      break;
+    }
+
+  Outcome outcome = Outcome::Done;
+  std::int64_t done = 0;
+  for (const std::string& path : files) {
+    const std::string absolute = !path.empty() && path[0] == '/' ? path : start_dir + path;
+    const std::string folder = ExtractFileDir(absolute);
+    SetCurrentDir(folder);
+    File dropped = File::OpenRead(absolute);
+    const std::string name = DummyFileName(naming, ExtractFileName(absolute),
+                                           static_cast<std::uint64_t>(dropped.Size()));
+    const std::string dummy_path = folder + name;
+
+    const bool kept = OccupantOf(dummy_path) == Occupant::Other;
+    if (!kept) {
+      OutputFile dummy(dummy_path);
+      dummy.file().Write(kDummyContent, kDummySize);
+      dummy.Commit();
+    }
+    dropped.Close();
+    if (kept) {
+      ui.Log(ExistingFileText(name));
+      outcome = Outcome::Refused;
+    } else {
+      ui.Log(LogName(name));
+    }
+    ui.SetProgressPosition(++done);
+  }
+
+  ui.Log(kDummyFinishedText);
+  return outcome;
+}
+
+}  // namespace zk

@@ -1,0 +1,61 @@
+// Arbitrary bytes as an info file (.zkc) received from the other party.
+// Whatever the bytes, the reader must neither crash nor read past them; the
+// only error it may raise is the one for a head field beyond the end; and
+// what it accepts must have a length that its S and its form allow, a
+// self-CRC that matches when it has one, and block entries equal to the
+// bytes at their places.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "checksum/crc_kernels.h"
+#include "core/error.h"
+#include "fuzz/fuzz_services.h"
+#include "repair/formats.h"
+#include "repair/le_fields.h"
+#include "repair/read_info_file.h"
+#include "repair/repair_state.h"
+
+using zk::fuzz::Require;
+using namespace zk::format;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The tables hold 65537 entries each: made once, as the window's are.
+  static zk::RepairState state;
+  zk::fuzz::FuzzServices ui;
+  const std::span<const std::uint8_t> whole(data, size);
+  const std::span<const std::uint8_t> bytes = whole.first(zk::repair::InfoBytesNeeded(size));
+  zk::Outcome outcome = zk::Outcome::Done;
+  std::optional<zk::repair::InfoFile> info;
+  try {
+    info = zk::repair::ReadInfoFile(ui, state, bytes, size, outcome);
+  } catch (const zk::Error&) {
+    // Only a file too short for its head raises.
+    Require(size < kInfoHeaderSize);
+    return 0;
+  }
+  if (!info) {
+    Require(outcome == zk::Outcome::Refused);
+    return 0;
+  }
+
+  Require(info->size == zk::repair::GetU32(data + kSizeOffset));
+  Require(info->recorded.size() == data[kNameLengthOffset]);
+  if (!info->crc32) {
+    Require(size == ZkcLength(info->size));
+    for (std::uint64_t i = 0; i < ZkcEntryCount(info->size); ++i)
+      Require(state.BlockCrc16[i] == zk::repair::GetU16(data + kInfoEntriesOffset + 2 * i));
+    return 0;
+  }
+  const bool sealed = size == Zkc32Length(info->size);
+  Require(sealed || size == Zkc32LengthWithoutSelfCrc(info->size));
+  for (std::uint64_t i = 0; i < Zkc32EntryCount(info->size); ++i)
+    Require(state.BlockCrc32[i] == zk::repair::GetU32(data + kInfoEntriesOffset + 4 * i));
+  if (sealed) {
+    const std::size_t body = size - kSelfCrcSize;
+    Require((zk::crc::Crc32Update(0xFFFFFFFFu, data, body) ^ 0xFFFFFFFFu) ==
+            zk::repair::GetU32(data + body));
+  }
+  return 0;
+}

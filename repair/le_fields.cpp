@@ -1,0 +1,65 @@
+#include "repair/le_fields.h"
+
+#include <algorithm>
+
+#include "core/error.h"
+
+namespace zk::repair {
+
+std::string ReadBytesAt(File& file, std::int64_t position, std::size_t n) {
+  std::string bytes(n, '\0');
+  file.Seek(position);
+  file.Read(bytes.data(), n);
+  return bytes;
+}
+
+std::uint8_t ReadU8At(File& file, std::int64_t position) {
+  std::uint8_t value = 0;
+  file.Seek(position);
+  file.Read(&value, 1);
+  return value;
+}
+
+std::uint16_t ReadU16At(File& file, std::int64_t position) {
+  std::uint8_t bytes[2];
+  file.Seek(position);
+  file.Read(bytes, sizeof bytes);
+  return GetU16(bytes);
+}
+
+std::uint32_t ReadU32At(File& file, std::int64_t position) {
+  std::uint8_t bytes[4];
+  file.Seek(position);
+  file.Read(bytes, sizeof bytes);
+  return GetU32(bytes);
+}
+
+void WriteU16At(File& file, std::int64_t position, std::uint16_t value) {
+  std::uint8_t bytes[2];
+  PutU16(bytes, value);
+  file.Seek(position);
+  file.Write(bytes, sizeof bytes);
+}
+
+void WriteU32At(File& file, std::int64_t position, std::uint32_t value) {
+  std::uint8_t bytes[4];
+  PutU32(bytes, value);
+  file.Seek(position);
+  file.Write(bytes, sizeof bytes);
+}
+
+std::string UpToZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+std::span<const std::uint8_t> BytesAt(std::span<const std::uint8_t> bytes, std::uint64_t position,
+                                      std::uint64_t n) {
+  if (position > bytes.size() || n > bytes.size() - position)
+    throw Error("ファイルの末尾以降を読み込みました");
+  return bytes.subspan(static_cast<std::size_t>(position), static_cast<std::size_t>(n));
+}
+
+std::string UpToZero(std::span<const std::uint8_t> bytes) {
+  const auto zero = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+  return std::string(bytes.begin(), zero);
+}
+
+}  // namespace zk::repair

@@ -1,0 +1,73 @@
+#include "repair/read_repair_file.h"
+
+#include <algorithm>
+
+#include "repair/formats.h"
+#include "repair/le_fields.h"
+
+namespace zk::repair {
+
+using namespace zk::format;
+
+std::optional<RepairHead> DecodeRepairHead(std::span<const std::uint8_t> bytes) {
+  RepairHead head;
+  const std::string magic = UpToZero(BytesAt(bytes, kMagicOffset, kMagicSize));
+  if (magic == kZkr32Magic)
+    head.crc32 = true;
+  else if (magic == kZkr2Magic)
+    head.crc32 = false;
+  else
+    return std::nullopt;
+  head.size = GetU32(BytesAt(bytes, kSizeOffset, 4).data());
+  const std::uint8_t name_length = BytesAt(bytes, kNameLengthOffset, 1)[0];
+  head.last = GetU16(BytesAt(bytes, kLastRecordOffset, 2).data());
+  head.whole_crc = head.crc32 ? GetU32(BytesAt(bytes, kWholeCrcOffset, 4).data())
+                              : GetU16(BytesAt(bytes, kWholeCrcOffset, 2).data());
+  head.recorded = UpToZero(BytesAt(bytes, kRepairNameOffset, name_length));
+  return head;
+}
+
+RecordHead DecodeRecordHead(std::span<const std::uint8_t> bytes) {
+  return {GetU32(BytesAt(bytes, kRecordBlockOffset, 4).data()),
+          GetU32(BytesAt(bytes, kRecordLengthOffset, 4).data())};
+}
+
+std::uint64_t DataEnd(std::uint16_t last, std::uint32_t last_length) {
+  return RecordPosition(last) + kRecordDataOffset + last_length;
+}
+
+Seal SealOf(std::uint64_t length, std::uint64_t data_end) {
+  if (length == data_end) return Seal::None;
+  if (length == data_end + kSelfCrcSize) return Seal::SelfCrc;
+  return Seal::Broken;
+}
+
+std::optional<std::uint64_t> PatchedSize(std::span<const RecordHead> heads, std::uint32_t size) {
+  const std::uint64_t first_beyond = DataBlockCount(size);
+  std::uint64_t patched = size;
+  for (std::size_t r = 0; r < heads.size(); ++r) {
+    const RecordHead& head = heads[r];
+    const bool last = r + 1 == heads.size();
+    if (head.length == 0 || head.length > kMaxRecordLength) return std::nullopt;
+    if (!last && head.length != kBlockSize) return std::nullopt;
+    if (head.offset % kBlockSize != 0) return std::nullopt;
+    if (r > 0 && head.offset <= heads[r - 1].offset) return std::nullopt;
+    const std::uint64_t block = head.offset / kBlockSize;
+    if (block >= first_beyond) {
+      const std::uint64_t previous = r > 0 ? heads[r - 1].offset / kBlockSize : 0;
+      const std::uint64_t expected =
+          r > 0 && previous >= first_beyond ? previous + 1 : first_beyond;
+      if (block != expected) return std::nullopt;
+    }
+    const std::uint64_t end = std::uint64_t{head.offset} + head.length;
+    if (end > kMaxDataSize) return std::nullopt;
+    patched = std::max(patched, end);
+  }
+  return patched;
+}
+
+bool SizeFits(std::uint64_t current, std::uint32_t size, std::uint64_t grown) {
+  return current == size || (current > size && current <= grown);
+}
+
+}  // namespace zk::repair

@@ -1,0 +1,73 @@
+#include "repair/recorded_name.h"
+
+#include "core/file.h"
+#include "core/messages.h"
+#include "core/path.h"
+#include "core/text.h"
+
+namespace zk::repair {
+
+std::string EnterFolderOf(const std::string& path) {
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/') absolute = GetCurrentDir() + "/" + absolute;
+  SetCurrentDir(ExtractFileDir(absolute));
+  return absolute;
+}
+
+namespace {
+
+// The bare-name rule on a name's characters (UTF-8).
+bool IsBareText(const std::string& text) {
+  if (text.empty() || text == "." || text == "..") return false;
+  return text.find_first_of("/\\") == std::string::npos;
+}
+
+}  // namespace
+
+bool IsBareName(const std::string& recorded) {
+  // The raw bytes are tried as a file name too, so they must not hold a
+  // path separator of their own; 0x2F is never the second byte of a CP932
+  // character, so this cannot refuse a sound name.
+  return IsBareText(RecordedNameText(recorded)) && recorded.find('/') == std::string::npos;
+}
+
+std::optional<std::string> FindRecordedFile(const std::string& recorded) {
+  if (!IsBareName(recorded)) return std::nullopt;
+  if (FileExists(recorded)) return recorded;
+  std::optional<std::string> decoded = Cp932ToUtf8(recorded);
+  if (decoded && *decoded != recorded && IsBareText(*decoded) && FileExists(*decoded))
+    return decoded;
+  return std::nullopt;
+}
+
+std::optional<std::string> AskForFile(Services& ui, const std::string& recorded,
+                                      const std::string& title, const std::string& missing_prefix) {
+  const std::string name = RecordedNameText(recorded);
+  const std::string ext = ExtractFileExt(name);
+  ui.SetOpenDialogTitle(title);
+  ui.SetOpenDialogFilter("*" + ext + "|*" + ext);
+  ui.SetOpenDialogFileName(name);
+  ui.Log(missing_prefix + LogName(name) + "」が存在しません");
+  std::optional<std::string> chosen = ui.ExecuteOpenDialog();
+  if (!chosen) {
+    ui.Log(kCancelledText);
+    return std::nullopt;
+  }
+  ui.Log("「" + LogName(*chosen) + "」に対して処理をおこないます");
+  return chosen;
+}
+
+bool AcceptRegularFile(Services& ui, const std::string& path) {
+  if (IsRegularFile(path) || !FileExists(path)) return true;
+  ui.Log(NotRegularFileText(path));
+  return false;
+}
+
+std::optional<std::string> LocateRecordedFile(Services& ui, const std::string& recorded,
+                                              const std::string& title,
+                                              const std::string& missing_prefix) {
+  if (std::optional<std::string> found = FindRecordedFile(recorded)) return found;
+  return AskForFile(ui, recorded, title, missing_prefix);
+}
+
+}  // namespace zk::repair

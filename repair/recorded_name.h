@@ -1,0 +1,53 @@
+#pragma once
+
+// Recorded names: a file name that an info or repair file carries from the
+// other party, and the folder it is relative to.
+
+#include <optional>
+#include <string>
+
+#include "core/services.h"
+
+namespace zk::repair {
+
+// --- folders ---
+// Makes the folder of `path` the current folder, so that recorded names are
+// taken relative to it, and returns `path` made absolute (taken against the
+// current folder from before the change).
+std::string EnterFolderOf(const std::string& path);
+
+// --- recorded names ---
+// A recorded name comes from another party's file. It is used only as a
+// bare file name: not empty, not "." or "..", and holding neither "/" nor
+// "\" as a character. The test runs on the characters of the name's text,
+// so the second byte 0x5C of a CP932 character such as 表 is no backslash.
+bool IsBareName(const std::string& recorded);
+
+// The file that a recorded name names in the current folder: the name's
+// raw bytes first, then its CP932 decoding. Nothing when the name is not
+// bare or no such file exists.
+std::optional<std::string> FindRecordedFile(const std::string& recorded);
+
+// Asks through OpenDialog1 for the file that `recorded` should have named:
+// the filter "*ext|*ext" from the name's extension, the name as the file
+// name, `title`, and `missing_prefix` + name + "」が存在しません" in the log.
+// A choice is logged as "「path」に対して処理をおこないます" and returned; a
+// cancel is logged as "中止しました" and gives nothing. Names in the log go
+// through LogName: a recorded name is the other party's text.
+std::optional<std::string> AskForFile(Services& ui, const std::string& recorded,
+                                      const std::string& title, const std::string& missing_prefix);
+
+// --- the files worked on ---
+// Only regular files are read or written (links to them are followed): a
+// FIFO would block or feed endless bytes, a device would be written to.
+// Anything else that exists is refused with NotRegularFileText in the log,
+// and false is returned; a path that names nothing passes, for the open to
+// report it.
+bool AcceptRegularFile(Services& ui, const std::string& path);
+
+// FindRecordedFile, and AskForFile when that finds nothing.
+std::optional<std::string> LocateRecordedFile(Services& ui, const std::string& recorded,
+                                              const std::string& title,
+                                              const std::string& missing_prefix);
+
+}  // namespace zk::repair

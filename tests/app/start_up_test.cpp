@@ -1,0 +1,116 @@
+#include "app/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSize>
+#include <QString>
+#include <clocale>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The application object, set up as at start-up, in a process whose locale
+// is plain C: Qt's texts must turn Japanese all the same.
+class StartUpEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    ::setenv("LC_ALL", "C", 1);
+    ::setenv("LANG", "C", 1);
+    ::setenv("LANGUAGE", "C", 1);
+    std::setlocale(LC_ALL, "C");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+    translated = zk::SetUpApplication(*app_);
+  }
+  void TearDown() override { app_.reset(); }
+
+  static inline bool translated = false;
+
+ private:
+  int argc_ = 1;
+  char name_[16] = "start_up_test";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+testing::Environment* const kEnvironment =
+    testing::AddGlobalTestEnvironment(new StartUpEnvironment);
+
+bool IsAscii(const QString& text) {
+  for (const QChar c : text)
+    if (c.unicode() > 0x7f) return false;
+  return true;
+}
+
+TEST(SetUpApplication, NamesTheApplicationAfterTheProgramNotTheCaption) {
+  // Qt makes the X window class of the application name; the desktop entry
+  // matches the window by it.
+  EXPECT_EQ(QCoreApplication::applicationName(), "zkzk");
+  EXPECT_EQ(QGuiApplication::desktopFileName(), ZKZK_APP_ID);
+  // No display name: Qt would append it to every title, the boxes' too.
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), "zkzk");
+  const QIcon icon = QGuiApplication::windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  for (const int size : {16, 32, 48, 256})
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+}
+
+TEST(SetUpApplication, QtsOwnDialogsSpeakJapaneseInACLocale) {
+  ASSERT_TRUE(StartUpEnvironment::translated) << "Qt's Japanese catalogue (qtbase_ja) not found";
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  for (const auto label : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType,
+                           QFileDialog::Accept, QFileDialog::Reject}) {
+    const QString text = dialog.labelText(label);
+    EXPECT_FALSE(text.isEmpty()) << label;
+    EXPECT_FALSE(IsAscii(text)) << label << ": " << text.toStdString();
+  }
+  QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save |
+                           QDialogButtonBox::Open);
+  for (QAbstractButton* button : buttons.buttons())
+    EXPECT_FALSE(IsAscii(button->text())) << button->text().toStdString();
+  EXPECT_EQ(QLocale().language(), QLocale::Japanese);
+}
+
+TEST(PathsFromCommandLine, AsAFileManagerDropsThem) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string current_dir;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {
+      {{"/a/movie.avi"}, "/home/u", {"/a/movie.avi"}},
+      {{"movie.avi", "sub/x.zkr"}, "/home/u", {"/home/u/movie.avi", "/home/u/sub/x.zkr"}},
+      {{"./a//b/./c"}, "/home/u/", {"/home/u/a/b/c"}},
+      // ".." stays: a link may stand before it.
+      {{"../x"}, "/home/u", {"/home/u/../x"}},
+      // A trailing slash says "a folder"; the root stays the root.
+      {{"dir/", "/", "//"}, "/home/u", {"/home/u/dir/", "/", "/"}},
+      // Names are bytes: not UTF-8, spaces and brackets all pass as given.
+      {{"\x83\x5f\x83\x7e.bin", "[ZKZK] a (1,000).zkc"},
+       "/d",
+       {"/d/\x83\x5f\x83\x7e.bin", "/d/[ZKZK] a (1,000).zkc"}},
+      // An empty argument names nothing.
+      {{""}, "/d", {}},
+      // No current folder known: relative names stay as given.
+      {{"movie.avi", "/abs"}, "", {"movie.avi", "/abs"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<char*> argv;
+    std::vector<std::string> storage = c.args;
+    for (std::string& arg : storage) argv.push_back(arg.data());
+    EXPECT_EQ(zk::PathsFromCommandLine(argv, c.current_dir), c.paths)
+        << (c.args.empty() ? "" : c.args.front());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "core/file.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/error.h"
+#include "support/temp_dir.h"
+
+namespace zk {
+namespace {
+
+using test::TempDir;
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+TEST(FileErrors, ErrnoTexts) {
+  struct Case {
+    int error;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ENOENT, "ファイルが見つかりません"},
+      {ENOTDIR, "ファイルが見つかりません"},
+      {EACCES, "ファイルへのアクセスが拒否されました"},
+      {EPERM, "ファイルへのアクセスが拒否されました"},
+      {EROFS, "ファイルへのアクセスが拒否されました"},
+      {ENOSPC, "ディスクがいっぱいです"},
+      {EDQUOT, "ディスクがいっぱいです"},
+      {EIO, "I/O エラー (5)"},
+      {EISDIR, "I/O エラー (21)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrnoText(c.error), c.text) << c.error;
+}
+
+TEST(FileErrors, RaisedByTheRoutines) {
+  TempDir dir;
+  std::string missing = dir / "missing.bin";
+  EXPECT_EQ(MessageOf([&] { File::OpenRead(missing); }), "ファイルが見つかりません");
+  EXPECT_EQ(MessageOf([&] { File::Create(dir / "no/such/folder.bin"); }),
+            "ファイルが見つかりません");
+  EXPECT_EQ(MessageOf([&] { File::OpenStream(missing, File::Mode::Read); }),
+            "ファイル " + missing + " は開けません");
+  EXPECT_EQ(MessageOf([&] { DeleteFile(missing); }), "ファイルが見つかりません");
+  // A folder is no file to read.
+  EXPECT_EQ(MessageOf([&] { File::OpenRead(dir.path()); }), "I/O エラー (21)");
+
+  std::string four = dir.Write("four.bin", "abcd");
+  File file = File::OpenRead(four);
+  char buffer[8];
+  EXPECT_EQ(MessageOf([&] { file.Read(buffer, 5); }), "ファイルの末尾以降を読み込みました");
+  // Writing to a file opened for reading fails with the system's code.
+  EXPECT_EQ(MessageOf([&] { file.Write("x", 1); }), "I/O エラー (9)");
+}
+
+// Only regular files are read or written: a device, a FIFO (which must not
+// block the open) or a link to one is refused by name; a link to a regular
+// file is followed.
+TEST(FileErrors, OnlyRegularFilesOpen) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", dir / "null-link");
+  for (const std::string& path : {std::string("/dev/null"), fifo, dir / "null-link"}) {
+    EXPECT_EQ(MessageOf([&] { File::OpenRead(path); }), NotRegularFileText(path)) << path;
+    EXPECT_EQ(MessageOf([&] { File::OpenReadWrite(path); }), NotRegularFileText(path)) << path;
+    EXPECT_FALSE(IsRegularFile(path)) << path;
+  }
+  EXPECT_EQ(NotRegularFileText("/dev/null"), "「/dev/null」は通常のファイルではありません");
+  const std::string file = dir.Write("f.bin", "abc");
+  std::filesystem::create_symlink(file, dir / "file-link");
+  EXPECT_EQ(File::OpenRead(dir / "file-link").Size(), 3);
+  EXPECT_TRUE(IsRegularFile(dir / "file-link"));
+  EXPECT_TRUE(SameFile(file, dir / "file-link"));
+  EXPECT_FALSE(SameFile(file, fifo));
+  EXPECT_FALSE(SameFile(file, dir / "missing"));
+}
+
+TEST(File, ReadWriteSeekSizeTruncate) {
+  TempDir dir;
+  File file = File::Create(dir / "f.bin");
+  file.Write("hello world", 11);
+  EXPECT_EQ(file.Size(), 11);
+  EXPECT_EQ(file.Position(), 11);
+  file.Seek(6);
+  char word[5];
+  file.Read(word, 5);
+  EXPECT_EQ(std::string(word, 5), "world");
+  // Writing past the end makes the file longer; 64-bit positions work.
+  file.Seek(std::int64_t{5} << 30);
+  file.Write("!", 1);
+  EXPECT_EQ(file.Size(), (std::int64_t{5} << 30) + 1);
+  file.Seek(5);
+  file.Truncate();
+  EXPECT_EQ(file.Size(), 5);
+  file.Close();
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(TempDir::Read(dir / "f.bin"), "hello");
+  // Create replaces an existing file's content.
+  File::Create(dir / "f.bin").Close();
+  EXPECT_EQ(TempDir::Read(dir / "f.bin"), "");
+}
+
+TEST(File, ExistsRenameDelete) {
+  TempDir dir;
+  std::string a = dir.Write("a", "A");
+  std::string b = dir.Write("b", "B");
+  EXPECT_TRUE(FileExists(a));
+  EXPECT_FALSE(FileExists(dir.path()));  // a folder is no file
+  EXPECT_FALSE(FileExists(dir / "c"));
+  // Renaming never replaces an existing file.
+  EXPECT_THROW(RenameFile(a, b), Error);
+  EXPECT_EQ(TempDir::Read(b), "B");
+  RenameFile(a, dir / "c");
+  EXPECT_FALSE(FileExists(a));
+  EXPECT_EQ(TempDir::Read(dir / "c"), "A");
+  DeleteFile(dir / "c");
+  EXPECT_FALSE(FileExists(dir / "c"));
+}
+
+TEST(File, ListFolderShowsEveryKind) {
+  TempDir dir;
+  dir.Write("file", "");
+  dir.Write(".hidden", "");
+  std::filesystem::create_directory(dir / "sub");
+  std::filesystem::create_directory_symlink(dir.path(), dir / "loop");
+  std::optional<std::vector<FolderEntry>> entries = ListFolder(dir.path());
+  ASSERT_TRUE(entries);
+  std::map<std::string, std::pair<bool, bool>> kinds;
+  for (const FolderEntry& e : *entries) kinds[e.name] = {e.is_folder, e.is_link};
+  EXPECT_EQ(kinds.size(), 4u);  // "." and ".." left out
+  EXPECT_EQ(kinds["file"], std::make_pair(false, false));
+  EXPECT_EQ(kinds[".hidden"], std::make_pair(false, false));
+  EXPECT_EQ(kinds["sub"], std::make_pair(true, false));
+  EXPECT_EQ(kinds["loop"], std::make_pair(false, true));
+  EXPECT_FALSE(ListFolder(dir / "file"));
+  EXPECT_FALSE(ListFolder(dir / "missing"));
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/logfile.h"
+#include "core/text.h"
+#include "crclist/crclist.h"
+#include "support/fake_services.h"
+#include "support/reference.h"
+#include "support/temp_dir.h"
+#include "worked_example.h"
+
+namespace zk {
+namespace {
+
+using test::FakeServices;
+using test::TempDir;
+
+using ListFn = Outcome (*)(Services&, std::span<const std::string>);
+
+struct VariantCase {
+  const char* name;
+  ListFn list;
+  const std::vector<std::string>* example;
+};
+
+class ListCrcVariants : public testing::TestWithParam<VariantCase> {
+ protected:
+  FakeServices ui;
+  TempDir dir;
+};
+
+// The examples line for line, and saved from the log byte for byte: CP932
+// (here plain ASCII) with CR LF after every line, the last one included.
+TEST_P(ListCrcVariants, WorkedExample) {
+  const std::vector<std::string> files = test::WriteExampleFiles(dir);
+
+  EXPECT_EQ(GetParam().list(ui, files), Outcome::Done);
+
+  EXPECT_EQ(ui.lines, *GetParam().example);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "完了しました");
+  EXPECT_EQ(ui.boxes[0].kind, MsgKind::Information);
+  EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
+  // The bar runs over the total in units of 100 bytes and ends full.
+  EXPECT_EQ(ui.positions.front(), 0);
+  EXPECT_EQ(ui.ProgressMax(), 100012 / 100);
+  EXPECT_EQ(ui.ProgressPosition(), ui.ProgressMax());
+
+  SaveLogFile(dir / "list.crc", ui.lines);
+  EXPECT_EQ(TempDir::Read(dir / "list.crc"), test::SavedText(*GetParam().example));
+}
+
+// No files: the columns keep their least widths and the closing dash line
+// is as long as the dash line (17 or 21 dashes).
+TEST_P(ListCrcVariants, NoFiles) {
+  EXPECT_EQ(GetParam().list(ui, {}), Outcome::Done);
+  const bool crc16 = GetParam().example == &test::kExampleList16;
+  const std::vector<std::string> expected =
+      crc16 ? std::vector<std::string>{"Name  CRC   Bytes", "----  ----  -----",
+                                       std::string(17, '-'), "Total  0 Files  0 Bytes"}
+            : std::vector<std::string>{"Name  CRC32     Bytes", "----  --------  -----",
+                                       std::string(21, '-'), "Total  0 Files  0 Bytes"};
+  EXPECT_EQ(ui.lines, expected);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+// One empty file: the CRC of no bytes, size 0, and "1 Files", never made
+// singular.
+TEST_P(ListCrcVariants, OneEmptyFile) {
+  const std::vector<std::string> files = {dir.Write("e", "")};
+  EXPECT_EQ(GetParam().list(ui, files), Outcome::Done);
+  const bool crc16 = GetParam().example == &test::kExampleList16;
+  ASSERT_EQ(ui.lines.size(), 5u);
+  EXPECT_EQ(ui.lines[2], crc16 ? "e     FFFF      0" : "e     00000000      0");
+  EXPECT_EQ(ui.lines[4], "Total  1 Files  0 Bytes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ListCrcVariants,
+                         testing::Values(VariantCase{"crc32", ListCrc32, &test::kExampleList32},
+                                         VariantCase{"crc16", ListCrc16, &test::kExampleList16}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ListCrcTest : public testing::Test {
+ protected:
+  std::string Entry(const std::string& padded_name, const std::string& data,
+                    const std::string& size) {
+    return padded_name + HexText(test::RefCrc32(data), 8) + "  " + size;
+  }
+
+  FakeServices ui;
+  TempDir dir;
+};
+
+// Columns count CP932 widths: a full-width character takes 2, a half-width
+// katakana 1, so the columns stand straight in the window's fixed-pitch
+// font, and in the saved CP932 file every CRC starts at the same byte.
+TEST_F(ListCrcTest, JapaneseAndHalfWidthKatakanaNames) {
+  const std::vector<std::string> files = {dir.Write("日本語.txt", "1"), dir.Write("ﾃｽﾄ.txt", "22"),
+                                          dir.Write("a", "333")};
+
+  EXPECT_EQ(ListCrc32(ui, files), Outcome::Done);
+
+  const std::vector<std::string> expected = {
+      "Name        CRC32     Bytes",
+      "----------  --------  -----",
+      Entry("日本語.txt  ", "1", "    1"),
+      Entry("ﾃｽﾄ.txt     ", "22", "    2"),
+      Entry("a           ", "333", "    3"),
+      std::string(27, '-'),
+      "Total  3 Files  6 Bytes",
+  };
+  EXPECT_EQ(ui.lines, expected);
+
+  SaveLogFile(dir / "list.crc", ui.lines);
+  std::string cp932;
+  for (const std::string& line : expected) cp932 += *Utf8ToCp932(line) + "\r\n";
+  const std::string saved = TempDir::Read(dir / "list.crc");
+  EXPECT_EQ(saved, cp932);
+  EXPECT_EQ(saved.find(HexText(test::RefCrc32("1"), 8)) - saved.find("\x93\xFA"),
+            saved.find(HexText(test::RefCrc32("22"), 8)) - saved.find("\xC3\xBD"));
+}
+
+// A character that CP932 lacks counts 2 columns, as the window draws it;
+// such a log is saved in UTF-8, since CP932 cannot hold it.
+TEST_F(ListCrcTest, NameWithACharacterThatCp932Lacks) {
+  const std::vector<std::string> files = {dir.Write("한.txt", "x")};
+
+  ListCrc32(ui, files);
+
+  ASSERT_EQ(ui.lines.size(), 5u);
+  EXPECT_EQ(ui.lines[0], "Name    CRC32     Bytes");
+  EXPECT_EQ(ui.lines[2], Entry("한.txt  ", "x", "    1"));
+  SaveLogFile(dir / "list.crc", ui.lines);
+  EXPECT_EQ(TempDir::Read(dir / "list.crc"), test::SavedText(ui.lines));
+}
+
+// Widths are not 8-bit: a name of 255 bytes (the longest a file system
+// takes) puts the CRC column at 258, and every line keeps it.
+TEST_F(ListCrcTest, LongestNameKeepsTheColumnsStraight) {
+  const std::string long_name(255, 'n');
+  const std::vector<std::string> files = {dir.Write(long_name, "a"), dir.Write("b", "b")};
+
+  ListCrc32(ui, files);
+
+  ASSERT_EQ(ui.lines.size(), 6u);
+  EXPECT_EQ(ui.lines[0], "Name" + std::string(253, ' ') + "CRC32     Bytes");
+  EXPECT_EQ(ui.lines[2], Entry(long_name + "  ", "a", "    1"));
+  EXPECT_EQ(ui.lines[3], Entry("b" + std::string(256, ' '), "b", "    1"));
+  EXPECT_EQ(ui.lines[4], std::string(255 + 12 + 5, '-'));
+}
+
+// Control characters in a name are shown escaped: a name cannot break the
+// list into two lines.
+TEST_F(ListCrcTest, ControlCharactersInNamesAreEscaped) {
+  const std::vector<std::string> files = {dir.Write("a\nb", "")};
+  ListCrc32(ui, files);
+  ASSERT_EQ(ui.lines.size(), 5u);
+  EXPECT_EQ(ui.lines[2], "a\\x0Ab  00000000      0");
+}
+
+// An abort stops the report after the last whole file. The file being
+// summed when it comes gets no line: no CRC of part of a file is shown.
+// Pumps: 1 before a.txt, 2 before big.bin, 3 to 5 before its three chunks,
+// 6 before c.txt.
+TEST_F(ListCrcTest, AbortLeavesNoLineForThePartlySummedFile) {
+  const std::vector<std::string> files = {dir.Write("a.txt", "a"),
+                                          dir.Write("big.bin", std::string(3 * 65536, 'b')),
+                                          dir.Write("c.txt", "c")};
+  const std::string head = "Name     CRC32     Bytes";
+  const std::string dashes = "-------  --------  -------";
+  const std::string a_line = Entry("a.txt    ", "a", "      1");
+  const std::string big_line = Entry("big.bin  ", std::string(3 * 65536, 'b'), "196,608");
+  struct Case {
+    int abort_at_pump;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {1, {head, dashes, "中止しました"}},
+      {2, {head, dashes, a_line, "中止しました"}},
+      {3, {head, dashes, a_line, "中止しました"}},
+      {5, {head, dashes, a_line, "中止しました"}},
+      {6, {head, dashes, a_line, big_line, "中止しました"}},
+  };
+  for (const Case& c : cases) {
+    FakeServices run;
+    run.abort_at_pump = c.abort_at_pump;
+    EXPECT_EQ(ListCrc32(run, files), Outcome::Aborted) << c.abort_at_pump;
+    EXPECT_EQ(run.lines, c.lines) << c.abort_at_pump;
+    EXPECT_TRUE(run.boxes.empty()) << c.abort_at_pump;
+  }
+}
+
+// Every file is opened before the first line: one that cannot be opened
+// ends the run with the error that names it and an empty log.
+TEST_F(ListCrcTest, AFileThatCannotBeOpenedEndsTheRunBeforeAnyLine) {
+  const std::vector<std::string> files = {dir.Write("a", "a"), dir / "gone"};
+  try {
+    ListCrc32(ui, files);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "ファイル " + dir / "gone" + " は開けません");
+  }
+  EXPECT_TRUE(ui.lines.empty());
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+}  // namespace
+}  // namespace zk

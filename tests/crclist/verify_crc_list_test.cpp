@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/file.h"
+#include "core/logfile.h"
+#include "core/text.h"
+#include "crclist/crclist.h"
+#include "support/fake_services.h"
+#include "support/reference.h"
+#include "support/temp_dir.h"
+#include "worked_example.h"
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeServices;
+using test::TempDir;
+
+constexpr char kBadFormat[] = "CRCリストのフォーマットが不正です";
+
+class VerifyCrcListTest : public testing::Test {
+ protected:
+  VerifyCrcListTest() : cwd_(GetCurrentDir()) {}
+  // The verification makes the list's folder the current one; the next test
+  // must not stand in a folder that is about to be removed.
+  ~VerifyCrcListTest() override { SetCurrentDir(cwd_); }
+
+  std::string WriteList(const std::string& name, const std::vector<std::string>& lines) {
+    return dir.Write(name, test::SavedText(lines));
+  }
+  // The lines of a list of one 32-bit entry, its name padded to 11 columns.
+  std::vector<std::string> OneEntry(const std::string& padded_name, const std::string& crc) {
+    return {"Name       CRC32     Bytes", "---------  --------  -------",
+            padded_name + crc + "        3"};
+  }
+
+  TempDir dir;
+  FakeServices ui;
+
+ private:
+  std::string cwd_;
+};
+
+// The example lists, dropped beside their unchanged files, then with
+// check.txt gone and one byte of zero.bin changed.
+TEST_F(VerifyCrcListTest, WorkedExamples) {
+  for (const auto* example : {&test::kExampleList32, &test::kExampleList16}) {
+    test::WriteExampleFiles(dir);
+    const std::string list = WriteList("list.crc", *example);
+
+    FakeServices all;
+    EXPECT_EQ(VerifyCrcList(all, list), Outcome::Done);
+    EXPECT_EQ(all.lines, (std::vector<std::string>{"◎ abc.txt", "◎ check.txt", "◎ zero.bin", "",
+                                                   "◎ 3  × 0  △ 0"}));
+    ASSERT_EQ(all.boxes.size(), 1u);
+    EXPECT_EQ(all.boxes[0].text, "完了しました");
+    EXPECT_EQ(all.boxes[0].kind, MsgKind::Information);
+    EXPECT_EQ(all.ProgressMax(), 100012 / 100);
+    EXPECT_EQ(GetCurrentDir(), dir.path());
+
+    fs::remove(dir / "check.txt");
+    std::string zeros(100000, '\0');
+    zeros[77777] = 1;
+    dir.Write("zero.bin", zeros);
+    FakeServices changed;
+    EXPECT_EQ(VerifyCrcList(changed, list), Outcome::Finding);
+    EXPECT_EQ(changed.lines, (std::vector<std::string>{"◎ abc.txt", "△ check.txt", "× zero.bin", "",
+                                                       "◎ 1  × 1  △ 1"}));
+    EXPECT_EQ(changed.boxes.size(), 1u);
+    EXPECT_EQ(changed.ProgressMax(), 100003 / 100);  // the files that are there
+  }
+}
+
+// A folder listed in the window, saved from the log and dropped back
+// verifies all "◎ ", whatever the names: CP932 lists and, when a name has a
+// character that CP932 lacks, UTF-8 lists; either width.
+TEST_F(VerifyCrcListTest, ReportSavedAndVerified) {
+  const std::vector<std::vector<std::string>> name_sets = {
+      {"日本語.txt", "ﾃｽﾄ.txt", "plain"},   // saved in CP932
+      {"한국.txt", "日本語.txt", "plain"},  // saved in UTF-8
+  };
+  for (const auto& names : name_sets) {
+    for (auto list_fn : {ListCrc32, ListCrc16}) {
+      TempDir folder;
+      std::vector<std::string> files;
+      for (const std::string& name : names) files.push_back(folder.Write(name, name + " data"));
+      FakeServices report;
+      ASSERT_EQ(list_fn(report, files), Outcome::Done);
+      SaveLogFile(folder / "list.crc", report.lines);
+
+      FakeServices check;
+      EXPECT_EQ(VerifyCrcList(check, folder / "list.crc"), Outcome::Done) << names[0];
+      std::vector<std::string> expected;
+      for (const std::string& name : names) expected.push_back("◎ " + name);
+      expected.insert(expected.end(), {"", "◎ 3  × 0  △ 0"});
+      EXPECT_EQ(check.lines, expected) << names[0];
+      SetCurrentDir(dir.path());
+    }
+  }
+}
+
+// A name from a list is looked up as its own bytes first, then as its
+// CP932 decoding: a file whose name is CP932 bytes (unpacked from a Windows
+// archive) is found, and so is the same name in UTF-8; where both exist,
+// the one with the list's bytes counts.
+TEST_F(VerifyCrcListTest, NamesAreLookedUpAsBytesThenAsTheirDecoding) {
+  const std::string raw_name = *Utf8ToCp932("日本.txt");
+  const std::string raw_file = dir.Write(raw_name, "raw");
+  const std::string utf8_file = dir.Write("語.txt", "utf8");
+
+  // The report shows the CP932 name decoded; its saved CP932 list holds
+  // the original bytes again.
+  FakeServices report;
+  const std::vector<std::string> files = {raw_file, utf8_file};
+  ListCrc32(report, files);
+  EXPECT_TRUE(report.lines[2].starts_with("日本.txt  ")) << report.lines[2];
+  SaveLogFile(dir / "list.crc", report.lines);
+  EXPECT_EQ(VerifyCrcList(ui, dir / "list.crc"), Outcome::Done);
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{"◎ 日本.txt", "◎ 語.txt", "", "◎ 2  × 0  △ 0"}));
+
+  dir.Write("日本.txt", "utf8");  // the same name in UTF-8, other bytes
+  FakeServices again;
+  EXPECT_EQ(VerifyCrcList(again, dir / "list.crc"), Outcome::Done);
+  fs::remove(raw_file);
+  FakeServices decoded;
+  EXPECT_EQ(VerifyCrcList(decoded, dir / "list.crc"), Outcome::Finding);
+  EXPECT_EQ(decoded.lines[0], "× 日本.txt");
+}
+
+// The CRC text is compared byte for byte: lower-case digits never match.
+TEST_F(VerifyCrcListTest, LowerCaseDigitsNeverMatch) {
+  dir.Write("abc.txt", "abc");
+  const std::string list = WriteList("list.crc", OneEntry("abc.txt    ", "352441c2"));
+  EXPECT_EQ(VerifyCrcList(ui, list), Outcome::Finding);
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{"× abc.txt", "", "◎ 0  × 1  △ 0"}));
+}
+
+// Names are bare names in the list's folder: a file listed from a subfolder
+// is not found there, nor is a folder a file. Trailing spaces go, and a
+// name of spaces only is empty and missing.
+TEST_F(VerifyCrcListTest, NamesAreLookedUpBesideTheList) {
+  fs::create_directories(dir / "sub/folder");
+  dir.Write("abc.txt", "abc");  // beside the list's folder, not in it
+  const std::string list =
+      WriteList("sub/list.crc", {"Name       CRC32     Bytes", "---------  --------  -------",
+                                 "abc.txt    352441C2        3", "folder     00000000        0",
+                                 "           00000000        0"});
+  EXPECT_EQ(VerifyCrcList(ui, list), Outcome::Finding);
+  EXPECT_EQ(ui.lines,
+            (std::vector<std::string>{"△ abc.txt", "△ folder", "△ ", "", "◎ 0  × 0  △ 3"}));
+  EXPECT_EQ(GetCurrentDir(), dir / "sub");
+}
+
+// Not a CRC list, or one without entries: the format line alone, no box.
+TEST_F(VerifyCrcListTest, FormatErrors) {
+  const std::string head = "Name       CRC32     Bytes\r\n---------  --------  -------\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"a text of another kind", "Hello\r\nworld\r\n"},
+      {"an empty file", ""},
+      {"header and dash line only", head},
+      {"header matching only without case", "name       crc32     bytes\r\n-\r\nabc  1234ABCD\r\n"},
+      {"the total line at once", head + "Total  0 Files  0 Bytes\r\n"},
+      {"an empty line at once", head + "\r\nabc.txt    352441C2        3\r\n"},
+      {"short lines only", head + "中止しました\r\n"},
+      {"binary bytes", std::string("\x1A\x45\xDF\xA3\x00\x01\x02\n", 8) + std::string(70000, 'x')},
+  };
+  for (const Case& c : cases) {
+    dir.Write("abc.txt", "abc");
+    const std::string list = dir.Write("list.crc", c.text);
+    FakeServices run;
+    EXPECT_EQ(VerifyCrcList(run, list), Outcome::Refused) << c.what;
+    EXPECT_EQ(run.lines, std::vector<std::string>{kBadFormat}) << c.what;
+    EXPECT_TRUE(run.boxes.empty()) << c.what;
+  }
+}
+
+// A report stopped by the abort button, saved and dropped: the entries
+// before the stop are checked, and its last line "中止しました" is none.
+TEST_F(VerifyCrcListTest, ListSavedAfterAnAbort) {
+  const std::vector<std::string> files = {dir.Write("a.txt", "a"),
+                                          dir.Write("big.bin", std::string(3 * 65536, 'b'))};
+  FakeServices report;
+  report.abort_at_pump = 3;  // within big.bin
+  ASSERT_EQ(ListCrc32(report, files), Outcome::Aborted);
+  ASSERT_EQ(report.lines.back(), "中止しました");
+  SaveLogFile(dir / "list.crc", report.lines);
+
+  EXPECT_EQ(VerifyCrcList(ui, dir / "list.crc"), Outcome::Done);
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{"◎ a.txt", "", "◎ 1  × 0  △ 0"}));
+}
+
+// An abort stops the verification; the file being summed when it comes
+// gets no mark, and the summary and the box follow. Pumps: 1 before a.txt,
+// 2 before big.bin, 3 to 5 before its chunks, 6 before c.txt.
+TEST_F(VerifyCrcListTest, AbortLeavesNoMarkForThePartlySummedFile) {
+  const std::string big(3 * 65536, 'b');
+  const std::vector<std::string> files = {dir.Write("a.txt", "a"), dir.Write("big.bin", big),
+                                          dir.Write("c.txt", "c")};
+  FakeServices report;
+  ListCrc32(report, files);
+  SaveLogFile(dir / "list.crc", report.lines);
+  struct Case {
+    int abort_at_pump;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {1, {"中止しました", "", "◎ 0  × 0  △ 0"}},
+      {3, {"◎ a.txt", "中止しました", "", "◎ 1  × 0  △ 0"}},
+      {6, {"◎ a.txt", "◎ big.bin", "中止しました", "", "◎ 2  × 0  △ 0"}},
+  };
+  for (const Case& c : cases) {
+    FakeServices run;
+    run.abort_at_pump = c.abort_at_pump;
+    EXPECT_EQ(VerifyCrcList(run, dir / "list.crc"), Outcome::Aborted) << c.abort_at_pump;
+    EXPECT_EQ(run.lines, c.lines) << c.abort_at_pump;
+    EXPECT_EQ(run.boxes.size(), 1u) << c.abort_at_pump;
+  }
+}
+
+// A listed name that is there but cannot be opened as a file (a FIFO)
+// ends the run with the error that names it; a list that is not there
+// raises too.
+TEST_F(VerifyCrcListTest, ErrorsEndTheRun) {
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  const std::string list = WriteList("list.crc", OneEntry("pipe       ", "00000000"));
+  try {
+    VerifyCrcList(ui, list);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "ファイル pipe は開けません");
+  }
+  EXPECT_TRUE(ui.boxes.empty());
+
+  EXPECT_THROW(VerifyCrcList(ui, dir / "missing.crc"), Error);
+}
+
+}  // namespace
+}  // namespace zk

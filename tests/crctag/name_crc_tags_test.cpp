@@ -1,0 +1,342 @@
+#include "crctag/name_crc_tags.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/fake_services.h"
+#include "support/reference.h"
+#include "support/temp_dir.h"
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeServices;
+using test::TempDir;
+
+constexpr char kTagQuestion[] = "ドロップしたファイル全ての名前にCRCをつけます";
+constexpr char kUntagQuestion[] = "ドロップしたファイルの名前からCRCを削除します";
+constexpr char kCancelled[] = "中止しました";
+constexpr char kCompleted[] = "完了しました";
+
+std::string ReferenceTag(const std::string& bytes, CrcWidth width) {
+  char text[32];
+  if (width == CrcWidth::Crc32)
+    std::snprintf(text, sizeof text, " [CRC32_%08X]", test::RefCrc32(bytes));
+  else
+    std::snprintf(text, sizeof text, " [CRC_%04X]", static_cast<unsigned>(test::RefCrc16(bytes)));
+  return text;
+}
+
+// How the log shows a name: control characters as "\xHH".
+std::string Shown(std::string name) {
+  for (std::size_t at; (at = name.find("\r\n")) != std::string::npos;)
+    name.replace(at, 2, "\\x0D\\x0A");
+  return name;
+}
+
+std::string FailureLine(const std::string& from, const std::string& to, const std::string& reason) {
+  return "「" + from + "」の名前を「" + to + "」に変更できませんでした（" + reason + "）";
+}
+
+constexpr char kExists[] = "同じ名前のファイルが既にあります";
+
+class CrcTagTest : public testing::Test {
+ protected:
+  std::string Make(const std::string& rel, const std::string& bytes) {
+    fs::create_directories(fs::path(dir / rel).parent_path());
+    return dir.Write(rel, bytes);
+  }
+  // Every file under the folder, as relative path and contents: what a run
+  // must leave as it was, or change exactly.
+  std::set<std::pair<std::string, std::string>> Tree() const {
+    std::set<std::pair<std::string, std::string>> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+      if (entry.is_regular_file())
+        tree.emplace(fs::relative(entry.path(), dir.path()).string(),
+                     TempDir::Read(entry.path().string()));
+    return tree;
+  }
+
+  TempDir dir;
+};
+
+const std::string kDigits = "123456789";  // CRC-32 CBF43926, CRC-16 6F91
+
+// A file of the round trip: where it is, what it holds, and its tagged
+// path with "#" standing for the tag.
+struct TreeFile {
+  std::string rel;
+  std::string bytes;
+  std::string tagged;
+};
+
+class RoundTripTest : public CrcTagTest, public testing::WithParamInterface<CrcWidth> {};
+
+// Tag, check, untag: every name gets its tag before the last dot of the
+// file name, every check says "◎ ", and the removal gives back exactly the
+// old names, in folders that keep theirs, tag-like ones included.
+TEST_P(RoundTripTest, TagCheckUntagGivesBackTheNames) {
+  const CrcWidth width = GetParam();
+  const std::vector<TreeFile> files = {
+      {"noext", kDigits, "noext#"},
+      {"archive.tar.gz", kDigits, "archive.tar#.gz"},
+      {".hidden", kDigits, "#.hidden"},
+      {"dot.dir/file", kDigits, "dot.dir/file#"},
+      {"d [CRC32_DEADBEEF]/f.txt", kDigits, "d [CRC32_DEADBEEF]/f#.txt"},
+      {"d [CRC_BEEF]/g", kDigits, "d [CRC_BEEF]/g#"},
+      {"日本語の名前.txt", kDigits, "日本語の名前#.txt"},
+      {"cr\r\nlf.txt", kDigits, "cr\r\nlf#.txt"},
+      {"empty", "", "empty#"},
+      {"big.bin", std::string(200000, 'x'), "big#.bin"},
+  };
+  std::vector<std::string> paths;
+  std::vector<std::string> tagged_paths;
+  std::vector<std::string> tag_lines;
+  std::vector<std::string> check_lines;
+  std::vector<std::string> untag_lines;
+  std::set<std::pair<std::string, std::string>> tagged_tree;
+  std::int64_t total = 0;
+  for (const TreeFile& f : files) {
+    paths.push_back(Make(f.rel, f.bytes));
+    std::string tagged = f.tagged;
+    tagged.replace(tagged.find('#'), 1, ReferenceTag(f.bytes, width));
+    tagged_paths.push_back(dir / tagged);
+    tagged_tree.emplace(tagged, f.bytes);
+    const std::string name = fs::path(tagged).filename().string();
+    tag_lines.push_back(Shown(name));
+    check_lines.push_back("◎ " + Shown(name));
+    untag_lines.push_back(Shown(paths.back()));
+    total += static_cast<std::int64_t>(f.bytes.size());
+  }
+  tag_lines.push_back(kCompleted);
+  check_lines.push_back(kCompleted);
+  const auto tree = Tree();
+
+  FakeServices tag_ui;
+  tag_ui.box_answers = {MsgResult::Yes};
+  tag_ui.Log("a line of an earlier run");
+  EXPECT_EQ(TagNamesWithCrc(tag_ui, paths, width), Outcome::Done);
+  EXPECT_EQ(Tree(), tagged_tree);
+  EXPECT_EQ(tag_ui.lines, tag_lines);
+  ASSERT_EQ(tag_ui.boxes.size(), 2u);
+  EXPECT_EQ(tag_ui.boxes[0].text, kTagQuestion);
+  EXPECT_EQ(tag_ui.boxes[0].kind, MsgKind::Warning);
+  EXPECT_EQ(tag_ui.boxes[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(tag_ui.boxes[1].text, kCompleted);
+  EXPECT_EQ(tag_ui.boxes[1].kind, MsgKind::Information);
+  EXPECT_EQ(tag_ui.ProgressMax(), total / 100);
+  EXPECT_EQ(tag_ui.ProgressPosition(), total / 100);
+
+  FakeServices check_ui;
+  EXPECT_EQ(CheckNameCrcTags(check_ui, tagged_paths), Outcome::Done);
+  EXPECT_EQ(check_ui.lines, check_lines);
+  ASSERT_EQ(check_ui.boxes.size(), 1u);
+  EXPECT_EQ(check_ui.boxes[0].text, kCompleted);
+  EXPECT_EQ(check_ui.ProgressMax(), total / 100);
+  EXPECT_EQ(Tree(), tagged_tree);
+
+  FakeServices untag_ui;
+  untag_ui.box_answers = {MsgResult::Yes};
+  EXPECT_EQ(RemoveNameCrcTags(untag_ui, tagged_paths), Outcome::Done);
+  EXPECT_EQ(Tree(), tree);
+  EXPECT_EQ(untag_ui.lines, untag_lines);
+  ASSERT_EQ(untag_ui.boxes.size(), 1u);
+  EXPECT_EQ(untag_ui.boxes[0].text, kUntagQuestion);
+  EXPECT_EQ(untag_ui.boxes[0].buttons, MsgButtons::YesNo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, RoundTripTest, testing::Values(CrcWidth::Crc32, CrcWidth::Crc16));
+
+// A name that carries a tag of either width, in any form the pattern
+// accepts, is passed over without a line, whatever width is chosen.
+TEST_F(CrcTagTest, TaggingPassesOverTaggedNames) {
+  for (CrcWidth width : {CrcWidth::Crc32, CrcWidth::Crc16}) {
+    TempDir here;
+    std::vector<std::string> paths;
+    for (const char* name : {"a [CRC_1234].txt", "b [CRC32_00000000].txt", "c crc32_cbf4392?].txt",
+                             "d [crc_zzzz] [CRC_6F91]", "e.txt"})
+      paths.push_back(here.Write(name, kDigits));
+    FakeServices ui;
+    ui.box_answers = {MsgResult::Yes};
+    EXPECT_EQ(TagNamesWithCrc(ui, paths, width), Outcome::Done);
+    const std::string tagged = "e" + ReferenceTag(kDigits, width) + ".txt";
+    EXPECT_EQ(ui.lines, (std::vector<std::string>{tagged, kCompleted}));
+    EXPECT_TRUE(fs::exists(here / tagged));
+    for (std::size_t i = 0; i + 1 < paths.size(); ++i) EXPECT_TRUE(fs::exists(paths[i]));
+  }
+}
+
+TEST_F(CrcTagTest, CheckMarksEachTaggedFile) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* line;  // nullptr: none
+  };
+  const std::vector<Case> cases = {
+      {"good [CRC32_CBF43926].txt", kDigits, "◎ good [CRC32_CBF43926].txt"},
+      {"good16 [CRC_6F91]", kDigits, "◎ good16 [CRC_6F91]"},
+      {"changed [CRC32_CBF43926].txt", "123456780", "× changed [CRC32_CBF43926].txt"},
+      {"lower [CRC32_cbf43926].txt", kDigits, "× lower [CRC32_cbf43926].txt"},
+      {"signs [CRC_6F9?]", kDigits, "× signs [CRC_6F9?]"},
+      {"nobracket CRC32_CBF43926].txt", kDigits, "× nobracket CRC32_CBF43926].txt"},
+      {"both [CRC_0000] [CRC32_CBF43926].txt", kDigits, "◎ both [CRC_0000] [CRC32_CBF43926].txt"},
+      {"empty [CRC32_00000000]", "", "◎ empty [CRC32_00000000]"},
+      {"plain.txt", kDigits, nullptr},
+  };
+  std::vector<std::string> paths;
+  std::vector<std::string> lines;
+  for (const Case& c : cases) {
+    paths.push_back(Make(c.name, c.bytes));
+    if (c.line) lines.push_back(c.line);
+  }
+  lines.push_back(kCompleted);
+  const auto tree = Tree();
+
+  FakeServices ui;
+  EXPECT_EQ(CheckNameCrcTags(ui, paths), Outcome::Finding);
+  EXPECT_EQ(ui.lines, lines);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(Tree(), tree);
+}
+
+// Any answer but Yes logs "中止しました" and renames nothing.
+TEST_F(CrcTagTest, NoAnswerRenamesNothing) {
+  const std::vector<std::string> paths = {Make("a.txt", kDigits),
+                                          Make("b [CRC32_CBF43926].txt", kDigits)};
+  const auto tree = Tree();
+  for (MsgResult answer : {MsgResult::No, MsgResult::Cancel}) {
+    FakeServices tag_ui;
+    tag_ui.box_answers = {answer};
+    EXPECT_EQ(TagNamesWithCrc(tag_ui, paths, CrcWidth::Crc32), Outcome::Cancelled);
+    EXPECT_EQ(tag_ui.lines, std::vector<std::string>{kCancelled});
+    EXPECT_EQ(tag_ui.boxes.size(), 1u);
+
+    FakeServices untag_ui;
+    untag_ui.box_answers = {answer};
+    EXPECT_EQ(RemoveNameCrcTags(untag_ui, paths), Outcome::Cancelled);
+    EXPECT_EQ(untag_ui.lines, std::vector<std::string>{kCancelled});
+    EXPECT_EQ(untag_ui.boxes.size(), 1u);
+    EXPECT_EQ(Tree(), tree);
+  }
+}
+
+// A rename whose target exists leaves both files as they were, says so, and
+// the other files of the drop are still renamed.
+TEST_F(CrcTagTest, ExistingTargetsAreNeverReplaced) {
+  const std::string a = Make("a.txt", kDigits);
+  Make("a [CRC32_CBF43926].txt", "someone else's file");
+  const std::string b = Make("b.txt", kDigits);
+  FakeServices ui;
+  ui.box_answers = {MsgResult::Yes};
+  EXPECT_EQ(TagNamesWithCrc(ui, std::vector<std::string>{a, b}, CrcWidth::Crc32), Outcome::Finding);
+  EXPECT_EQ(ui.lines,
+            (std::vector<std::string>{FailureLine("a.txt", "a [CRC32_CBF43926].txt", kExists),
+                                      "b [CRC32_CBF43926].txt", kCompleted}));
+  EXPECT_EQ(Tree(), (std::set<std::pair<std::string, std::string>>{
+                        {"a.txt", kDigits},
+                        {"a [CRC32_CBF43926].txt", "someone else's file"},
+                        {"b [CRC32_CBF43926].txt", kDigits}}));
+
+  // The removal, back onto a.txt: the same.
+  const std::string tagged_a = dir / "a [CRC32_CBF43926].txt";
+  const std::string tagged_b = dir / "b [CRC32_CBF43926].txt";
+  FakeServices untag_ui;
+  untag_ui.box_answers = {MsgResult::Yes};
+  EXPECT_EQ(RemoveNameCrcTags(untag_ui, std::vector<std::string>{tagged_a, tagged_b}),
+            Outcome::Finding);
+  EXPECT_EQ(untag_ui.lines,
+            (std::vector<std::string>{FailureLine(tagged_a, dir / "a.txt", kExists), b}));
+  EXPECT_EQ(Tree(), (std::set<std::pair<std::string, std::string>>{
+                        {"a.txt", kDigits},
+                        {"a [CRC32_CBF43926].txt", "someone else's file"},
+                        {"b.txt", kDigits}}));
+}
+
+// A folder of the target's name counts as existing too; a name that would be
+// empty or a dot folder is never tried.
+TEST_F(CrcTagTest, RemovalNeverRenamesOntoAFolderOrANonName) {
+  fs::create_directories(dir / "sub");
+  const std::vector<std::string> paths = {Make("sub [CRC_6F91]", kDigits),
+                                          Make("[CRC32_CBF43926]", kDigits),
+                                          Make(" [CRC_6F91].", kDigits)};
+  const auto tree = Tree();
+  FakeServices ui;
+  ui.box_answers = {MsgResult::Yes};
+  EXPECT_EQ(RemoveNameCrcTags(ui, paths), Outcome::Finding);
+  const std::string unusable = "ファイル名として使えない名前です";
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{FailureLine(paths[0], dir / "sub", kExists),
+                                                FailureLine(paths[1], dir / "", unusable),
+                                                FailureLine(paths[2], dir / ".", unusable)}));
+  EXPECT_EQ(Tree(), tree);
+}
+
+// A file dropped twice (with its folder) is worked on once.
+TEST_F(CrcTagTest, APathGivenTwiceIsRenamedOnce) {
+  const std::string a = Make("a", kDigits);
+  FakeServices ui;
+  ui.box_answers = {MsgResult::Yes, MsgResult::Ok, MsgResult::Yes};
+  EXPECT_EQ(TagNamesWithCrc(ui, std::vector<std::string>{a, a}, CrcWidth::Crc16), Outcome::Done);
+  const std::string tagged = dir / "a [CRC_6F91]";
+  EXPECT_EQ(RemoveNameCrcTags(ui, std::vector<std::string>{tagged, tagged}), Outcome::Done);
+  EXPECT_EQ(ui.lines, std::vector<std::string>{a});
+  EXPECT_EQ(Tree(), (std::set<std::pair<std::string, std::string>>{{"a", kDigits}}));
+}
+
+// The abort button during a sum: the files before keep what they got, the
+// file being summed gets neither a new name nor a mark, and no box ends the
+// run. Pumps: one before each file, then one per full 64 KiB chunk, so the
+// third lands inside the big file.
+TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
+  const std::string big(3 * 65536 + 5, 'b');
+  const std::vector<std::string> paths = {Make("a", kDigits), Make("big", big), Make("c", kDigits)};
+  FakeServices ui;
+  ui.box_answers = {MsgResult::Yes};
+  ui.abort_at_pump = 3;
+  EXPECT_EQ(TagNamesWithCrc(ui, paths, CrcWidth::Crc32), Outcome::Aborted);
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{"a [CRC32_CBF43926]", kCancelled}));
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(Tree(), (std::set<std::pair<std::string, std::string>>{
+                        {"a [CRC32_CBF43926]", kDigits}, {"big", big}, {"c", kDigits}}));
+
+  fs::rename(dir / "big", dir / "big" + ReferenceTag(big, CrcWidth::Crc32));
+  fs::rename(dir / "c", dir / "c [CRC32_CBF43926]");
+  FakeServices check_ui;
+  check_ui.abort_at_pump = 3;
+  const std::vector<std::string> tagged = {dir / "a [CRC32_CBF43926]",
+                                           dir / "big" + ReferenceTag(big, CrcWidth::Crc32),
+                                           dir / "c [CRC32_CBF43926]"};
+  EXPECT_EQ(CheckNameCrcTags(check_ui, tagged), Outcome::Aborted);
+  EXPECT_EQ(check_ui.lines, (std::vector<std::string>{"◎ a [CRC32_CBF43926]", kCancelled}));
+  EXPECT_TRUE(check_ui.boxes.empty());
+}
+
+// A drop that collected no file: the renaming functions still ask; the tag
+// and the check end as a finished run, the removal without a line.
+TEST_F(CrcTagTest, EmptyDrop) {
+  const std::vector<std::string> none;
+  FakeServices tag_ui;
+  tag_ui.box_answers = {MsgResult::Yes};
+  EXPECT_EQ(TagNamesWithCrc(tag_ui, none, CrcWidth::Crc32), Outcome::Done);
+  EXPECT_EQ(tag_ui.lines, std::vector<std::string>{kCompleted});
+  EXPECT_EQ(tag_ui.boxes.size(), 2u);
+
+  FakeServices check_ui;
+  EXPECT_EQ(CheckNameCrcTags(check_ui, none), Outcome::Done);
+  EXPECT_EQ(check_ui.lines, std::vector<std::string>{kCompleted});
+  EXPECT_EQ(check_ui.boxes.size(), 1u);
+
+  FakeServices untag_ui;
+  untag_ui.box_answers = {MsgResult::Yes};
+  EXPECT_EQ(RemoveNameCrcTags(untag_ui, none), Outcome::Done);
+  EXPECT_TRUE(untag_ui.lines.empty());
+  EXPECT_EQ(untag_ui.boxes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zk

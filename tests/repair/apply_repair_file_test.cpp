@@ -1,0 +1,600 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/error.h"
+#include "core/file.h"
+#include "core/text.h"
+#include "support/fake_services.h"
+#include "repair/repair.h"
+#include "repair_fixture.h"
+#include "support/temp_dir.h"
+
+namespace zk {
+namespace {
+
+using test::FakeServices;
+using test::InfoForm;
+using test::RepairForm;
+using test::TempDir;
+
+const char kStartLine[] = "修復ファイル(*.zkr)を元にファイルの修復を開始";
+const char kDamagedLine[] = "修復ファイルが破損しています";
+
+// The damaged side's folder: the damaged copy and the repair file received
+// from the good side.
+class ApplyRepairFileTest : public testing::Test {
+ protected:
+  FakeServices ui;
+  RepairState state;
+  TempDir dir;
+  const std::string damaged_path = dir / "movie.avi";
+  const std::string repair_path = dir / "[ZKZK] movie.avi.zkr";
+
+  Outcome Apply(const std::string& repair) {
+    dir.Write("[ZKZK] movie.avi.zkr", repair);
+    return ApplyRepairFile(ui, state, repair_path);
+  }
+  std::string Damaged() { return TempDir::Read(damaged_path); }
+  static std::string RepairLine(std::uint32_t offset, std::size_t length) {
+    return "アドレス" + HexText(offset, 8) + "から" + std::to_string(length) +
+           "byteの修復を行います";
+  }
+};
+
+// --- the three steps end to end ---
+
+struct RoundTripCase {
+  std::size_t size;
+  std::vector<std::size_t> blocks;
+};
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.size << " bytes"; }
+
+class BlockRepairRoundTrip : public testing::TestWithParam<RoundTripCase> {
+ protected:
+  RepairState state;
+  TempDir damaged_dir;
+  TempDir good_dir;
+
+  // Drops the damaged file, its info file on the good side, the repair file
+  // back on the damaged side; returns the last outcome.
+  Outcome RunAllThree(FakeServices& ui, const std::string& name) {
+    const auto only_file = [](const TempDir& dir, const std::string& ext) {
+      for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().extension() == ext) return e.path().string();
+      return std::string();
+    };
+    FakeServices info_ui;
+    EXPECT_EQ(MakeInfoFile(info_ui, state, damaged_dir / name), Outcome::Done);
+    const std::string info = only_file(damaged_dir, ".zkc");
+    std::filesystem::rename(info, good_dir / std::filesystem::path(info).filename().string());
+    FakeServices repair_ui;
+    repair_ui.box_answers.push_back(MsgResult::Yes);
+    EXPECT_EQ(MakeRepairFile(repair_ui, state, only_file(good_dir, ".zkc")), Outcome::Done);
+    const std::string repair = only_file(good_dir, ".zkr");
+    const std::string back = damaged_dir / std::filesystem::path(repair).filename().string();
+    std::filesystem::rename(repair, back);
+    return ApplyRepairFile(ui, state, back);
+  }
+};
+
+TEST_P(BlockRepairRoundTrip, BringsTheDamagedCopyToTheGoodOne) {
+  const RoundTripCase& c = GetParam();
+  const std::string good = test::RandomBytes(c.size, static_cast<unsigned>(c.size) + 1);
+  good_dir.Write("movie.avi", good);
+  damaged_dir.Write("movie.avi", test::Damage(good, c.blocks));
+  FakeServices ui;
+
+  EXPECT_EQ(RunAllThree(ui, "movie.avi"), Outcome::Done);
+
+  EXPECT_TRUE(TempDir::Read(damaged_dir / "movie.avi") == good);
+  EXPECT_TRUE(ui.Logged(std::to_string(c.blocks.size()) + "箇所の修復を行います"));
+  EXPECT_EQ(
+      std::vector<std::string>(ui.lines.end() - 4, ui.lines.end()),
+      (std::vector<std::string>{"修復完了", "修復後のファイルの正当性を調査開始",
+                                "修復後のファイルは正常側と一致しました", "正常に修復できました"}));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "完了しました");
+  EXPECT_EQ(ui.boxes[0].kind, MsgKind::Information);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BlockRepairRoundTrip,
+                         testing::Values(RoundTripCase{1, {0}}, RoundTripCase{65535, {0}},
+                                         RoundTripCase{65536, {0}}, RoundTripCase{65537, {1}},
+                                         RoundTripCase{131072, {0, 1}},
+                                         RoundTripCase{1234567, {0, 9, 18}},
+                                         RoundTripCase{3 * 1048576 + 4321, {0, 17, 33, 47, 48}}));
+
+TEST_F(BlockRepairRoundTrip, AJapaneseNameAndAGrownFile) {
+  const std::string good = test::RandomBytes(200000, 21);
+  good_dir.Write("表示.bin", good);
+  damaged_dir.Write("表示.bin", good.substr(0, 70000));
+  FakeServices ui;
+  EXPECT_EQ(RunAllThree(ui, "表示.bin"), Outcome::Done);
+  EXPECT_TRUE(TempDir::Read(damaged_dir / "表示.bin") == good);
+}
+
+// --- application of repair files built by the test ---
+
+TEST_F(ApplyRepairFileTest, AppliesTheOneByteRecordOf65537Bytes) {
+  const std::string good = test::RandomBytes(65537, 22);
+  std::string damaged = good;
+  damaged[65536] ^= 0x01;
+  dir.Write("movie.avi", damaged);
+  const std::string repair = test::RepairBytes(RepairForm::Zkr32, 65537, "movie.avi",
+                                               test::RefCrc32(good), {{65536, good.substr(65536)}});
+  ASSERT_EQ(repair.size(), 309u);
+
+  EXPECT_EQ(Apply(repair), Outcome::Done);
+
+  EXPECT_TRUE(Damaged() == good);
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{
+                          kStartLine, "1箇所の修復を行います", RepairLine(65536, 1), "修復完了",
+                          "修復後のファイルの正当性を調査開始",
+                          "修復後のファイルは正常側と一致しました", "正常に修復できました"}));
+  // Self-check over 305 bytes, the patched file's CRC before writing,
+  // patching with a maximum of 0, verification.
+  EXPECT_EQ(test::Distinct(ui.positions), (std::vector<std::int64_t>{0, 3, 0, 655, 0, 655}));
+  EXPECT_EQ(ui.ProgressMax(), 655);
+  EXPECT_EQ(ui.pump_calls, 3);
+  EXPECT_EQ(state.RecordedSize, 65537u);
+  EXPECT_EQ(GetCurrentDir() + "/", dir.path() + "/");
+}
+
+TEST_F(ApplyRepairFileTest, OlderAndUnsealedFormsApply) {
+  const std::string good = test::RandomBytes(300000, 23);
+  const std::vector<test::Record> records = test::RecordsOf(good, {1, 4});
+  struct Case {
+    RepairForm form;
+    std::uint32_t whole_crc;
+  };
+  for (const Case c : {Case{RepairForm::Zkr2, test::RefCrc16(good)},
+                       Case{RepairForm::Zkr32WithoutSelfCrc, test::RefCrc32(good)}}) {
+    ui = FakeServices();
+    dir.Write("movie.avi", test::Damage(good, {1, 4}));
+    EXPECT_EQ(Apply(test::RepairBytes(c.form, 300000, "movie.avi", c.whole_crc, records)),
+              Outcome::Done);
+    EXPECT_TRUE(Damaged() == good);
+  }
+}
+
+TEST_F(ApplyRepairFileTest, ApplyingTwiceLeavesTheSameFile) {
+  const std::string good = test::RandomBytes(200000, 24);
+  dir.Write("movie.avi", test::Damage(good, {0, 3}));
+  const std::string repair = test::RepairBytes(RepairForm::Zkr32, 200000, "movie.avi",
+                                               test::RefCrc32(good), test::RecordsOf(good, {0, 3}));
+  EXPECT_EQ(Apply(repair), Outcome::Done);
+  EXPECT_EQ(Apply(repair), Outcome::Done);
+  EXPECT_TRUE(Damaged() == good);
+}
+
+TEST_F(ApplyRepairFileTest, RecordsBeyondTheEndGrowTheFile) {
+  const std::string good = test::RandomBytes(200000, 25);
+  dir.Write("movie.avi", good.substr(0, 100000));
+  const std::string repair =
+      test::RepairBytes(RepairForm::Zkr32, 100000, "movie.avi", test::RefCrc32(good),
+                        test::RecordsOf(good, {1, 2, 3}));
+  EXPECT_EQ(Apply(repair), Outcome::Done);
+  EXPECT_TRUE(Damaged() == good);
+  EXPECT_EQ(ui.ProgressMax(), 2000);
+}
+
+// A repair file whose records are sound but do not make the good file out
+// of this one (made from another version of the good copy, or for an older
+// state of the damage) is refused before the first write.
+TEST_F(ApplyRepairFileTest, ARepairFileThatDoesNotFitIsRefusedBeforeWriting) {
+  const std::string good = test::RandomBytes(300000, 26);
+  const std::string other_version = test::Damage(good, {2});
+  const std::string damaged = test::Damage(good, {0, 3});
+  struct Case {
+    const char* what;
+    std::string repair;
+  };
+  const Case cases[] = {
+      {"another version of the good file",
+       test::RepairBytes(RepairForm::Zkr32, 300000, "movie.avi", test::RefCrc32(other_version),
+                         test::RecordsOf(other_version, {0, 3}))},
+      {"made before block 3 was damaged",
+       test::RepairBytes(RepairForm::Zkr32, 300000, "movie.avi", test::RefCrc32(good),
+                         test::RecordsOf(good, {0}))},
+      {"the CRC-16 form",
+       test::RepairBytes(RepairForm::Zkr2, 300000, "movie.avi", test::RefCrc16(good),
+                         test::RecordsOf(good, {3}))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui = FakeServices();
+    dir.Write("movie.avi", damaged);
+    EXPECT_EQ(Apply(c.repair), Outcome::Refused);
+    EXPECT_EQ(std::vector<std::string>(ui.lines.end() - 2, ui.lines.end()),
+              (std::vector<std::string>{"修復ファイルがこのファイルに合いません",
+                                        "ファイルは変更していません"}));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "修復できませんでした");
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
+    EXPECT_FALSE(ui.Logged(RepairLine(0, 65536)));
+    EXPECT_TRUE(Damaged() == damaged);
+  }
+}
+
+// The verification still catches what the check before writing cannot: a
+// file changed by someone else while the repair writes it.
+TEST_F(ApplyRepairFileTest, AFileChangedDuringTheRepairFailsTheVerification) {
+  // Another program writes into block 0 at the first pump of the patching.
+  class ChangedBehindItsBack : public FakeServices {
+   public:
+    std::string path;
+    int at_pump = 0;
+    void ProcessMessages() override {
+      FakeServices::ProcessMessages();
+      if (pump_calls == at_pump) test::WriteAt(path, 10, "intruder");
+    }
+  };
+  const std::string good = test::RandomBytes(100000, 26);
+  struct Case {
+    RepairForm form;
+    std::uint32_t whole_crc;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {RepairForm::Zkr32,
+       test::RefCrc32(good),
+       {"正常に修復できていません", "修復ファイルが破損していたかZKZKのバグです"}},
+      {RepairForm::Zkr2,
+       test::RefCrc16(good),
+       {"修復後のファイルが正常側と一致しませんでした",
+        "修復ファイルが破損していたかZKZKのバグです"}},
+  };
+  for (const Case& c : cases) {
+    ChangedBehindItsBack changing;
+    changing.path = damaged_path;
+    // One pump before the check's only full chunk, then the patching's.
+    changing.at_pump = 2;
+    dir.Write("movie.avi", test::Damage(good, {1}));
+    dir.Write("[ZKZK] movie.avi.zkr", test::RepairBytes(c.form, 100000, "movie.avi", c.whole_crc,
+                                                        test::RecordsOf(good, {1})));
+    EXPECT_EQ(ApplyRepairFile(changing, state, repair_path), Outcome::Finding);
+    EXPECT_EQ(std::vector<std::string>(changing.lines.end() - 2, changing.lines.end()), c.lines);
+    ASSERT_EQ(changing.boxes.size(), 1u);
+    EXPECT_EQ(changing.boxes[0].text, "修復できませんでした");
+    EXPECT_EQ(changing.boxes[0].kind, MsgKind::Warning);
+    EXPECT_EQ(changing.ProgressPosition(), changing.ProgressMax());
+  }
+}
+
+// Every way a repair file is refused leaves the damaged file as it was.
+TEST_F(ApplyRepairFileTest, RefusalsLeaveTheDamagedFileUntouched) {
+  const std::string good = test::RandomBytes(200000, 27);
+  const std::string damaged = test::Damage(good, {0, 2});
+  const std::vector<test::Record> records = test::RecordsOf(good, {0, 2});
+  const std::uint32_t crc = test::RefCrc32(good);
+  const std::string sealed =
+      test::RepairBytes(RepairForm::Zkr32, 200000, "movie.avi", crc, records);
+  const std::string unsealed =
+      test::RepairBytes(RepairForm::Zkr32WithoutSelfCrc, 200000, "movie.avi", crc, records);
+  const std::size_t record1 = 288 + 65552;
+  const auto with = [](std::string bytes, std::size_t at, const std::string& field) {
+    return bytes.replace(at, field.size(), field);
+  };
+  const auto block = [&](std::size_t i) { return good.substr(i * 65536, 65536); };
+  const auto sealed_with = [&](const std::vector<test::Record>& records) {
+    return test::RepairBytes(RepairForm::Zkr32, 200000, "movie.avi", crc, records);
+  };
+  struct Case {
+    const char* what;
+    std::string repair;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"ZKR2 with byte 4 set", with(sealed, 0, "ZKR2x"), "修復ファイルではありません"},
+      {"an info file", with(sealed, 0, "zkc32"), "修復ファイルではありません"},
+      {"one byte more than E + 4", sealed + '\0', kDamagedLine},
+      {"one byte more than E", unsealed + '\0', kDamagedLine},
+      {"one byte less than E", unsealed.substr(0, unsealed.size() - 1), kDamagedLine},
+      {"a changed byte", with(sealed, 300, "\x01\x02"), kDamagedLine},
+      {"last record index beyond the end", with(unsealed, 16, test::Le16(3)), kDamagedLine},
+      {"a zero length", with(unsealed, 288 + 6, test::Le32(0)), kDamagedLine},
+      {"a length over 65536", with(unsealed, 288 + 6, test::Le32(65537)), kDamagedLine},
+      {"data past 4 GiB", with(unsealed, record1, test::Le32(0xFFFF0000u)), kDamagedLine},
+      {"an offset at 4 GiB - 1",
+       test::RepairBytes(RepairForm::Zkr32, 200000, "movie.avi", crc, {{0xFFFFFFFFu, "x"}}),
+       kDamagedLine},
+      // Sealed files whose records break the layout that step 2 writes.
+      {"an offset inside a block", sealed_with({{1000, block(0)}}), kDamagedLine},
+      {"offsets going back", sealed_with({{131072, block(2)}, {0, block(0)}}), kDamagedLine},
+      {"a block twice", sealed_with({{0, block(0)}, {0, block(0)}}), kDamagedLine},
+      {"a short record before the last", sealed_with({{0, "x"}, {131072, block(2)}}),
+       kDamagedLine},
+      {"a block beyond S that is not the first one",
+       sealed_with({{0xFFFF0000u, std::string(65535, 'x')}}), kDamagedLine},
+      {"a gap beyond S", sealed_with({{262144, block(0)}, {393216, "x"}}), kDamagedLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui = FakeServices();
+    dir.Write("movie.avi", damaged);
+    EXPECT_EQ(Apply(c.repair), Outcome::Refused);
+    EXPECT_EQ(ui.lines.back(), c.line);
+    if (c.line == kDamagedLine) {
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].text, kDamagedLine);
+      EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
+    } else {
+      EXPECT_TRUE(ui.boxes.empty());
+    }
+    EXPECT_FALSE(ui.Logged(RepairLine(0, 65536)));
+    EXPECT_TRUE(Damaged() == damaged);
+  }
+}
+
+// The size is checked before the repair file's length.
+TEST_F(ApplyRepairFileTest, AChangedSizeIsRefusedFirst) {
+  const std::string good = test::RandomBytes(1000, 28);
+  dir.Write("movie.avi", good + "!");
+  EXPECT_EQ(Apply(test::RepairBytes(RepairForm::Zkr32, 1000, "movie.avi", 0, {{0, good}}) + "junk"),
+            Outcome::Refused);
+  EXPECT_EQ(ui.lines.back(), "ファイルサイズが一致しません");
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_TRUE(Damaged() == good + "!");
+}
+
+// A repair that grows the file and is stopped, killed or cut short by a
+// full disk while it writes beyond S leaves a size between S and the good
+// file's; running the same repair file again finishes it. Other sizes are
+// still refused.
+TEST_F(ApplyRepairFileTest, AnInterruptedGrowingRepairIsFinishedByRunningItAgain) {
+  const std::string good = test::RandomBytes(200000, 33);
+  const std::string damaged = test::Damage(good.substr(0, 100000), {0});
+  const std::string repair =
+      test::RepairBytes(RepairForm::Zkr32, 100000, "movie.avi", test::RefCrc32(good),
+                        test::RecordsOf(good, {0, 1, 2, 3}));
+  struct Case {
+    std::size_t left;  // the size the interrupted run left
+    bool fits;
+  };
+  const Case cases[] = {{131072, true}, {150000, true}, {196608, true},
+                        {200000, true}, {99999, false}, {200001, false}};
+  for (const Case c : cases) {
+    SCOPED_TRACE(c.left);
+    ui = FakeServices();
+    // Records 0 and 1 written in full, the rest as far as the size shows.
+    std::string left = good.substr(0, std::min<std::size_t>(c.left, 200000));
+    if (c.left < 100000) left = damaged.substr(0, c.left);
+    left.resize(c.left, '!');
+    dir.Write("movie.avi", left);
+    if (c.fits) {
+      EXPECT_EQ(Apply(repair), Outcome::Done);
+      EXPECT_TRUE(Damaged() == good);
+    } else {
+      EXPECT_EQ(Apply(repair), Outcome::Refused);
+      EXPECT_EQ(ui.lines.back(), "ファイルサイズが一致しません");
+      EXPECT_TRUE(Damaged() == left);
+    }
+  }
+}
+
+// Only regular files are read or written, links to them followed: a FIFO,
+// a device or the repair file itself is refused with a line, and nothing is
+// written anywhere.
+TEST_F(ApplyRepairFileTest, OnlyARegularFileOtherThanTheRepairFileIsRepaired) {
+  const std::string data = "0123456789abcdef";
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/null", (dir / "null").c_str()), 0);
+  struct Case {
+    std::string recorded;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"pipe", "「pipe」は通常のファイルではありません"},
+      {"null", "「null」は通常のファイルではありません"},
+      {"[ZKZK] movie.avi.zkr", "修復ファイル自身は修復できません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recorded);
+    ui = FakeServices();
+    const std::string repair = test::RepairBytes(RepairForm::Zkr32, 0, c.recorded,
+                                                 test::RefCrc32(data), {{0, data}});
+    EXPECT_EQ(Apply(repair), Outcome::Refused);
+    EXPECT_EQ(ui.lines.back(), c.line);
+    EXPECT_TRUE(TempDir::Read(repair_path) == repair);
+  }
+
+  // The repair file itself a FIFO: refused before it is opened.
+  ui = FakeServices();
+  EXPECT_EQ(ApplyRepairFile(ui, state, dir / "pipe"), Outcome::Refused);
+  EXPECT_EQ(ui.lines.back(), "「" + (dir / "pipe") + "」は通常のファイルではありません");
+
+  // A link to a regular file is followed.
+  ui = FakeServices();
+  dir.Write("real.avi", "0123456789abcdeX");
+  ASSERT_EQ(::symlink("real.avi", (dir / "link.avi").c_str()), 0);
+  EXPECT_EQ(Apply(test::RepairBytes(RepairForm::Zkr32, 16, "link.avi", test::RefCrc32(data),
+                                    {{0, data}})),
+            Outcome::Done);
+  EXPECT_EQ(TempDir::Read(dir / "real.avi"), data);
+}
+
+// A recorded name is the other party's text: its control characters show
+// escaped, so that it can neither break a log line nor forge one, while the
+// file is still found by the name's true bytes.
+TEST_F(ApplyRepairFileTest, ANameCannotForgeLogLines) {
+  const std::string name = "x\r\n正常に修復できました\r\ny.avi";
+  const std::string repair =
+      test::RepairBytes(RepairForm::Zkr32, 3, name, test::RefCrc32("abc"), {{0, "abc"}});
+  TempDir elsewhere;
+  const std::string chosen = elsewhere.Write("a\nb.avi", "abd");
+  ui.dialog_answers.push_back(chosen);
+
+  EXPECT_EQ(Apply(repair), Outcome::Done);
+  EXPECT_TRUE(ui.Logged("ファイル「x\\x0D\\x0A正常に修復できました\\x0D\\x0Ay.avi」が存在しません"));
+  EXPECT_TRUE(ui.Logged("「" + elsewhere.path() + "/a\\x0Ab.avi」に対して処理をおこないます"));
+  EXPECT_EQ(std::count(ui.lines.begin(), ui.lines.end(), "正常に修復できました"), 1);
+  EXPECT_EQ(TempDir::Read(chosen), "abc");
+
+  ui = FakeServices();
+  dir.Write(name, "abd");
+  EXPECT_EQ(Apply(repair), Outcome::Done);
+  EXPECT_EQ(TempDir::Read(dir / name), "abc");
+}
+
+TEST_F(ApplyRepairFileTest, AMissingDamagedFileIsAskedFor) {
+  const std::string good = test::RandomBytes(1000, 29);
+  const std::string repair =
+      test::RepairBytes(RepairForm::Zkr32, 1000, "movie.avi", test::RefCrc32(good), {{0, good}});
+
+  EXPECT_EQ(Apply(repair), Outcome::Cancelled);
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].title, "修復したいファイルを指定してください");
+  EXPECT_EQ(ui.dialogs[0].filter, "*.avi|*.avi");
+  EXPECT_EQ(ui.dialogs[0].file_name, "movie.avi");
+  EXPECT_EQ(ui.lines,
+            (std::vector<std::string>{kStartLine, "1箇所の修復を行います",
+                                      "ファイル「movie.avi」が存在しません", "中止しました"}));
+
+  TempDir elsewhere;
+  const std::string chosen = elsewhere.Write("other name.avi", test::Damage(good, {0}));
+  ui = FakeServices();
+  ui.dialog_answers.push_back(chosen);
+  EXPECT_EQ(Apply(repair), Outcome::Done);
+  EXPECT_TRUE(ui.Logged("「" + chosen + "」に対して処理をおこないます"));
+  EXPECT_TRUE(TempDir::Read(chosen) == good);
+}
+
+TEST_F(ApplyRepairFileTest, RecordedNamesThatAreNoBareNamesAreNeverOpened) {
+  const std::string sub = dir / "sub";
+  ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((sub + "/a").c_str(), 0755), 0);
+  const std::string victim(100, 'v');
+  for (const char* file : {"x", "sub/a/b", "sub/a\\b"}) dir.Write(file, victim);
+  for (const std::string name : {"../x", "a/b", "a\\b", ".", "..", "/etc/hostname"}) {
+    SCOPED_TRACE(name);
+    ui = FakeServices();
+    dir.Write("sub/r.zkr", test::RepairBytes(RepairForm::Zkr32, 100, name, 0, {{0, "evil"}}));
+    EXPECT_EQ(ApplyRepairFile(ui, state, sub + "/r.zkr"), Outcome::Cancelled);
+    EXPECT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_TRUE(ui.Logged("ファイル「" + name + "」が存在しません"));
+  }
+  for (const char* file : {"x", "sub/a/b", "sub/a\\b"})
+    EXPECT_EQ(TempDir::Read(dir / file), victim) << file;
+}
+
+TEST_F(ApplyRepairFileTest, AbortDuringPatchingKeepsTheRecordsWritten) {
+  const std::string good = test::RandomBytes(4 * 65536, 30);
+  const std::string damaged = test::Damage(good, {0, 1, 2});
+  dir.Write("movie.avi", damaged);
+  // No self-check in "ZKR2"; the check before writing pumps 4 times, then
+  // pump 4 + n patches record n - 1.
+  ui.abort_at_pump = 6;
+
+  EXPECT_EQ(Apply(test::RepairBytes(RepairForm::Zkr2, 4 * 65536, "movie.avi", test::RefCrc16(good),
+                                    test::RecordsOf(good, {0, 1, 2}))),
+            Outcome::Aborted);
+
+  EXPECT_EQ(ui.lines.back(), "中止しました。");
+  EXPECT_FALSE(ui.Logged("修復完了"));
+  EXPECT_TRUE(ui.boxes.empty());
+  const std::string now = Damaged();
+  EXPECT_TRUE(now.substr(0, 2 * 65536) == good.substr(0, 2 * 65536));
+  EXPECT_TRUE(now.substr(2 * 65536) == damaged.substr(2 * 65536));
+}
+
+TEST_F(ApplyRepairFileTest, AbortDuringVerificationGivesNoVerdict) {
+  const std::string good = test::RandomBytes(200000, 31);
+  dir.Write("movie.avi", test::Damage(good, {1}));
+  // Pumps 1 to 3 check before writing, 4 patches, 5 starts the verification.
+  ui.abort_at_pump = 5;
+
+  EXPECT_EQ(Apply(test::RepairBytes(RepairForm::Zkr2, 200000, "movie.avi", test::RefCrc16(good),
+                                    test::RecordsOf(good, {1}))),
+            Outcome::Aborted);
+
+  EXPECT_EQ(ui.lines.back(), "中止しました。");
+  EXPECT_TRUE(ui.Logged("修復後のファイルの正当性を調査開始"));
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_TRUE(Damaged() == good);
+}
+
+// A self-check cut short proves nothing, so it is no verdict on the file.
+TEST_F(ApplyRepairFileTest, AbortDuringTheSelfCheckLeavesTheFileUntouched) {
+  const std::string good = test::RandomBytes(200000, 32);
+  const std::string damaged = test::Damage(good, {0, 1});
+  dir.Write("movie.avi", damaged);
+  ui.abort_at_pump = 1;
+
+  EXPECT_EQ(Apply(test::RepairBytes(RepairForm::Zkr32, 200000, "movie.avi", test::RefCrc32(good),
+                                    test::RecordsOf(good, {0, 1}))),
+            Outcome::Aborted);
+
+  EXPECT_EQ(ui.lines.back(), "中止しました。");
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_TRUE(Damaged() == damaged);
+}
+
+TEST_F(ApplyRepairFileTest, RefusesADamagedFileOf4GiBOrMore) {
+  test::MakeSparseFile(damaged_path, std::int64_t{1} << 32);
+  EXPECT_EQ(Apply(test::RepairBytes(RepairForm::Zkr32, 0xFFFFFFFFu, "movie.avi", 0, {{0, "x"}})),
+            Outcome::Refused);
+  EXPECT_EQ(ui.lines.back(), "4GB以上のファイルには対応していません");
+  EXPECT_EQ(test::ReadAt(damaged_path, 0, 1), std::string(1, '\0'));
+}
+
+// More than 32,767 records put record heads and data beyond 2 GiB in the
+// repair file. Both files are sparse: record r replaces block r with a
+// marker byte and zeros, the test takes the patched file's CRC over the
+// holes without reading them, and the run is stopped at its first write.
+TEST_F(ApplyRepairFileTest, RecordsBeyond2GiBInTheRepairFileAreRead) {
+  const std::uint32_t records = 32769;
+  const std::uint32_t size = records * 65536;
+  const auto marker = [](std::uint32_t r) { return std::string(1, static_cast<char>(r % 255 + 1)); };
+  test::MakeSparseFile(damaged_path, size);
+  test::Crc32Register patched;
+  for (std::uint32_t r = 0; r < records; ++r) {
+    patched.Bytes(marker(r));
+    patched.Zeros(65535);
+  }
+  std::string head =
+      test::RepairBytes(RepairForm::Zkr32WithoutSelfCrc, size, "movie.avi", patched.Crc(),
+                        {{0, marker(0) + std::string(65535, '\0')}});
+  head.replace(16, 2, test::Le16(static_cast<std::uint16_t>(records - 1)));
+  dir.Write("[ZKZK] movie.avi.zkr", head);
+  ASSERT_EQ(::truncate(repair_path.c_str(), 288 + std::int64_t{65552} * records), 0);
+  for (std::uint32_t r = 1; r < records; ++r)
+    test::WriteAt(repair_path, 288 + std::int64_t{65552} * r,
+                  test::Le32(r * 65536) + std::string(2, '\0') + test::Le32(65536) +
+                      std::string(6, '\0') + marker(r));
+  // One pump per block of the check before writing, then the first record's.
+  ui.abort_at_pump = static_cast<int>(records) + 1;
+
+  EXPECT_EQ(ApplyRepairFile(ui, state, repair_path), Outcome::Aborted);
+
+  EXPECT_TRUE(ui.Logged(RepairLine(0, 65536)));
+  EXPECT_FALSE(ui.Logged(RepairLine(65536, 65536)));
+  EXPECT_EQ(test::ReadAt(damaged_path, 0, 2), marker(0) + '\0');
+  EXPECT_EQ(test::ReadAt(damaged_path, 65536, 1), std::string(1, '\0'));
+}
+
+// A block beyond 2 GiB in the damaged file is written in place; the file is
+// sparse, and the run is stopped at the start of the verification.
+TEST_F(ApplyRepairFileTest, ABlockBeyond2GiBIsWrittenInPlace) {
+  const std::uint32_t block = 32769;
+  const std::uint32_t size = block * 65536 + 10;
+  test::MakeSparseFile(damaged_path, size);
+  test::Crc32Register patched;
+  patched.Zeros(std::uint64_t{block} * 65536);
+  patched.Bytes("0123456789");
+  // Pumps 1 to 32769 check before writing, 32770 writes, 32771 verifies.
+  ui.abort_at_pump = static_cast<int>(block) + 2;
+
+  EXPECT_EQ(Apply(test::RepairBytes(RepairForm::Zkr32, size, "movie.avi", patched.Crc(),
+                                    {{block * 65536, "0123456789"}})),
+            Outcome::Aborted);
+
+  EXPECT_TRUE(ui.Logged("修復後のファイルの正当性を調査開始"));
+  EXPECT_EQ(test::ReadAt(damaged_path, std::int64_t{block} * 65536 - 1, 11),
+            std::string(1, '\0') + "0123456789");
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,314 @@
+// What the block repair leaves on disk when things go wrong under it: every
+// read, write and flush of each step failed in turn through the file
+// routines' test seam (a bad sector, a full disk), a child process killed
+// with SIGKILL at every pump of steps 2 and 3, and the abort button at every
+// pump of each step.
+//
+// What must be left: steps 1 and 2 leave their folder exactly as it was, an
+// older info or repair file of the same name included; step 3 leaves the
+// damaged file partly repaired at worst (every byte the damaged one or the
+// good one, the size between S and the good file's), and the same repair
+// file run again then finishes the repair. Nothing else is touched.
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "core/error.h"
+#include "core/file.h"
+#include "core/text.h"
+#include "repair/repair.h"
+#include "repair_fixture.h"
+#include "support/fake_services.h"
+#include "support/temp_dir.h"
+
+namespace zk {
+namespace {
+
+using test::FakeServices;
+using test::TempDir;
+using Folder = std::map<std::string, std::string>;
+
+// Puts a folder back as a snapshot shows it.
+void Restore(const TempDir& dir, const Folder& snapshot) {
+  for (const auto& [name, bytes] : test::Snapshot(dir.path()))
+    if (snapshot.count(name) == 0) DeleteFile(dir / name);
+  for (const auto& [name, bytes] : snapshot) dir.Write(name, bytes);
+}
+
+// The file kinds that fail, and how.
+struct Fault {
+  FileOp op;
+  int error_number;
+  const char* name;
+};
+constexpr Fault kFaults[] = {
+    {FileOp::Read, EIO, "read"}, {FileOp::Write, ENOSPC, "write"}, {FileOp::Sync, EIO, "flush"}};
+
+// Runs `run` once to count its reads, writes and flushes, then once more
+// with each of them failing in turn, the folder put back before each run.
+// Every failure must end the run with an error; `check` then looks at what
+// it left.
+void ForEachFault(const std::function<void()>& run, const std::function<void()>& restore,
+                  const std::function<void(const std::string&)>& check) {
+  restore();
+  FileFaultReset();
+  run();
+  std::map<FileOp, std::uint64_t> calls;
+  for (const Fault& f : kFaults) calls[f.op] = FileFaultCalls(f.op);
+  for (const Fault& f : kFaults) {
+    ASSERT_GT(calls[f.op], 0u) << f.name;
+    for (std::uint64_t n = 1; n <= calls[f.op]; ++n) {
+      const std::string where = std::string(f.name) + " " + std::to_string(n);
+      restore();
+      FileFaultReset();
+      FileFaultArm(f.op, n, f.error_number);
+      try {
+        run();
+        ADD_FAILURE() << where << ": no error";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.what(), ErrnoText(f.error_number)) << where;
+      }
+      FileFaultReset();
+      check(where);
+    }
+  }
+}
+
+// A FakeServices that waits at the n-th pump to be killed: it tells the
+// parent through a pipe and sleeps.
+class StopAtPump : public FakeServices {
+ public:
+  StopAtPump(int pump, int notify) : pump_(pump), notify_(notify) {}
+  void ProcessMessages() override {
+    FakeServices::ProcessMessages();
+    if (pump_calls != pump_) return;
+    const char byte = 1;
+    (void)!::write(notify_, &byte, 1);
+    for (;;) ::pause();
+  }
+
+ private:
+  int pump_;
+  int notify_;
+};
+
+// Runs `step` in a child process and kills it with SIGKILL at its n-th pump.
+// False when the child ended before that pump.
+bool KillAtPump(int pump, const std::function<void(FakeServices&)>& step) {
+  int fds[2];
+  if (::pipe(fds) != 0) return false;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    StopAtPump ui(pump, fds[1]);
+    try {
+      step(ui);
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  char byte = 0;
+  const bool stopped = ::read(fds[0], &byte, 1) == 1;
+  ::close(fds[0]);
+  if (stopped) ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(stopped, WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  return stopped;
+}
+
+// A damaged copy of 3 blocks and a half, damaged in blocks 0 and 2, and a
+// good copy of 5 blocks and a bit: the repair rewrites blocks 0 and 2 and
+// grows the file by blocks 3 to 5. Each folder holds a file no step may
+// touch; the info and repair files are made by the steps themselves.
+class BlockRepairFaults : public testing::Test {
+ protected:
+  void SetUp() override {
+    damaged_dir.Write("movie.avi", damaged);
+    damaged_dir.Write("bystander.txt", "keep me");
+    good_dir.Write("movie.avi", good);
+    good_dir.Write("bystander.txt", "keep me too");
+    FakeServices ui;
+    ASSERT_EQ(MakeInfoFile(ui, state, damaged_dir / "movie.avi"), Outcome::Done);
+    info = TempDir::Read(damaged_dir / info_name);
+    DeleteFile(damaged_dir / info_name);
+    good_dir.Write(info_name, info);
+    ui.box_answers.push_back(MsgResult::Yes);
+    ASSERT_EQ(MakeRepairFile(ui, state, good_dir / info_name), Outcome::Done);
+    repair = TempDir::Read(good_dir / repair_name);
+    DeleteFile(good_dir / repair_name);
+  }
+
+  // What a stopped step 3 may leave: every byte the damaged one or the good
+  // one, the size between S and the good file's. Then the same repair file
+  // run again finishes the repair, and nothing else has changed.
+  void ExpectFinishedByRunningAgain(const Folder& before, const std::string& where) {
+    const std::string now = TempDir::Read(damaged_dir / "movie.avi");
+    EXPECT_GE(now.size(), damaged.size()) << where;
+    EXPECT_LE(now.size(), good.size()) << where;
+    std::size_t foreign = 0;
+    for (std::size_t i = 0; i < now.size() && i < good.size(); ++i)
+      if (now[i] != good[i] && (i >= damaged.size() || now[i] != damaged[i])) ++foreign;
+    EXPECT_EQ(foreign, 0u) << where;
+    FakeServices again;
+    EXPECT_EQ(ApplyRepairFile(again, state, damaged_dir / repair_name), Outcome::Done) << where;
+    Folder after = test::Snapshot(damaged_dir.path());
+    EXPECT_TRUE(after["movie.avi"] == good) << where;
+    after["movie.avi"] = before.at("movie.avi");
+    EXPECT_EQ(after, before) << where;
+  }
+
+  const std::string good = test::RandomBytes(5 * 65536 + 1234, 40);
+  const std::string damaged = test::Damage(good.substr(0, 3 * 65536 + 500), {0, 2});
+  const std::string info_name = "[ZKZK] movie.avi (" + SizeText(damaged.size()) + ").zkc";
+  const std::string repair_name = "[ZKZK] movie.avi (" + SizeText(damaged.size()) + ").zkr";
+  TempDir damaged_dir;
+  TempDir good_dir;
+  RepairState state;
+  std::string info;
+  std::string repair;
+};
+
+// --- a failing disk ---
+
+TEST_F(BlockRepairFaults, AFailingDiskInStep1KeepsTheOlderInfoFile) {
+  damaged_dir.Write(info_name, "the older info file");
+  const Folder before = test::Snapshot(damaged_dir.path());
+  ForEachFault([&] {
+        FakeServices ui;
+        MakeInfoFile(ui, state, damaged_dir / "movie.avi");
+      },
+      [&] { Restore(damaged_dir, before); },
+      [&](const std::string& where) {
+        EXPECT_EQ(test::Snapshot(damaged_dir.path()), before) << where;
+      });
+}
+
+TEST_F(BlockRepairFaults, AFailingDiskInStep2KeepsTheOlderRepairFile) {
+  good_dir.Write(repair_name, "the older repair file");
+  const Folder before = test::Snapshot(good_dir.path());
+  ForEachFault([&] {
+        FakeServices ui;
+        ui.box_answers.push_back(MsgResult::Yes);
+        MakeRepairFile(ui, state, good_dir / info_name);
+      },
+      [&] { Restore(good_dir, before); },
+      [&](const std::string& where) {
+        EXPECT_EQ(test::Snapshot(good_dir.path()), before) << where;
+      });
+}
+
+TEST_F(BlockRepairFaults, AFailingDiskInStep3IsFinishedByRunningItAgain) {
+  damaged_dir.Write(repair_name, repair);
+  const Folder before = test::Snapshot(damaged_dir.path());
+  ForEachFault([&] {
+        FakeServices ui;
+        ApplyRepairFile(ui, state, damaged_dir / repair_name);
+      },
+      [&] { Restore(damaged_dir, before); },
+      [&](const std::string& where) { ExpectFinishedByRunningAgain(before, where); });
+}
+
+// --- a killed process ---
+
+// Killed, step 2 leaves its temporary file behind, but never a partial
+// repair file under the final name: the older one stays.
+TEST_F(BlockRepairFaults, Step2KilledAtAnyPumpKeepsTheOlderRepairFile) {
+  good_dir.Write(repair_name, "the older repair file");
+  int pump = 1;
+  for (; pump < 100; ++pump) {
+    const bool killed = KillAtPump(pump, [&](FakeServices& ui) {
+      ui.box_answers.push_back(MsgResult::Yes);
+      MakeRepairFile(ui, state, good_dir / info_name);
+    });
+    if (!killed) {
+      // Past the last pump: the run went through and replaced it.
+      EXPECT_TRUE(TempDir::Read(good_dir / repair_name) == repair);
+      break;
+    }
+    EXPECT_EQ(TempDir::Read(good_dir / repair_name), "the older repair file") << pump;
+    EXPECT_TRUE(TempDir::Read(good_dir / info_name) == info) << pump;
+    EXPECT_TRUE(TempDir::Read(good_dir / "movie.avi") == good) << pump;
+  }
+  EXPECT_GT(pump, 10);
+}
+
+TEST_F(BlockRepairFaults, Step3KilledAtAnyPumpIsFinishedByRunningItAgain) {
+  damaged_dir.Write(repair_name, repair);
+  const Folder before = test::Snapshot(damaged_dir.path());
+  int pump = 1;
+  for (; pump < 100; ++pump) {
+    Restore(damaged_dir, before);
+    const bool killed = KillAtPump(
+        pump, [&](FakeServices& ui) { ApplyRepairFile(ui, state, damaged_dir / repair_name); });
+    if (!killed) break;
+    ExpectFinishedByRunningAgain(before, "pump " + std::to_string(pump));
+  }
+  // The self-check, the check before writing, the patching and the
+  // verification all pump.
+  EXPECT_GT(pump, 15);
+}
+
+// --- the abort button ---
+
+TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep1KeepsTheOlderInfoFile) {
+  damaged_dir.Write(info_name, "the older info file");
+  const Folder before = test::Snapshot(damaged_dir.path());
+  for (int pump = 1;; ++pump) {
+    FakeServices ui;
+    ui.abort_at_pump = pump;
+    const Outcome outcome = MakeInfoFile(ui, state, damaged_dir / "movie.avi");
+    if (ui.pump_calls < pump) {
+      EXPECT_EQ(outcome, Outcome::Done);
+      break;
+    }
+    EXPECT_EQ(outcome, Outcome::Aborted) << pump;
+    EXPECT_EQ(test::Snapshot(damaged_dir.path()), before) << pump;
+  }
+}
+
+TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep2KeepsTheOlderRepairFile) {
+  good_dir.Write(repair_name, "the older repair file");
+  const Folder before = test::Snapshot(good_dir.path());
+  for (int pump = 1;; ++pump) {
+    FakeServices ui;
+    ui.box_answers.push_back(MsgResult::Yes);
+    ui.abort_at_pump = pump;
+    const Outcome outcome = MakeRepairFile(ui, state, good_dir / info_name);
+    if (ui.pump_calls < pump) {
+      EXPECT_EQ(outcome, Outcome::Done);
+      break;
+    }
+    EXPECT_EQ(outcome, Outcome::Aborted) << pump;
+    EXPECT_EQ(test::Snapshot(good_dir.path()), before) << pump;
+  }
+}
+
+TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep3IsFinishedByRunningItAgain) {
+  damaged_dir.Write(repair_name, repair);
+  const Folder before = test::Snapshot(damaged_dir.path());
+  for (int pump = 1;; ++pump) {
+    Restore(damaged_dir, before);
+    FakeServices ui;
+    ui.abort_at_pump = pump;
+    const Outcome outcome = ApplyRepairFile(ui, state, damaged_dir / repair_name);
+    if (ui.pump_calls < pump) {
+      EXPECT_EQ(outcome, Outcome::Done);
+      break;
+    }
+    EXPECT_EQ(outcome, Outcome::Aborted) << pump;
+    EXPECT_EQ(ui.lines.back(), "中止しました。") << pump;
+    ExpectFinishedByRunningAgain(before, "pump " + std::to_string(pump));
+  }
+}
+
+}  // namespace
+}  // namespace zk

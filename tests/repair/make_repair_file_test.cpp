@@ -1,0 +1,436 @@
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "core/error.h"
+#include "core/file.h"
+#include "core/text.h"
+#include "support/fake_services.h"
+#include "repair/repair.h"
+#include "repair_fixture.h"
+#include "support/temp_dir.h"
+
+namespace zk {
+namespace {
+
+using test::FakeServices;
+using test::InfoForm;
+using test::RepairForm;
+using test::TempDir;
+
+const char kStartLine[] = "情報ファイル(*.zkc)を元に比較、修復ファイル(*.zkr)生成開始";
+
+// The good side's folder: the info file received from the damaged side and
+// the good copy under the recorded name.
+class MakeRepairFileTest : public testing::Test {
+ protected:
+  FakeServices ui;
+  RepairState state;
+  TempDir dir;
+  const std::string info_path = dir / "[ZKZK] movie.avi.zkc";
+  const std::string repair_path = dir / "[ZKZK] movie.avi.zkr";
+
+  // Info file of `damaged` in `form`, good copy `good`; then the run.
+  Outcome Run(const std::string& damaged, const std::string& good,
+              InfoForm form_kind = InfoForm::Zkc32, const std::string& name = "movie.avi") {
+    dir.Write("[ZKZK] movie.avi.zkc", test::InfoBytes(form_kind, name, damaged));
+    dir.Write("movie.avi", good);
+    return MakeRepairFile(ui, state, info_path);
+  }
+  bool RepairFileExists() { return std::filesystem::exists(repair_path); }
+  // The lines after the start line (which is preceded by an empty line).
+  std::vector<std::string> LinesAfterStart() {
+    EXPECT_GE(ui.lines.size(), 2u);
+    EXPECT_EQ(ui.lines[0], "");
+    EXPECT_EQ(ui.lines[1], kStartLine);
+    return {ui.lines.begin() + std::min<std::size_t>(2, ui.lines.size()), ui.lines.end()};
+  }
+  static std::string MismatchLine(std::uint32_t offset, std::size_t length) {
+    return "アドレス" + HexText(offset, 8) + "から" + std::to_string(length) +
+           "byte以内にcrcの不一致点を検出";
+  }
+};
+
+struct DamageCase {
+  std::size_t size;
+  std::vector<std::size_t> blocks;  // damaged blocks, in order
+};
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.size << " bytes"; }
+
+class MakeRepairFileDamage : public MakeRepairFileTest,
+                             public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(MakeRepairFileDamage, RecordsEveryDifferingBlock) {
+  const DamageCase& c = GetParam();
+  const std::string good = test::RandomBytes(c.size, static_cast<unsigned>(c.size));
+  const std::string damaged = test::Damage(good, c.blocks);
+
+  EXPECT_EQ(Run(damaged, good), Outcome::Done);
+
+  const std::vector<test::Record> records = test::RecordsOf(good, c.blocks);
+  EXPECT_EQ(TempDir::Read(repair_path), test::RepairBytes(RepairForm::Zkr32, c.size, "movie.avi",
+                                                          test::RefCrc32(good), records));
+  std::vector<std::string> want;
+  for (const test::Record& r : records) want.push_back(MismatchLine(r.offset, r.data.size()));
+  want.insert(want.end(), {"完了", "生成された", repair_path, "を破損ファイル側に送ってください"});
+  EXPECT_EQ(LinesAfterStart(), want);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "完了しました");
+  EXPECT_EQ(ui.boxes[0].kind, MsgKind::Information);
+  EXPECT_TRUE(ui.dialogs.empty());
+  EXPECT_EQ(state.RecordedSize, c.size);
+  EXPECT_EQ(GetCurrentDir() + "/", dir.path() + "/");
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, MakeRepairFileDamage,
+                         testing::Values(DamageCase{65535, {0}}, DamageCase{65536, {0}},
+                                         DamageCase{65537, {1}}, DamageCase{65537, {0, 1}},
+                                         DamageCase{1234567, {0, 7, 18}},
+                                         DamageCase{3 * 1048576 + 4321, {3, 20, 47, 48}}));
+
+TEST_F(MakeRepairFileTest, TheLastByteOf65537GivesA309ByteRepairFile) {
+  const std::string good = test::RandomBytes(65537, 7);
+  ASSERT_EQ(Run(test::Damage(good, {1}), good), Outcome::Done);
+  const std::string repair = TempDir::Read(repair_path);
+  ASSERT_EQ(repair.size(), 309u);
+  EXPECT_EQ(test::U32At(repair, 288), 65536u);
+  EXPECT_EQ(test::U32At(repair, 294), 1u);
+}
+
+TEST_F(MakeRepairFileTest, IdenticalCopiesWriteNoRepairFile) {
+  const std::string good = test::RandomBytes(200000, 3);
+
+  EXPECT_EQ(Run(good, good), Outcome::Finding);
+
+  EXPECT_FALSE(RepairFileExists());
+  EXPECT_EQ(
+      LinesAfterStart(),
+      (std::vector<std::string>{"チェック完了", "ファイルは完全一致しました",
+                                "あなたのファイルも壊れているor相手のファイルも正常っぽいです"}));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "ファイルが完全一致しました");
+  EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
+  EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
+  EXPECT_EQ(ui.ProgressPosition(), 2000);
+}
+
+// The bar: the info file's self-check, the comparison, full, then the
+// whole-file pass and the repair file's self-CRC on from 0.
+TEST_F(MakeRepairFileTest, ProgressRunsThroughEveryPass) {
+  const std::string good = test::RandomBytes(200000, 4);
+  ASSERT_EQ(Run(test::Damage(good, {1}), good), Outcome::Done);
+  const std::int64_t info_check = (272 + 4 * 4) / 100;
+  const std::vector<std::int64_t> want = {0, info_check, 0,    655,  1310, 1965, 1998, 2000,
+                                          0, 655,        1310, 1965, 1998, 2653, 2656};
+  EXPECT_EQ(test::Distinct(ui.positions), want);
+  EXPECT_EQ(ui.ProgressMax(), 2000);
+  // One pump per full chunk: 3 + 3 + 1 for the 65,844-byte repair file.
+  EXPECT_EQ(ui.pump_calls, 7);
+}
+
+struct GrowCase {
+  std::size_t recorded;
+  std::size_t good;
+  std::vector<std::size_t> blocks;  // expected records
+};
+
+TEST_F(MakeRepairFileTest, ALargerGoodFileAnsweredYesRecordsTheBlocksBeyond) {
+  const GrowCase cases[] = {
+      // The block in which S ends differs too: its entry covers less.
+      {100000, 200000, {1, 2, 3}},
+      // S a multiple of 65536: its empty last entry is never compared.
+      {131072, 131082, {2}},
+      {0, 10, {0}},
+  };
+  for (const GrowCase& c : cases) {
+    SCOPED_TRACE(c.recorded);
+    ui = FakeServices();
+    ui.box_answers.push_back(MsgResult::Yes);
+    const std::string good = test::RandomBytes(c.good, 5);
+    ASSERT_EQ(Run(good.substr(0, c.recorded), good), Outcome::Done);
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, "ファイルサイズが違います。強行しますか？");
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
+    EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(
+        TempDir::Read(repair_path),
+        test::RepairBytes(RepairForm::Zkr32, static_cast<std::uint32_t>(c.recorded), "movie.avi",
+                          test::RefCrc32(good), test::RecordsOf(good, c.blocks)));
+  }
+}
+
+TEST_F(MakeRepairFileTest, ALargerGoodFileAnsweredNoEndsWithoutALine) {
+  const std::string good = test::RandomBytes(100, 6);
+  EXPECT_EQ(Run(good.substr(0, 50), good), Outcome::Cancelled);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_TRUE(LinesAfterStart().empty());
+  EXPECT_FALSE(RepairFileExists());
+}
+
+TEST_F(MakeRepairFileTest, ASmallerGoodFileIsRefused) {
+  const std::string damaged = test::RandomBytes(100, 6);
+  EXPECT_EQ(Run(damaged, damaged.substr(0, 99)), Outcome::Refused);
+  EXPECT_EQ(LinesAfterStart(), std::vector<std::string>{"ファイルサイズが違います"});
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_FALSE(RepairFileExists());
+}
+
+TEST_F(MakeRepairFileTest, OlderInfoFormsAreRead) {
+  const std::string good = test::RandomBytes(300000, 8);
+  const std::string damaged = test::Damage(good, {0, 4});
+  const std::vector<test::Record> records = test::RecordsOf(good, {0, 4});
+
+  ASSERT_EQ(Run(damaged, good, InfoForm::Zkc), Outcome::Done);
+  EXPECT_EQ(TempDir::Read(repair_path), test::RepairBytes(RepairForm::Zkr2, 300000, "movie.avi",
+                                                          test::RefCrc16(good), records));
+
+  ASSERT_EQ(Run(damaged, good, InfoForm::Zkc32WithoutSelfCrc), Outcome::Done);
+  EXPECT_EQ(TempDir::Read(repair_path), test::RepairBytes(RepairForm::Zkr32, 300000, "movie.avi",
+                                                          test::RefCrc32(good), records));
+}
+
+TEST_F(MakeRepairFileTest, RefusesInfoFilesThatFailTheirChecks) {
+  const std::string data = test::RandomBytes(70000, 9);
+  const std::string sealed = test::InfoBytes(InfoForm::Zkc32, "movie.avi", data);
+  const std::string old = test::InfoBytes(InfoForm::Zkc, "movie.avi", data);
+  std::string changed = sealed;
+  changed[20] ^= 1;
+  std::string zkc_tail = old;
+  zkc_tail[3] = 'x';
+  struct Case {
+    std::string info;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"ZKC32" + sealed.substr(5), "情報ファイルではありません"},
+      {zkc_tail, "情報ファイルではありません"},
+      {"zkr32" + sealed.substr(5), "情報ファイルではありません"},
+      {sealed + '\0', "情報ファイルが不完全です"},
+      {sealed.substr(0, sealed.size() - 1), "情報ファイルが不完全です"},
+      {sealed.substr(0, sealed.size() - 5), "情報ファイルが不完全です"},
+      {old + '\0', "情報ファイルが不完全です"},
+      {old.substr(0, old.size() - 1), "情報ファイルが不完全です"},
+      {changed, "情報ファイルが破損しています"},
+  };
+  dir.Write("movie.avi", data + "x");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ui = FakeServices();
+    dir.Write("[ZKZK] movie.avi.zkc", c.info);
+    EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Refused);
+    EXPECT_EQ(LinesAfterStart(), std::vector<std::string>{c.line});
+    if (c.line == "情報ファイルが破損しています") {
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].text, c.line);
+      EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
+    } else {
+      EXPECT_TRUE(ui.boxes.empty());
+    }
+    EXPECT_FALSE(RepairFileExists());
+  }
+}
+
+TEST_F(MakeRepairFileTest, AnInfoFileTooShortForItsFieldsIsAnInputOutputError) {
+  dir.Write("[ZKZK] movie.avi.zkc", "zkc32");
+  EXPECT_THROW(MakeRepairFile(ui, state, info_path), Error);
+}
+
+TEST_F(MakeRepairFileTest, AMissingGoodFileIsAskedFor) {
+  const std::string good = test::RandomBytes(1000, 10);
+  dir.Write("[ZKZK] movie.avi.zkc", test::InfoBytes(InfoForm::Zkc32, "movie.avi", good));
+
+  EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Cancelled);
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].title, "正常ファイルを指定してください");
+  EXPECT_EQ(ui.dialogs[0].filter, "*.avi|*.avi");
+  EXPECT_EQ(ui.dialogs[0].file_name, "movie.avi");
+  EXPECT_EQ(LinesAfterStart(),
+            (std::vector<std::string>{"「movie.avi」が存在しません", "中止しました"}));
+
+  // A chosen file is compared; the repair file still names the recorded one.
+  TempDir elsewhere;
+  const std::string chosen = elsewhere.Write("other.bin", good + "!");
+  ui = FakeServices();
+  ui.dialog_answers.push_back(chosen);
+  ui.box_answers.push_back(MsgResult::Yes);
+  EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Done);
+  EXPECT_TRUE(ui.Logged("「" + chosen + "」に対して処理をおこないます"));
+  EXPECT_EQ(TempDir::Read(repair_path),
+            test::RepairBytes(RepairForm::Zkr32, 1000, "movie.avi", test::RefCrc32(good + "!"),
+                              {{0, good + "!"}}));
+}
+
+TEST_F(MakeRepairFileTest, AnEmptyRecordedNameIsAskedFor) {
+  dir.Write("[ZKZK] movie.avi.zkc", test::InfoBytes(InfoForm::Zkc32, "", "abc"));
+  EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Cancelled);
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].filter, "*|*");
+  EXPECT_EQ(ui.dialogs[0].file_name, "");
+}
+
+// A recorded name that is no bare name is never opened, even where a file
+// of that name exists: the user is asked instead.
+TEST_F(MakeRepairFileTest, RecordedNamesThatAreNoBareNamesAreNeverOpened) {
+  const std::string sub = dir / "sub";
+  ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((sub + "/a").c_str(), 0755), 0);
+  dir.Write("x", "abc");
+  dir.Write("sub/a/b", "abc");
+  dir.Write("sub/a\\b", "abc");
+  for (const std::string name :
+       {"../x", "a/b", "a\\b", ".", "..", "/etc/hostname", "sub/../../x"}) {
+    SCOPED_TRACE(name);
+    ui = FakeServices();
+    dir.Write("sub/i.zkc", test::InfoBytes(InfoForm::Zkc32, name, "abc"));
+    EXPECT_EQ(MakeRepairFile(ui, state, sub + "/i.zkc"), Outcome::Cancelled);
+    EXPECT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_TRUE(ui.Logged("「" + name + "」が存在しません"));
+  }
+}
+
+// 表 is 0x95 0x5C in CP932: its second byte is no backslash.
+TEST_F(MakeRepairFileTest, FindsACp932NameByItsDecoding) {
+  const std::string good = test::RandomBytes(1000, 11);
+  dir.Write("表.bin", good);
+  dir.Write("i.zkc", test::InfoBytes(InfoForm::Zkc32, "\x95\x5C.bin", test::Damage(good, {0})));
+
+  EXPECT_EQ(MakeRepairFile(ui, state, dir / "i.zkc"), Outcome::Done);
+  EXPECT_TRUE(ui.dialogs.empty());
+  EXPECT_EQ(TempDir::Read(dir / "i.zkr"), test::RepairBytes(RepairForm::Zkr32, 1000, "\x95\x5C.bin",
+                                                            test::RefCrc32(good), {{0, good}}));
+}
+
+TEST_F(MakeRepairFileTest, AbortDeletesABegunRepairFile) {
+  const std::string good = test::RandomBytes(5 * 65536, 12);
+  struct Case {
+    int pump;
+    const char* when;
+  };
+  // Pumps: 1 to 5 in the comparison, 6 to 10 in the whole-file pass.
+  for (const Case c : {Case{3, "comparison"}, Case{6, "whole-file pass"}}) {
+    SCOPED_TRACE(c.when);
+    ui = FakeServices();
+    ui.abort_at_pump = c.pump;
+    EXPECT_EQ(Run(test::Damage(good, {0, 1, 2, 3, 4}), good), Outcome::Aborted);
+    EXPECT_EQ(ui.lines.back(), "中止しました");
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_FALSE(RepairFileExists());
+  }
+  ui = FakeServices();
+  ui.abort_at_pump = 3;
+  EXPECT_EQ(Run(test::Damage(good, {0, 1, 2, 3, 4}), good), Outcome::Aborted);
+  EXPECT_EQ(LinesAfterStart(),
+            (std::vector<std::string>{MismatchLine(0, 65536), MismatchLine(65536, 65536),
+                                      MismatchLine(131072, 65536), "中止しました"}));
+}
+
+// The repair file is written under a temporary name and takes its own only
+// when complete: a full disk or an abort leaves an older repair file of the
+// name as it was, and nothing else behind.
+TEST_F(MakeRepairFileTest, AFailedOrAbortedRunKeepsTheOlderRepairFile) {
+  const std::string good = test::RandomBytes(5 * 65536, 13);
+  dir.Write("[ZKZK] movie.avi.zkc",
+            test::InfoBytes(InfoForm::Zkc32, "movie.avi", test::Damage(good, {0, 1, 2})));
+  dir.Write("movie.avi", good);
+  dir.Write("[ZKZK] movie.avi.zkr", "the older repair file");
+  const auto before = test::Snapshot(dir.path());
+
+  FileFaultReset();
+  FileFaultArm(FileOp::Write, 5, ENOSPC);  // the second record's head
+  try {
+    MakeRepairFile(ui, state, info_path);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "ディスクがいっぱいです");
+  }
+  FileFaultReset();
+  EXPECT_EQ(test::Snapshot(dir.path()), before);
+
+  ui = FakeServices();
+  ui.abort_at_pump = 7;  // the whole-file pass
+  EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Aborted);
+  EXPECT_EQ(test::Snapshot(dir.path()), before);
+}
+
+// An info file may name its own repair file as the good file, directly,
+// through a link, or by the user's choice: the repair file would then be
+// read as it is replaced. That is refused before anything is written.
+TEST_F(MakeRepairFileTest, TheGoodFileCannotBeTheRepairFileItself) {
+  const std::string old_repair = test::RandomBytes(1000, 14);
+  dir.Write("[ZKZK] movie.avi.zkr", old_repair);
+  ASSERT_EQ(::symlink("[ZKZK] movie.avi.zkr", (dir / "link.avi").c_str()), 0);
+  const std::string described = test::RandomBytes(1000, 15);
+  struct Case {
+    std::string recorded;
+    std::optional<std::string> chosen;
+  };
+  const Case cases[] = {
+      {"[ZKZK] movie.avi.zkr", std::nullopt},
+      {"link.avi", std::nullopt},
+      {"missing.avi", dir / "[ZKZK] movie.avi.zkr"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recorded);
+    ui = FakeServices();
+    ui.dialog_answers.push_back(c.chosen);
+    dir.Write("[ZKZK] movie.avi.zkc", test::InfoBytes(InfoForm::Zkc32, c.recorded, described));
+    EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Refused);
+    EXPECT_EQ(ui.lines.back(), "正常ファイルとして修復ファイル自身は使えません");
+    EXPECT_TRUE(TempDir::Read(repair_path) == old_repair);
+  }
+}
+
+// Only regular files are read, links to them followed: a FIFO would block
+// the open or feed bytes without end, a device would pass for a file.
+TEST_F(MakeRepairFileTest, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/null", (dir / "null").c_str()), 0);
+  for (const std::string name : {"pipe", "null"}) {
+    SCOPED_TRACE(name);
+    ui = FakeServices();
+    dir.Write("[ZKZK] movie.avi.zkc", test::InfoBytes(InfoForm::Zkc32, name, ""));
+    EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Refused);
+    EXPECT_EQ(ui.lines.back(), "「" + name + "」は通常のファイルではありません");
+    EXPECT_FALSE(RepairFileExists());
+  }
+  ui = FakeServices();
+  EXPECT_EQ(MakeRepairFile(ui, state, dir / "pipe"), Outcome::Refused);
+  EXPECT_EQ(ui.lines.back(), "「" + (dir / "pipe") + "」は通常のファイルではありません");
+}
+
+// Names show in the log with their control characters escaped, so that a
+// crafted info file cannot print lines of its own.
+TEST_F(MakeRepairFileTest, ANameCannotForgeLogLines) {
+  dir.Write("[ZKZK] movie.avi.zkc",
+            test::InfoBytes(InfoForm::Zkc32, "x\r\nチェック完了\r\ny.avi", "abc"));
+  EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Cancelled);
+  EXPECT_EQ(LinesAfterStart(),
+            (std::vector<std::string>{"「x\\x0D\\x0Aチェック完了\\x0D\\x0Ay.avi」が存在しません",
+                                      "中止しました"}));
+
+  ui = FakeServices();
+  const std::string good = test::RandomBytes(100, 16);
+  dir.Write("good.bin", good);
+  dir.Write("i\r\n.zkc", test::InfoBytes(InfoForm::Zkc32, "good.bin", test::Damage(good, {0})));
+  EXPECT_EQ(MakeRepairFile(ui, state, dir / "i\r\n.zkc"), Outcome::Done);
+  EXPECT_TRUE(ui.Logged(dir / "i\\x0D\\x0A.zkr"));
+  EXPECT_FALSE(ui.Logged(".zkr"));
+}
+
+TEST_F(MakeRepairFileTest, RefusesAGoodFileOf4GiBOrMore) {
+  dir.Write("[ZKZK] movie.avi.zkc", test::InfoBytes(InfoForm::Zkc32, "movie.avi", "abc"));
+  test::MakeSparseFile(dir / "movie.avi", std::int64_t{1} << 32);
+
+  EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Refused);
+  EXPECT_EQ(LinesAfterStart(), std::vector<std::string>{"4GB以上のファイルには対応していません"});
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_FALSE(RepairFileExists());
+}
+
+}  // namespace
+}  // namespace zk

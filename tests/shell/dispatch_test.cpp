@@ -1,0 +1,200 @@
+#include "shell/dispatch.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/file.h"
+#include "support/fake_services.h"
+#include "support/reference.h"
+#include "support/temp_dir.h"
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeServices;
+using test::TempDir;
+
+// Every drop starts from a form holding a path of an earlier drop, so that
+// a function acting on a stale FileList[0] would show.
+class DispatchTest : public testing::Test {
+ protected:
+  DispatchTest() : cwd_(GetCurrentDir()) { session.drop.FileList[0] = dir / "stale.bin"; }
+  // The repair functions change the current folder; the next test must not
+  // stand in a folder that is about to be removed.
+  ~DispatchTest() override { SetCurrentDir(cwd_); }
+
+  std::string MakeFolder(const std::string& name) {
+    fs::create_directories(dir / name);
+    return dir / name;
+  }
+  std::vector<std::string> Collected() const {
+    return {session.drop.FileList.begin(), session.drop.FileList.begin() + session.drop.FileCount};
+  }
+
+  TempDir dir;
+  Session session;
+  FakeServices ui;
+
+ private:
+  std::string cwd_;
+};
+
+using test::ExpectedWalk;
+
+TEST_F(DispatchTest, FolderIsWalkedDepthFirstWithHiddenFiles) {
+  MakeFolder("top/sub/deeper");
+  MakeFolder("top/empty");
+  dir.Write("top/a.txt", "a");
+  dir.Write("top/.hidden", "h");
+  dir.Write("top/sub/b.txt", "b");
+  dir.Write("top/sub/deeper/c.txt", "c");
+  dir.Write("top/z.txt", "z");
+
+  ASSERT_TRUE(CollectDrop(session.drop, {dir / "top"}));
+
+  const std::vector<std::string> files = Collected();
+  EXPECT_EQ(std::set<std::string>(files.begin(), files.end()),
+            (std::set<std::string>{dir / "top/a.txt", dir / "top/.hidden", dir / "top/sub/b.txt",
+                                   dir / "top/sub/deeper/c.txt", dir / "top/z.txt"}));
+  std::vector<std::string> expected;
+  ExpectedWalk(dir / "top", expected);
+  EXPECT_EQ(files, expected);
+}
+
+TEST_F(DispatchTest, DropKeepsItemOrderAndIgnoresWhatCannotBeListed) {
+  MakeFolder("d");
+  dir.Write("d/in.txt", "x");
+  const std::string one = dir.Write("one", "1");
+  const std::string two = dir.Write("two", "2");
+
+  // A trailing slash on a folder is taken as it comes.
+  ASSERT_TRUE(CollectDrop(session.drop, {two, dir / "missing", dir / "d/", one}));
+
+  EXPECT_EQ(Collected(), (std::vector<std::string>{two, dir / "d/in.txt", one}));
+}
+
+TEST_F(DispatchTest, WalkCollectsLinksToFilesButDoesNotFollowLinksToFolders) {
+  MakeFolder("top/sub");
+  const std::string target = dir.Write("top/sub/f.txt", "f");
+  fs::create_directory_symlink(dir / "top", dir / "top/sub/loop");  // a circle
+  fs::create_symlink(target, dir / "top/file-link");
+  fs::create_symlink(dir / "nowhere", dir / "top/dangling");
+
+  ASSERT_TRUE(CollectDrop(session.drop, {dir / "top"}));
+
+  const std::vector<std::string> files = Collected();
+  EXPECT_EQ(std::set<std::string>(files.begin(), files.end()),
+            (std::set<std::string>{target, dir / "top/file-link"}));
+}
+
+TEST_F(DispatchTest, TooManyFilesStopTheDropBeforeAnyFunction) {
+  MakeFolder("many");
+  for (const char* name : {"1", "2", "3", "4"}) dir.Write(std::string("many/") + name, name);
+
+  EXPECT_TRUE(CollectDrop(session.drop, {dir / "many"}, 4));
+  EXPECT_EQ(session.drop.FileCount, 4);
+  EXPECT_FALSE(CollectDrop(session.drop, {dir / "many"}, 3));
+  EXPECT_EQ(session.drop.FileCount, 3);
+
+  int hook_calls = 0;
+  ui.SetAbortFlag(1);
+  const Outcome outcome = RunDrop(
+      ui, session, {dir / "many"}, kFselCrcList, [&] { ++hook_calls; }, 3);
+  EXPECT_EQ(outcome, Outcome::Refused);
+  EXPECT_EQ(hook_calls, 1);
+  EXPECT_EQ(ui.AbortFlag(), 0);
+  EXPECT_EQ(ui.lines, std::vector<std::string>{TooManyFilesText(3)});
+  EXPECT_EQ(TooManyFilesText(), "ファイルが多すぎます（65535個まで）");
+}
+
+TEST_F(DispatchTest, RunDropCallsTheHookAndClearsAbortBeforeDispatching) {
+  const std::string file = dir.Write("f.txt", "f");
+  ui.SetAbortFlag(1);
+  std::size_t lines_at_hook = 99;
+  RunDrop(ui, session, {file}, kFselDummy, [&] { lines_at_hook = ui.lines.size(); });
+  EXPECT_EQ(lines_at_hook, 0u);
+  EXPECT_EQ(ui.AbortFlag(), 0);
+  EXPECT_EQ(session.drop.FileCount, 1);
+}
+
+// Indices 0, 2 and 6 work on exactly one collected file.
+class SingleFileTest : public DispatchTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SingleFileTest, SeveralFilesAreRefused) {
+  MakeFolder("two");
+  dir.Write("two/a", "a");
+  dir.Write("two/b", "b");
+  EXPECT_EQ(RunDrop(ui, session, {dir / "two"}, GetParam()), Outcome::Refused);
+  EXPECT_EQ(ui.lines, std::vector<std::string>{kSeveralFilesText});
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_P(SingleFileTest, ADropWithoutFilesRunsNothing) {
+  MakeFolder("empty");
+  EXPECT_EQ(RunDrop(ui, session, {dir / "empty", dir / "missing"}, GetParam()), Outcome::Refused);
+  EXPECT_EQ(ui.lines, std::vector<std::string>{kNoFileText});
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Indices, SingleFileTest,
+                         testing::Values(kFselZkzk, kFselCrcVerify, kFselCut));
+
+TEST_F(DispatchTest, IndicesOutsideTheListRunNothing) {
+  const std::string file = dir.Write("f.txt", "f");
+  ASSERT_TRUE(CollectDrop(session.drop, {file}));
+  for (int index : {-1, kFselCount, 100}) EXPECT_EQ(Dispatch(ui, session, index), Outcome::Refused);
+  EXPECT_TRUE(ui.lines.empty());
+}
+
+// Index 0 chooses the repair step by the last path component's extension,
+// byte for byte. Each step is recognised by the first line it logs.
+struct ExtensionCase {
+  const char* path;  // inside the temporary folder
+  const char* first_line;
+};
+
+constexpr char kInfoFileLine[] = "情報ファイル(*.zkc)生成開始";
+constexpr char kRepairFileLine[] = "情報ファイル(*.zkc)を元に比較、修復ファイル(*.zkr)生成開始";
+constexpr char kApplyLine[] = "修復ファイル(*.zkr)を元にファイルの修復を開始";
+
+class ExtensionTest : public DispatchTest, public testing::WithParamInterface<ExtensionCase> {};
+
+TEST_P(ExtensionTest, ChoosesTheRepairStep) {
+  const std::string path = dir / GetParam().path;
+  fs::create_directories(fs::path(path).parent_path());
+  dir.Write(GetParam().path, std::string(400, 'x'));  // no valid magic
+  ASSERT_TRUE(CollectDrop(session.drop, {dir.path()}));
+  ASSERT_EQ(session.drop.FileCount, 1);
+
+  try {
+    Dispatch(ui, session, kFselZkzk);
+  } catch (const Error&) {
+    // Only which function ran matters here.
+  }
+  ASSERT_FALSE(ui.lines.empty());
+  const std::vector<std::string> firsts = {kInfoFileLine, kRepairFileLine, kApplyLine};
+  std::vector<std::string> seen;
+  for (const std::string& line : ui.lines)
+    if (std::find(firsts.begin(), firsts.end(), line) != firsts.end()) seen.push_back(line);
+  EXPECT_EQ(seen, std::vector<std::string>{GetParam().first_line});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtensionTest,
+                         testing::Values(ExtensionCase{"x.zkc", kRepairFileLine},
+                                         ExtensionCase{"x.zkr", kApplyLine},
+                                         ExtensionCase{"x.ZKC", kInfoFileLine},
+                                         ExtensionCase{"x.zkc.bak", kInfoFileLine},
+                                         ExtensionCase{"y.zkr/file", kInfoFileLine},
+                                         ExtensionCase{"noext", kInfoFileLine}));
+
+}  // namespace
+}  // namespace zk

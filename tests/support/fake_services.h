@@ -1,0 +1,100 @@
+#pragma once
+
+// A scripted stand-in for the window: records what a function shows and
+// answers boxes and dialogs from a script prepared by the test.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/services.h"
+
+namespace zk::test {
+
+class FakeServices : public Services {
+ public:
+  struct Box {
+    std::string text;
+    MsgKind kind;
+    MsgButtons buttons;
+  };
+  struct Dialog {
+    std::string title;
+    std::string filter;
+    std::string file_name;
+  };
+
+  // --- what happened ---
+  std::vector<std::string> lines;       // the log
+  std::vector<Box> boxes;               // message boxes shown
+  std::vector<Dialog> dialogs;          // open dialogs run, as set
+  std::vector<std::int64_t> positions;  // every position set
+  int pump_calls = 0;
+  int clear_calls = 0;
+
+  // --- the script ---
+  std::deque<MsgResult> box_answers;                      // empty: Ok / No
+  std::deque<std::optional<std::string>> dialog_answers;  // empty: cancel
+  int abort_at_pump = 0;                                  // set AbortFlag at this call (1-based)
+  CrcWidth crc_width = CrcWidth::Crc32;
+  std::uint32_t cut_size_kib = 256;
+  DummyNaming dummy_naming;
+
+  // --- Services ---
+  void ClearLog() override {
+    lines.clear();
+    ++clear_calls;
+  }
+  void SetProgressMax(std::int64_t max) override { max_ = max; }
+  std::int64_t ProgressMax() const override { return max_; }
+  void SetProgressPosition(std::int64_t position) override {
+    position_ = position;
+    positions.push_back(position);
+  }
+  std::int64_t ProgressPosition() const override { return position_; }
+  MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override {
+    boxes.push_back({text, kind, buttons});
+    if (!box_answers.empty()) {
+      MsgResult answer = box_answers.front();
+      box_answers.pop_front();
+      return answer;
+    }
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
+  }
+  void SetOpenDialogTitle(const std::string& title) override { dialog_.title = title; }
+  void SetOpenDialogFilter(const std::string& filter) override { dialog_.filter = filter; }
+  void SetOpenDialogFileName(const std::string& name) override { dialog_.file_name = name; }
+  std::optional<std::string> ExecuteOpenDialog() override {
+    dialogs.push_back(dialog_);
+    if (dialog_answers.empty()) return std::nullopt;
+    std::optional<std::string> answer = dialog_answers.front();
+    dialog_answers.pop_front();
+    return answer;
+  }
+  void ProcessMessages() override {
+    ++pump_calls;
+    if (abort_at_pump > 0 && pump_calls == abort_at_pump) SetAbortFlag(1);
+  }
+  CrcWidth SelectedCrcWidth() const override { return crc_width; }
+  std::uint32_t CutSizeKib() const override { return cut_size_kib; }
+  DummyNaming DummyNamingOptions() const override { return dummy_naming; }
+
+  // True when some log line equals `line`.
+  bool Logged(const std::string& line) const {
+    for (const std::string& l : lines)
+      if (l == line) return true;
+    return false;
+  }
+
+ protected:
+  void AppendLogLine(const std::string& line) override { lines.push_back(line); }
+
+ private:
+  std::int64_t max_ = 100;
+  std::int64_t position_ = 0;
+  Dialog dialog_;
+};
+
+}  // namespace zk::test
