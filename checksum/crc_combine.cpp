@@ -1,0 +1,61 @@
+#include "checksum/crc_combine.h"
+
+namespace zk {
+
+namespace {
+
+// Both CRCs are reflected: bit W-1 of a register holds the coefficient of
+// x^0 and bit 0 that of x^(W-1). The arithmetic below is in GF(2)[x] modulo
+// the polynomial, in that representation.
+template <typename Reg, Reg kPoly>
+struct Reflected {
+  static constexpr int kWidth = sizeof(Reg) * 8;
+  static constexpr Reg kOne = static_cast<Reg>(Reg{1} << (kWidth - 1));  // x^0
+
+  // a * b mod P: b is multiplied by x once for every coefficient of a,
+  // lowest power first, and added wherever a has a 1.
+  static Reg Multiply(Reg a, Reg b) {
+    Reg product = 0;
+    for (Reg m = kOne; m != 0; m = static_cast<Reg>(m >> 1)) {
+      if (a & m) {
+        product ^= b;
+        if ((a & static_cast<Reg>(m - 1)) == 0) break;
+      }
+      b = (b & 1) ? static_cast<Reg>((b >> 1) ^ kPoly) : static_cast<Reg>(b >> 1);
+    }
+    return product;
+  }
+
+  // x^(8 n) mod P, by squaring: x^(2^k) for every bit k of 8 n.
+  static Reg XPowerOfBytes(std::uint64_t n) {
+    Reg result = kOne;
+    Reg square = static_cast<Reg>(kOne >> 8);  // x^8
+    for (; n != 0; n >>= 1) {
+      if (n & 1) result = Multiply(result, square);
+      square = Multiply(square, square);
+    }
+    return result;
+  }
+};
+
+using Crc32Field = Reflected<std::uint32_t, 0xEDB88320u>;
+using Crc16Field = Reflected<std::uint16_t, 0x8408>;
+
+}  // namespace
+
+std::uint32_t Crc32Combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t len_b) {
+  // The initial value and the final XOR are both all ones, so they cancel:
+  // CRC(A B) = CRC(A) x^(8 len_b) + CRC(B).
+  return Crc32Field::Multiply(crc_a, Crc32Field::XPowerOfBytes(len_b)) ^ crc_b;
+}
+
+std::uint16_t Crc16Combine(std::uint16_t crc_a, std::uint16_t crc_b, std::uint64_t len_b) {
+  // Initial value all ones, no final XOR: B's CRC carries the initial
+  // value's own shifted trace, which A's register replaces.
+  // CRC(A B) = (CRC(A) + FFFF) x^(8 len_b) + CRC(B).
+  return static_cast<std::uint16_t>(Crc16Field::Multiply(static_cast<std::uint16_t>(crc_a ^ 0xFFFF),
+                                                         Crc16Field::XPowerOfBytes(len_b)) ^
+                                    crc_b);
+}
+
+}  // namespace zk

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zk {
+
+// The CRC of the concatenation A B from the CRC of A, the CRC of B and the
+// length of B, without the bytes: the register of A is carried through
+// len_b zero bytes (a multiplication by x^(8 len_b) modulo the polynomial)
+// and laid over B's CRC. This lets a whole-file CRC be put together from
+// the block CRCs already computed, so that the file is read only once.
+std::uint32_t Crc32Combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t len_b);
+std::uint16_t Crc16Combine(std::uint16_t crc_a, std::uint16_t crc_b, std::uint64_t len_b);
+
+}  // namespace zk
