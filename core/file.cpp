@@ -40,8 +40,10 @@ bool Injected(FileOp op) {
 int OpenOrThrow(const std::string& path, int flags) {
   int fd;
   // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever,
-  // before the type test below could refuse it. It is cleared again for the
-  // regular file that passes.
+  // before the type test below could refuse it. On the regular file that
+  // passes the flag changes nothing (reads and writes of regular files never
+  // return EAGAIN), so it is left set rather than costing two more calls
+  // per file.
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
@@ -60,7 +62,6 @@ int OpenOrThrow(const std::string& path, int flags) {
     if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR);
     throw Error(NotRegularFileText(path));
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 

@@ -26,35 +26,47 @@ bool InSet(const std::string& pattern, std::size_t p, unsigned char byte, std::s
   return member;
 }
 
-bool MatchFrom(const std::string& text, std::size_t t, const std::string& pattern, std::size_t p) {
-  while (p < pattern.size()) {
-    char pc = pattern[p];
-    if (pc == '*') {
-      while (p < pattern.size() && pattern[p] == '*') ++p;
-      if (p == pattern.size()) return true;
-      for (std::size_t k = t; k <= text.size(); ++k)
-        if (MatchFrom(text, k, pattern, p)) return true;
-      return false;
-    }
-    if (t >= text.size()) return false;
-    if (pc == '[') {
-      std::size_t end;
-      if (!InSet(pattern, p + 1, static_cast<unsigned char>(text[t]), end)) return false;
-      p = end;
-    } else {
-      if (Upper(static_cast<unsigned char>(pc)) != Upper(static_cast<unsigned char>(text[t])))
-        return false;
-      ++p;
-    }
-    ++t;
-  }
-  return t == text.size();
+// Whether the token at pattern[p] (a set or a single character, never "*")
+// matches text byte `byte`; `next` receives the index after the token.
+bool TokenMatches(const std::string& pattern, std::size_t p, unsigned char byte,
+                  std::size_t& next) {
+  if (pattern[p] == '[') return InSet(pattern, p + 1, byte, next);
+  next = p + 1;
+  return Upper(static_cast<unsigned char>(pattern[p])) == Upper(byte);
 }
 
 }  // namespace
 
+// Every token but "*" takes exactly one byte, so only the latest "*" ever
+// needs to take more: on a mismatch it takes one byte more and the rest of
+// the pattern is tried again from there. An earlier "*" could gain nothing
+// that the latest one cannot, so the match runs in time text x pattern
+// rather than the exponential time of trying every split for every "*"
+// (a list line of a few KiB against "*Total*Files*" must not take minutes).
 bool MatchesMask(const std::string& text, const std::string& pattern) {
-  return MatchFrom(text, 0, pattern, 0);
+  std::size_t t = 0;
+  std::size_t p = 0;
+  std::size_t star_p = std::string::npos;  // pattern index after the latest "*"
+  std::size_t star_t = 0;                  // text index that "*" stops before
+  while (t < text.size()) {
+    std::size_t next = 0;
+    if (p < pattern.size() && pattern[p] == '*') {
+      while (p < pattern.size() && pattern[p] == '*') ++p;
+      star_p = p;
+      star_t = t;
+    } else if (p < pattern.size() &&
+               TokenMatches(pattern, p, static_cast<unsigned char>(text[t]), next)) {
+      p = next;
+      ++t;
+    } else if (star_p != std::string::npos) {
+      p = star_p;
+      t = ++star_t;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
 }
 
 }  // namespace zk

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace zk {
 namespace {
 
@@ -54,6 +57,57 @@ TEST(MatchesMask, CrcTagPatterns) {
     EXPECT_EQ(MatchesMask(c.path, kTag32), c.tag32) << c.path;
     EXPECT_EQ(MatchesMask(c.path, kTag16), c.tag16) << c.path;
   }
+}
+
+// The rules written as plainly as possible: every way to split the text at
+// every "*". Exponential, so only for short texts.
+bool Reference(const std::string& text, std::size_t t, const std::string& pattern, std::size_t p) {
+  if (p == pattern.size()) return t == text.size();
+  if (pattern[p] == '*') {
+    for (std::size_t k = t; k <= text.size(); ++k)
+      if (Reference(text, k, pattern, p + 1)) return true;
+    return false;
+  }
+  if (t == text.size()) return false;
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  if (pattern[p] == '[') {
+    std::size_t q = p + 1;
+    bool member = false;
+    while (q < pattern.size() && pattern[q] != ']') {
+      if (q + 2 < pattern.size() && pattern[q + 1] == '-' && pattern[q + 2] != ']') {
+        member |= upper(text[t]) >= pattern[q] && upper(text[t]) <= pattern[q + 2];
+        q += 3;
+      } else {
+        member |= upper(text[t]) == pattern[q];
+        q += 1;
+      }
+    }
+    return member && Reference(text, t + 1, pattern, q < pattern.size() ? q + 1 : q);
+  }
+  return upper(pattern[p]) == upper(text[t]) && Reference(text, t + 1, pattern, p + 1);
+}
+
+// The matcher keeps only the latest "*" to fall back on; random short texts
+// and patterns over a small alphabet hold it against every split.
+TEST(MatchesMask, AgreesWithTryingEverySplit) {
+  std::mt19937 rng(5);
+  const char* const tokens[] = {"a", "b", "A", "*", "**", "[AB]", "[A-B]", "x", "]"};
+  for (int round = 0; round < 20000; ++round) {
+    std::string text, pattern;
+    for (int i = static_cast<int>(rng() % 9); i > 0; --i) text += "abAx]"[rng() % 5];
+    for (int i = static_cast<int>(rng() % 6); i > 0; --i) pattern += tokens[rng() % 9];
+    EXPECT_EQ(MatchesMask(text, pattern), Reference(text, 0, pattern, 0))
+        << "text \"" << text << "\" pattern \"" << pattern << "\"";
+  }
+}
+
+// A long line full of the words a CRC list's patterns look for still
+// answers at once (trying every split would take longer than any test run).
+TEST(MatchesMask, LongLinesWithManyCandidateSplits) {
+  std::string line;
+  for (int i = 0; i < 500; ++i) line += "Total Files ";
+  EXPECT_FALSE(MatchesMask(line, "*Total*Files*Total*Files*Total*Files*X*"));
+  EXPECT_TRUE(MatchesMask(line + "X", "*Total*Files*Total*Files*Total*Files*X"));
 }
 
 }  // namespace
