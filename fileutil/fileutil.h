@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <string>
 
@@ -22,11 +21,6 @@ Outcome CutFileTail(Services& ui, const std::string& path);
 inline constexpr char kDummyContent[] =
     "/////////////////////////////////////// This file is dummy "
     "///////////////////////////////////////\r\n";
-
-// The name of the dummy file of a file of `size` bytes named `file_name`:
-// prefix + file name + " (" + size in the unit + ")" + extension.
-std::string DummyFileName(const DummyNaming& naming, const std::string& file_name,
-                          std::uint64_t size);
 
 // Writes beside each of `files` a dummy file named after it and its size,
 // with the naming options of ui.DummyNamingOptions().

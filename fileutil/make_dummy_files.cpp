@@ -69,12 +69,14 @@ std::string SizeInUnit(std::uint64_t size, SizeUnit unit) {
   return SizeText(size);
 }
 
-}  // namespace
-
+// prefix + file name + " (" + size in the unit + ")" + extension, with no
+// separator of its own.
 std::string DummyFileName(const DummyNaming& naming, const std::string& file_name,
                           std::uint64_t size) {
   return naming.prefix + file_name + " (" + SizeInUnit(size, naming.unit) + ")" + naming.extension;
 }
+
+}  // namespace
 
 Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files) {
   ui.SetProgressMax(static_cast<std::int64_t>(files.size()));

@@ -55,9 +55,6 @@ struct FunctionRow {
   Outcome (*run)(Services& ui, Session& session);
 };
 
-// The answer of a function whose part of the program is not built yet.
-inline constexpr char kNotAvailableText[] = "この機能はまだ使用できません";
-
 // The rows in fsel order; row i is fsel item i.
 std::span<const FunctionRow> FunctionTable();
 
