@@ -124,7 +124,7 @@ fill() {
         for (i = 1; i <= n_opt; i++) {
           if (opt_type[i] == "") continue
           if (opt_choices[i] != "")
-            print indent opt_names[i] ") COMPREPLY=($(compgen -W \"" opt_choices[i] "\" -- \"$cur\")) ;;"
+            print indent opt_names[i] ") mapfile -t COMPREPLY < <(compgen -W \"" opt_choices[i] "\" -- \"$cur\") ;;"
           else if (opt_type[i] ~ /^(PATH|FILE|DIR)$/)
             print indent opt_names[i] ") compopt -o default; COMPREPLY=() ;;"
           else

@@ -29,14 +29,18 @@ using namespace zk::repair;
 
 namespace {
 
-// The differential check stays quick: patched files up to this size.
-constexpr std::uint64_t kMaxPatched = 1 << 20;
+// The differential check stays quick: patched files up to a little more
+// than one batch of the pass, so that a file crosses a batch boundary.
+constexpr std::uint64_t kMaxPatched = 640 * 1024;
 
 // The damaged file's bytes before patching: any fixed pattern will do.
-std::vector<std::uint8_t> DamagedBytes(std::uint64_t size) {
-  std::vector<std::uint8_t> bytes(size);
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + 7);
-  return bytes;
+const std::vector<std::uint8_t>& Pattern() {
+  static const std::vector<std::uint8_t> pattern = [] {
+    std::vector<std::uint8_t> bytes(kMaxPatched);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + 7);
+    return bytes;
+  }();
+  return pattern;
 }
 
 std::uint32_t Crc(bool crc32, const std::vector<std::uint8_t>& bytes) {
@@ -47,9 +51,9 @@ std::uint32_t Crc(bool crc32, const std::vector<std::uint8_t>& bytes) {
 void CheckPatchedCrc(std::span<const std::uint8_t> file, const RepairHead& head,
                      const std::vector<RecordHead>& heads, std::uint64_t current,
                      std::uint64_t patched_size) {
-  const std::vector<std::uint8_t> before = DamagedBytes(current);
+  const std::span<const std::uint8_t> before(Pattern().data(), current);
   // The file the writes make: the records written over it at their offsets.
-  std::vector<std::uint8_t> after = before;
+  std::vector<std::uint8_t> after(before.begin(), before.end());
   after.resize(std::max<std::uint64_t>(current, patched_size), 0);
   for (std::size_t r = 0; r < heads.size(); ++r)
     std::memcpy(after.data() + heads[r].offset, file.data() + RecordPosition(r) + kRecordDataOffset,

@@ -37,7 +37,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -72,7 +71,9 @@ using Folder = std::map<std::string, std::string>;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes(fs::file_size(path), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
@@ -114,9 +115,6 @@ std::uint32_t U32At(const std::string& bytes, std::size_t at) {
   for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(bytes[at + i]);
   return v;
 }
-void PutU32At(std::string& bytes, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
-}
 
 // The older "ZKC" form of a "zkc32" info file: CRC-16 entries of the
 // damaged file's blocks, no self-CRC.
@@ -145,24 +143,30 @@ struct Folders {
   fs::path root, damaged, good;
 };
 
-// A fresh pair of folders for every input, under one temporary folder per
-// process, in memory when the system offers it.
-const Folders& FreshFolders() {
-  static const Folders folders = [] {
+// The folders of this process: made once, in memory when the system offers
+// it, and removed when the process ends.
+const Folders& TheFolders() {
+  static const Folders* const folders = [] {
     std::string pattern =
         (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
         "/zkzk-fuzz-XXXXXX";
     Require(::mkdtemp(pattern.data()) != nullptr);
     atexit([] {
       std::error_code ignored;
-      fs::remove_all(FreshFolders().root, ignored);
+      fs::remove_all(TheFolders().root, ignored);
     });
-    return Folders{pattern, fs::path(pattern) / "damaged", fs::path(pattern) / "good"};
+    return new Folders{pattern, fs::path(pattern) / "damaged", fs::path(pattern) / "good"};
   }();
+  return *folders;
+}
+
+// The folders emptied for the next input, each with a file no step may
+// touch.
+const Folders& FreshFolders() {
+  const Folders& folders = TheFolders();
   for (const fs::path& dir : {folders.damaged, folders.good}) {
     fs::remove_all(dir);
     fs::create_directory(dir);
-    // A file no step may touch.
     WriteFile(dir / "bystander.txt", "keep me");
   }
   return folders;
@@ -173,7 +177,8 @@ const Folders& FreshFolders() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Input in(data, size);
   const Folders& dirs = FreshFolders();
-  zk::RepairState state;
+  // The block tables hold 65537 entries each: made once, as the window's are.
+  static zk::RepairState state;
 
   // The two copies.
   const unsigned size_code = in.At(0) << 8 | in.At(1);
@@ -199,10 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   std::vector<Edit> edits;
   for (std::size_t at = 10; at + 4 <= in.size(); at += 4)
-    edits.push_back({in.At(at) & 3,
-                     static_cast<std::size_t>((in.At(at) >> 2) << 16 | in.At(at + 1) << 8 |
-                                              in.At(at + 2)),
-                     static_cast<std::uint8_t>(in.At(at + 3) | 1)});
+    edits.push_back(
+        {in.At(at) & 3,
+         static_cast<std::size_t>((in.At(at) >> 2) << 16 | in.At(at + 1) << 8 | in.At(at + 2)),
+         static_cast<std::uint8_t>(in.At(at + 3) | 1)});
   bool changed_in_transit = false;
   for (const Edit& e : edits)
     if (e.kind == 0 && !damaged.empty()) damaged[e.position % damaged.size()] ^= e.value;
@@ -276,7 +281,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Folder before3 = Snapshot(dirs.damaged);
   zk::fuzz::FuzzServices ui3;
   ui3.abort_at_pump = in.At(9);
-  const auto step3 = Run([&] { return zk::ApplyRepairFile(ui3, state, dirs.damaged / repair_name); });
+  const auto step3 =
+      Run([&] { return zk::ApplyRepairFile(ui3, state, dirs.damaged / repair_name); });
   Folder after3 = Snapshot(dirs.damaged);
   RequireOnlyChanged(before3, after3, name);
   // The verification cannot fail when nothing else touches the file.

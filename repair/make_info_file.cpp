@@ -15,13 +15,13 @@
 #include "checksum/stream_crc.h"
 #include "core/error.h"
 #include "core/file.h"
+#include "core/messages.h"
 #include "core/output_file.h"
 #include "core/path.h"
 #include "core/text.h"
-#include "core/messages.h"
+#include "repair/formats.h"
 #include "repair/le_fields.h"
 #include "repair/recorded_name.h"
-#include "repair/formats.h"
 #include "repair/repair.h"
 
 namespace zk {
@@ -120,7 +120,7 @@ Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path) 
   ui.SetProgressPosition(0);
 
   // One entry per full block, then the entry of the rest (0 over no bytes),
-  // which is taken even after an abort: the file is deleted anyway. The
+  // which is taken even after an abort: the file is discarded anyway. The
   // entries (at most 256 KiB) go out in one write: 4-byte writes, one per
   // block, would cost a fifth of the whole pass.
   const std::uint32_t full_blocks = size / kBlockSize;

@@ -14,14 +14,14 @@
 #include "checksum/crc_tables.h"
 #include "checksum/stream_crc.h"
 #include "core/file.h"
+#include "core/messages.h"
 #include "core/output_file.h"
 #include "core/path.h"
 #include "core/text.h"
-#include "core/messages.h"
+#include "repair/formats.h"
 #include "repair/le_fields.h"
 #include "repair/read_info_file.h"
 #include "repair/recorded_name.h"
-#include "repair/formats.h"
 #include "repair/repair.h"
 
 namespace zk {
@@ -179,8 +179,7 @@ Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path
     return Outcome::Aborted;
   }
   repair->Commit();
-  ui.Log("完了\r\n生成された\r\n" + LogName(repair_path) +
-         "\r\nを破損ファイル側に送ってください");
+  ui.Log("完了\r\n生成された\r\n" + LogName(repair_path) + "\r\nを破損ファイル側に送ってください");
   ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
   return Outcome::Done;
 }

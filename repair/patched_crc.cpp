@@ -66,7 +66,7 @@ std::uint32_t PatchedCrc(Services& ui, bool crc32, std::span<const RecordHead> h
                          std::uint64_t current_size, std::uint64_t patched_size,
                          const PatchSource& source) {
   PatchedBytes bytes(heads, current_size, source);
-  std::vector<std::uint8_t> batch(kBatchSize);
+  std::vector<std::uint8_t> batch(std::min<std::uint64_t>(kBatchSize, patched_size));
   std::uint32_t reg32 = 0xFFFFFFFFu;
   std::uint16_t reg16 = 0xFFFF;
   const auto fold = [&](const std::uint8_t* p, std::size_t n) {

@@ -21,8 +21,7 @@ struct PatchSource {
   // n bytes of the damaged file from `offset`, all below its current size.
   std::function<void(std::uint64_t offset, std::uint8_t* out, std::size_t n)> damaged;
   // n bytes of record r's data, from byte `within` of it.
-  std::function<void(std::size_t r, std::uint32_t within, std::uint8_t* out, std::size_t n)>
-      record;
+  std::function<void(std::size_t r, std::uint32_t within, std::uint8_t* out, std::size_t n)> record;
 };
 
 // The CRC-32 (or, for `crc32` false, the CRC-16 in the low bits) of the

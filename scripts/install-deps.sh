@@ -5,12 +5,14 @@ set -eu
 
 PACKAGES="
   build-essential cmake ninja-build pkg-config
+  clang libclang-rt-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libcli11-dev
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev zlib1g-dev libisal-dev rhash
-  fonts-ipafont-gothic fonts-noto-cjk
-  xvfb xauth
+  fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n
+  xvfb xauth xdotool x11-utils
+  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev
 "
 
 missing=""

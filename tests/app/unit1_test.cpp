@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -382,16 +383,18 @@ TEST_F(Unit1Test, ShiftF10AndTheMenuKeyOpenTheLogsMenu) {
   form->show();
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_F10, Qt::ShiftModifier},
-                                                            {Qt::Key_Menu, Qt::NoModifier}};
-  for (const auto& [key, modifiers] : keys) {
-    SCOPED_TRACE(key);
-    form->Memo1->setFocus();
-    // Through the window, as the keyboard delivers the key.
-    QTest::keyClick(form->windowHandle(), key, modifiers);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->PopupMenu1->isVisible(); }, 2000));
-    form->PopupMenu1->hide();
-  }
+  form->Memo1->setFocus();
+  // Through the window, as the keyboard delivers the key.
+  QTest::keyClick(form->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->PopupMenu1->isVisible(); }, 2000));
+  form->PopupMenu1->hide();
+  // The Menu key reaches the focused control as a keyboard context menu
+  // event from the platform.
+  const QPoint caret = form->Memo1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+  QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, caret, form->Memo1->mapToGlobal(caret));
+  QCoreApplication::sendEvent(form->Memo1, &menu_key);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->PopupMenu1->isVisible(); }, 2000));
+  form->PopupMenu1->hide();
 }
 
 // --- the function selector ---

@@ -106,7 +106,7 @@ done
 help=$("$usr/bin/zkzk-cli" --help)
 functions=$(echo "$help" | sed -n '/^FUNCTION (/,/^$/p' | awk '/^  [a-z]/ { print $1 }')
 options=$(echo "$help" | sed -n '/^Options:/,/^$/p' | grep -o -- '--[a-z-]*')
-[ -n "$functions" ] && [ -n "$options" ] || fail "no functions or options in the help"
+if [ -z "$functions" ] || [ -z "$options" ]; then fail "no functions or options in the help"; fi
 page=$(zcat "$share/man/man1/zkzk-cli.1.gz" | groff -man -Tutf8 2>/dev/null | sed 's/.\x08//g')
 for word in $functions $options; do
   echo "$page" | grep -q -- "$word" || fail "the manual page lacks $word"
@@ -121,7 +121,7 @@ complete_words() {
   bash -c 'compopt() { :; }; . "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _zkzk_cli
            [ ${#COMPREPLY[@]} -eq 0 ] || printf "%s\n" "${COMPREPLY[@]}"' complete "$completion" "$@" | sort | tr '\n' ' '
 }
-[ "$(complete_words zkzk-cli '')" = "$(echo $functions | tr ' ' '\n' | sort | tr '\n' ' ')" ] ||
+[ "$(complete_words zkzk-cli '')" = "$(echo "$functions" | sort | tr '\n' ' ')" ] ||
   fail "function names: $(complete_words zkzk-cli '')"
 [ "$(complete_words zkzk-cli c)" = "check-tags crc-list crc-verify cut " ] ||
   fail "functions starting with c: $(complete_words zkzk-cli c)"

@@ -7,9 +7,9 @@
 #include "core/error.h"
 #include "core/file.h"
 #include "core/text.h"
-#include "support/fake_services.h"
 #include "repair/repair.h"
 #include "repair_fixture.h"
+#include "support/fake_services.h"
 #include "support/temp_dir.h"
 
 namespace zk {
@@ -199,9 +199,8 @@ TEST_F(ApplyRepairFileTest, ARepairFileThatDoesNotFitIsRefusedBeforeWriting) {
       {"made before block 3 was damaged",
        test::RepairBytes(RepairForm::Zkr32, 300000, "movie.avi", test::RefCrc32(good),
                          test::RecordsOf(good, {0}))},
-      {"the CRC-16 form",
-       test::RepairBytes(RepairForm::Zkr2, 300000, "movie.avi", test::RefCrc16(good),
-                         test::RecordsOf(good, {3}))},
+      {"the CRC-16 form", test::RepairBytes(RepairForm::Zkr2, 300000, "movie.avi",
+                                            test::RefCrc16(good), test::RecordsOf(good, {3}))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -305,8 +304,7 @@ TEST_F(ApplyRepairFileTest, RefusalsLeaveTheDamagedFileUntouched) {
       {"an offset inside a block", sealed_with({{1000, block(0)}}), kDamagedLine},
       {"offsets going back", sealed_with({{131072, block(2)}, {0, block(0)}}), kDamagedLine},
       {"a block twice", sealed_with({{0, block(0)}, {0, block(0)}}), kDamagedLine},
-      {"a short record before the last", sealed_with({{0, "x"}, {131072, block(2)}}),
-       kDamagedLine},
+      {"a short record before the last", sealed_with({{0, "x"}, {131072, block(2)}}), kDamagedLine},
       {"a block beyond S that is not the first one",
        sealed_with({{0xFFFF0000u, std::string(65535, 'x')}}), kDamagedLine},
       {"a gap beyond S", sealed_with({{262144, block(0)}, {393216, "x"}}), kDamagedLine},
@@ -394,8 +392,8 @@ TEST_F(ApplyRepairFileTest, OnlyARegularFileOtherThanTheRepairFileIsRepaired) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.recorded);
     ui = FakeServices();
-    const std::string repair = test::RepairBytes(RepairForm::Zkr32, 0, c.recorded,
-                                                 test::RefCrc32(data), {{0, data}});
+    const std::string repair =
+        test::RepairBytes(RepairForm::Zkr32, 0, c.recorded, test::RefCrc32(data), {{0, data}});
     EXPECT_EQ(Apply(repair), Outcome::Refused);
     EXPECT_EQ(ui.lines.back(), c.line);
     EXPECT_TRUE(TempDir::Read(repair_path) == repair);
@@ -428,7 +426,8 @@ TEST_F(ApplyRepairFileTest, ANameCannotForgeLogLines) {
   ui.dialog_answers.push_back(chosen);
 
   EXPECT_EQ(Apply(repair), Outcome::Done);
-  EXPECT_TRUE(ui.Logged("ファイル「x\\x0D\\x0A正常に修復できました\\x0D\\x0Ay.avi」が存在しません"));
+  EXPECT_TRUE(
+      ui.Logged("ファイル「x\\x0D\\x0A正常に修復できました\\x0D\\x0Ay.avi」が存在しません"));
   EXPECT_TRUE(ui.Logged("「" + elsewhere.path() + "/a\\x0Ab.avi」に対して処理をおこないます"));
   EXPECT_EQ(std::count(ui.lines.begin(), ui.lines.end(), "正常に修復できました"), 1);
   EXPECT_EQ(TempDir::Read(chosen), "abc");
@@ -547,16 +546,17 @@ TEST_F(ApplyRepairFileTest, RefusesADamagedFileOf4GiBOrMore) {
 TEST_F(ApplyRepairFileTest, RecordsBeyond2GiBInTheRepairFileAreRead) {
   const std::uint32_t records = 32769;
   const std::uint32_t size = records * 65536;
-  const auto marker = [](std::uint32_t r) { return std::string(1, static_cast<char>(r % 255 + 1)); };
+  const auto marker = [](std::uint32_t r) {
+    return std::string(1, static_cast<char>(r % 255 + 1));
+  };
   test::MakeSparseFile(damaged_path, size);
   test::Crc32Register patched;
   for (std::uint32_t r = 0; r < records; ++r) {
     patched.Bytes(marker(r));
     patched.Zeros(65535);
   }
-  std::string head =
-      test::RepairBytes(RepairForm::Zkr32WithoutSelfCrc, size, "movie.avi", patched.Crc(),
-                        {{0, marker(0) + std::string(65535, '\0')}});
+  std::string head = test::RepairBytes(RepairForm::Zkr32WithoutSelfCrc, size, "movie.avi",
+                                       patched.Crc(), {{0, marker(0) + std::string(65535, '\0')}});
   head.replace(16, 2, test::Le16(static_cast<std::uint16_t>(records - 1)));
   dir.Write("[ZKZK] movie.avi.zkr", head);
   ASSERT_EQ(::truncate(repair_path.c_str(), 288 + std::int64_t{65552} * records), 0);

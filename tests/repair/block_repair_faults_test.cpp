@@ -182,7 +182,8 @@ class BlockRepairFaults : public testing::Test {
 TEST_F(BlockRepairFaults, AFailingDiskInStep1KeepsTheOlderInfoFile) {
   damaged_dir.Write(info_name, "the older info file");
   const Folder before = test::Snapshot(damaged_dir.path());
-  ForEachFault([&] {
+  ForEachFault(
+      [&] {
         FakeServices ui;
         MakeInfoFile(ui, state, damaged_dir / "movie.avi");
       },
@@ -195,7 +196,8 @@ TEST_F(BlockRepairFaults, AFailingDiskInStep1KeepsTheOlderInfoFile) {
 TEST_F(BlockRepairFaults, AFailingDiskInStep2KeepsTheOlderRepairFile) {
   good_dir.Write(repair_name, "the older repair file");
   const Folder before = test::Snapshot(good_dir.path());
-  ForEachFault([&] {
+  ForEachFault(
+      [&] {
         FakeServices ui;
         ui.box_answers.push_back(MsgResult::Yes);
         MakeRepairFile(ui, state, good_dir / info_name);
@@ -209,7 +211,8 @@ TEST_F(BlockRepairFaults, AFailingDiskInStep2KeepsTheOlderRepairFile) {
 TEST_F(BlockRepairFaults, AFailingDiskInStep3IsFinishedByRunningItAgain) {
   damaged_dir.Write(repair_name, repair);
   const Folder before = test::Snapshot(damaged_dir.path());
-  ForEachFault([&] {
+  ForEachFault(
+      [&] {
         FakeServices ui;
         ApplyRepairFile(ui, state, damaged_dir / repair_name);
       },

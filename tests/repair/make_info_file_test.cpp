@@ -8,9 +8,9 @@
 #include "core/error.h"
 #include "core/file.h"
 #include "core/text.h"
-#include "support/fake_services.h"
 #include "repair/repair.h"
 #include "repair_fixture.h"
+#include "support/fake_services.h"
 #include "support/temp_dir.h"
 
 namespace zk {
@@ -151,8 +151,9 @@ TEST_F(MakeInfoFileTest, CreationFailingAndTheDialogCancelledWritesNothing) {
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].filter, "*.zkc|*.zkc");
   EXPECT_EQ(ui.dialogs[0].file_name, "[ZKZK] a.bin (3).zkc");
-  EXPECT_EQ(ui.lines, (std::vector<std::string>{
-                          "「[ZKZK] a.bin (3).zkc」を作成できません(I/O エラー (21))", "中止しました"}));
+  EXPECT_EQ(ui.lines,
+            (std::vector<std::string>{"「[ZKZK] a.bin (3).zkc」を作成できません(I/O エラー (21))",
+                                      "中止しました"}));
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(EntriesInFolder(dir.path()), 2u);
 }
@@ -193,8 +194,9 @@ TEST_F(MakeInfoFileTest, AnInfoFileNameTooLongOffersAnotherPlaceButNeverTheDamag
     ui = FakeServices();
     ui.dialog_answers.push_back(chosen);
     EXPECT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Refused);
-    EXPECT_EQ(ui.lines, (std::vector<std::string>{
-                            why, "「" + chosen + "」は修復するファイルそのものです。保存先にできません"}));
+    EXPECT_EQ(ui.lines,
+              (std::vector<std::string>{
+                  why, "「" + chosen + "」は修復するファイルそのものです。保存先にできません"}));
     EXPECT_EQ(TempDir::Read(damaged), "abc");
     EXPECT_EQ(EntriesInFolder(dir.path()), 2u);
   }
@@ -237,7 +239,8 @@ TEST_F(MakeInfoFileTest, AFailedOrAbortedRunKeepsTheOlderInfoFile) {
 TEST_F(MakeInfoFileTest, OnlyARegularFileIsDescribed) {
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
   EXPECT_EQ(MakeInfoFile(ui, state, dir / "pipe"), Outcome::Refused);
-  EXPECT_EQ(ui.lines, std::vector<std::string>{"「" + (dir / "pipe") + "」は通常のファイルではありません"});
+  EXPECT_EQ(ui.lines,
+            std::vector<std::string>{"「" + (dir / "pipe") + "」は通常のファイルではありません"});
   EXPECT_EQ(EntriesInFolder(dir.path()), 1u);
 
   dir.Write("real.bin", "abc");

@@ -10,9 +10,9 @@
 #include "core/error.h"
 #include "core/file.h"
 #include "core/text.h"
-#include "support/fake_services.h"
 #include "repair/repair.h"
 #include "repair_fixture.h"
+#include "support/fake_services.h"
 #include "support/temp_dir.h"
 
 namespace zk {

@@ -24,7 +24,8 @@ TEST(PatchedSize, AcceptsTheLayoutOfStep2AndNothingElse) {
       {"any blocks before S", {{0, kB}, {2 * kB, kB}}, 200000},
       {"the partial last block", {{kB, kB}, {3 * kB, 3392}}, 200000},
       {"a short last record before S", {{kB, 100}}, 200000},
-      {"growing: the block S ends in, then all beyond", {{3 * kB, kB}, {4 * kB, kB}, {5 * kB, 7}},
+      {"growing: the block S ends in, then all beyond",
+       {{3 * kB, kB}, {4 * kB, kB}, {5 * kB, 7}},
        5 * kB + 7},
       {"growing from a block beyond S", {{0, kB}, {4 * kB, 10}}, 4 * kB + 10},
       {"a length of 0", {{0, 0}}, std::nullopt},
@@ -37,8 +38,7 @@ TEST(PatchedSize, AcceptsTheLayoutOfStep2AndNothingElse) {
       {"beyond S, a gap", {{4 * kB, kB}, {6 * kB, 10}}, std::nullopt},
       {"the issue's 0xFFFF0000", {{0xFFFF0000u, 65535}}, std::nullopt},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(PatchedSize(c.heads, 200000), c.size) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(PatchedSize(c.heads, 200000), c.size) << c.what;
 }
 
 TEST(PatchedSize, EdgesOfTheRecordedSize) {
@@ -50,8 +50,7 @@ TEST(PatchedSize, EdgesOfTheRecordedSize) {
   EXPECT_EQ(PatchedSize(std::vector<RecordHead>{{kB, 5}}, 0), std::nullopt);
   // The last block of the largest file ends at 4 GiB - 1, not beyond.
   EXPECT_EQ(PatchedSize(std::vector<RecordHead>{{0xFFFF0000u, 65535}}, 0xFFFFFFFFu), 0xFFFFFFFFu);
-  EXPECT_EQ(PatchedSize(std::vector<RecordHead>{{0xFFFF0000u, 65536}}, 0xFFFFFFFFu),
-            std::nullopt);
+  EXPECT_EQ(PatchedSize(std::vector<RecordHead>{{0xFFFF0000u, 65536}}, 0xFFFFFFFFu), std::nullopt);
 }
 
 // An interrupted run that grew the file leaves any size from S to the
