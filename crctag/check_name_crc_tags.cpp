@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/messages.h"
 #include "core/path.h"
 #include "core/text.h"
 #include "crctag/name_crc_tags.h"
@@ -63,14 +62,7 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files) {
     if (!match) all_match = false;
   }
 
-  if (ui.AbortFlag()) {
-    ui.Log(kCancelledText);
-    return Outcome::Aborted;
-  }
-  ui.SetProgressPosition(ui.ProgressMax());
-  ui.Log(kCompletedBoxText);
-  ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
-  return all_match ? Outcome::Done : Outcome::Finding;
+  return crctag::EndOfRun(ui, all_match);
 }
 
 }  // namespace zk

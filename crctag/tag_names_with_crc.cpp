@@ -61,14 +61,7 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
       all_renamed = false;
   }
 
-  if (ui.AbortFlag()) {
-    ui.Log(kCancelledText);
-    return Outcome::Aborted;
-  }
-  ui.SetProgressPosition(ui.ProgressMax());
-  ui.Log(kCompletedBoxText);
-  ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
-  return all_renamed ? Outcome::Done : Outcome::Finding;
+  return crctag::EndOfRun(ui, all_renamed);
 }
 
 }  // namespace zk

@@ -6,6 +6,7 @@
 #include "checksum/stream_crc.h"
 #include "core/error.h"
 #include "core/file.h"
+#include "core/messages.h"
 #include "core/path.h"
 #include "core/text.h"
 
@@ -63,6 +64,17 @@ bool RenameLogged(Services& ui, const std::string& from, const std::string& to,
   ui.Log("「" + LogName(shown_from) + "」の名前を「" + LogName(shown_to) +
          "」に変更できませんでした（" + reason + "）");
   return false;
+}
+
+Outcome EndOfRun(Services& ui, bool all_went_well) {
+  if (ui.AbortFlag()) {
+    ui.Log(kCancelledText);
+    return Outcome::Aborted;
+  }
+  ui.SetProgressPosition(ui.ProgressMax());
+  ui.Log(kCompletedBoxText);
+  ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
+  return all_went_well ? Outcome::Done : Outcome::Finding;
 }
 
 }  // namespace zk::crctag

@@ -32,4 +32,9 @@ std::uint32_t WholeFileCrc(Services& ui, const std::string& path, CrcWidth width
 bool RenameLogged(Services& ui, const std::string& from, const std::string& to,
                   const std::string& shown_from, const std::string& shown_to);
 
+// How tagging and checking end: "中止しました" after an abort, else the bar
+// full, "完了しました" and its box; Done when every file went well, Finding
+// when one did not (a "× ", a failed rename).
+Outcome EndOfRun(Services& ui, bool all_went_well);
+
 }  // namespace zk::crctag
