@@ -172,9 +172,22 @@ const Folders& FreshFolders() {
   return folders;
 }
 
+// The steps make the folder they work in the current one; libFuzzer's own
+// paths may be relative to the folder it started in, so that comes back
+// after every input.
+class KeepCurrentFolder {
+ public:
+  KeepCurrentFolder() : folder_(fs::current_path()) {}
+  ~KeepCurrentFolder() { fs::current_path(folder_); }
+
+ private:
+  fs::path folder_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const KeepCurrentFolder keep;
   const Input in(data, size);
   const Folders& dirs = FreshFolders();
   // The block tables hold 65537 entries each: made once, as the window's are.
@@ -260,7 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string repair = FileOf(after2, repair_name);
   Require(repair.size() > 288);
   for (const Edit& e : edits) {
-    if (e.kind == 2) {
+    if (e.kind == 2 && !repair.empty()) {
       repair[e.position % repair.size()] ^= e.value;
       changed_in_transit = true;
     } else if (e.kind == 3 && !repair.empty()) {
