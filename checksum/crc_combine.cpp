@@ -41,12 +41,26 @@ struct Reflected {
 using Crc32Field = Reflected<std::uint32_t, 0xEDB88320u>;
 using Crc16Field = Reflected<std::uint16_t, 0x8408>;
 
+// Callers combine block after block of one length (64 KiB), so the power of
+// the latest length is kept: it costs some forty multiplications to make
+// and one to use.
+template <typename Field>
+auto CachedPower(std::uint64_t len) {
+  thread_local std::uint64_t cached_len = 0;
+  thread_local auto cached_power = Field::kOne;
+  if (len != cached_len) {
+    cached_power = Field::XPowerOfBytes(len);
+    cached_len = len;
+  }
+  return cached_power;
+}
+
 }  // namespace
 
 std::uint32_t Crc32Combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t len_b) {
   // The initial value and the final XOR are both all ones, so they cancel:
   // CRC(A B) = CRC(A) x^(8 len_b) + CRC(B).
-  return Crc32Field::Multiply(crc_a, Crc32Field::XPowerOfBytes(len_b)) ^ crc_b;
+  return Crc32Field::Multiply(crc_a, CachedPower<Crc32Field>(len_b)) ^ crc_b;
 }
 
 std::uint16_t Crc16Combine(std::uint16_t crc_a, std::uint16_t crc_b, std::uint64_t len_b) {
@@ -54,7 +68,7 @@ std::uint16_t Crc16Combine(std::uint16_t crc_a, std::uint16_t crc_b, std::uint64
   // value's own shifted trace, which A's register replaces.
   // CRC(A B) = (CRC(A) + FFFF) x^(8 len_b) + CRC(B).
   return static_cast<std::uint16_t>(Crc16Field::Multiply(static_cast<std::uint16_t>(crc_a ^ 0xFFFF),
-                                                         Crc16Field::XPowerOfBytes(len_b)) ^
+                                                         CachedPower<Crc16Field>(len_b)) ^
                                     crc_b);
 }
 

@@ -5,8 +5,10 @@
 // self-CRC that matches when it has one, and block entries equal to the
 // bytes at their places.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "checksum/crc_kernels.h"
@@ -21,11 +23,12 @@ using zk::fuzz::Require;
 using namespace zk::format;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The tables hold 65537 entries each: made once, as the window's are.
+  // Kept from input to input, as the window keeps its state from drop to drop.
   static zk::RepairState state;
   zk::fuzz::FuzzServices ui;
   const std::span<const std::uint8_t> whole(data, size);
-  const std::span<const std::uint8_t> bytes = whole.first(zk::repair::InfoBytesNeeded(size));
+  const std::span<const std::uint8_t> bytes = whole.first(
+      zk::repair::InfoBytesNeeded(whole.first(std::min<std::size_t>(size, kInfoHeaderSize)), size));
   zk::Outcome outcome = zk::Outcome::Done;
   std::optional<zk::repair::InfoFile> info;
   try {
@@ -40,16 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  Require(info->size == zk::repair::GetU32(data + kSizeOffset));
+  const bool wide = std::memcmp(data, kZkc64Magic, kMagicSize) == 0;
+  Require(info->wide == wide);
+  const std::uint64_t high = wide ? zk::repair::GetU32(data + kSizeHighOffset) : 0;
+  Require(info->size == (high << 32 | zk::repair::GetU32(data + kSizeOffset)));
   Require(info->recorded.size() == data[kNameLengthOffset]);
   if (!info->crc32) {
     Require(size == ZkcLength(info->size));
+    Require(state.BlockCrc16.size() == ZkcEntryCount(info->size));
     for (std::uint64_t i = 0; i < ZkcEntryCount(info->size); ++i)
       Require(state.BlockCrc16[i] == zk::repair::GetU16(data + kInfoEntriesOffset + 2 * i));
     return 0;
   }
   const bool sealed = size == Zkc32Length(info->size);
   Require(sealed || size == Zkc32LengthWithoutSelfCrc(info->size));
+  Require(state.BlockCrc32.size() == Zkc32EntryCount(info->size));
   for (std::uint64_t i = 0; i < Zkc32EntryCount(info->size); ++i)
     Require(state.BlockCrc32[i] == zk::repair::GetU32(data + kInfoEntriesOffset + 4 * i));
   if (sealed) {

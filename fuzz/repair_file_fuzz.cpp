@@ -3,10 +3,12 @@
 // every record head, the records' layout. Whatever the bytes, nothing may
 // crash or read past them, and the only error raised is the one for a head
 // field beyond the end. Records that pass the layout check must lie inside
-// the file, in block order, below 4 GiB. Where the patched file is small,
-// the CRC computed before writing must equal the CRC of the file that the
-// records really make, for a damaged file of size S and, when the records
-// grow it, for one that an interrupted run left between S and that size.
+// the file, in block order, inside the largest file the form describes.
+// Where the patched file is small, the CRC computed before writing must
+// equal the CRC of the file that the records really make, for a damaged
+// file of size S and, when the records grow it, for one that an
+// interrupted run left between S and that size; so must the check after
+// writing, which reads back only the records' blocks.
 // The self-CRC is not required, so that mutated inputs get this far.
 
 #include <cstddef>
@@ -70,8 +72,15 @@ void CheckPatchedCrc(std::span<const std::uint8_t> file, const RepairHead& head,
         std::memcpy(out, file.data() + RecordPosition(r) + kRecordDataOffset + within, n);
       }};
   zk::fuzz::FuzzServices ui;
-  Require(PatchedCrc(ui, head.crc32, heads, current, patched_size, source) ==
-          Crc(head.crc32, after));
+  const PatchedFile patched = PatchedCrc(ui, head.crc32, heads, current, patched_size, source);
+  const std::uint32_t expected = Crc(head.crc32, after);
+  Require(patched.crc == expected);
+  const std::uint32_t written = WrittenCrc(
+      ui, head.crc32, patched.pieces, [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+        Require(offset + n <= after.size());
+        std::memcpy(out, after.data() + offset, n);
+      });
+  Require(written == expected);
 }
 
 }  // namespace
@@ -89,25 +98,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::uint64_t last_position = RecordPosition(head->last);
   if (last_position + kRecordHeadSize > size) return 0;
-  const RecordHead last = DecodeRecordHead(file.subspan(last_position, kRecordHeadSize));
+  const RecordHead last =
+      DecodeRecordHead(file.subspan(last_position, kRecordHeadSize), head->wide);
   const std::uint64_t data_end = DataEnd(head->last, last.length);
   if (SealOf(size, data_end) == Seal::Broken) return 0;
   Require(data_end <= size);
 
   std::vector<RecordHead> heads;
   for (std::uint64_t r = 0; r <= head->last; ++r)
-    heads.push_back(DecodeRecordHead(file.subspan(RecordPosition(r), kRecordHeadSize)));
-  const std::optional<std::uint64_t> patched = PatchedSize(heads, head->size);
+    heads.push_back(DecodeRecordHead(file.subspan(RecordPosition(r), kRecordHeadSize), head->wide));
+  const std::optional<std::uint64_t> patched = PatchedSize(heads, head->size, head->wide);
   if (!patched) return 0;
 
   // What the layout check promises.
-  Require(*patched >= head->size && *patched <= kMaxDataSize);
+  Require(*patched >= head->size && *patched <= MaxDataSize(head->wide));
   for (std::size_t r = 0; r < heads.size(); ++r) {
     Require(heads[r].length >= 1 && heads[r].length <= kBlockSize);
     Require(heads[r].offset % kBlockSize == 0);
     Require(r == 0 || heads[r].offset > heads[r - 1].offset);
     Require(RecordPosition(r) + kRecordDataOffset + heads[r].length <= data_end);
-    Require(std::uint64_t{heads[r].offset} + heads[r].length <= *patched);
+    Require(heads[r].offset + heads[r].length <= *patched);
   }
   Require(SizeFits(head->size, head->size, *patched));
 

@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const KeepCurrentFolder keep;
   const Input in(data, size);
   const Folders& dirs = FreshFolders();
-  // The block tables hold 65537 entries each: made once, as the window's are.
+  // Kept from input to input, as the window keeps its state from drop to drop.
   static zk::RepairState state;
 
   // The two copies.

@@ -45,11 +45,11 @@ std::vector<std::uint8_t> ReadHead(File& repair, std::uint64_t length) {
   return bytes;
 }
 
-RecordHead ReadRecordHead(File& repair, std::uint64_t r) {
+RecordHead ReadRecordHead(File& repair, std::uint64_t r, bool wide) {
   std::uint8_t bytes[kRecordHeadSize];
   repair.Seek(static_cast<std::int64_t>(RecordPosition(r)));
   repair.Read(bytes, sizeof bytes);
-  return DecodeRecordHead(bytes);
+  return DecodeRecordHead(bytes, wide);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
   }
   const RepairHead& head = *read;
   state.RecordedSize = head.size;
-  ui.Log(std::to_string(head.last + 1) + "箇所の修復を行います");
+  ui.Log(std::to_string(std::uint64_t{head.last} + 1) + "箇所の修復を行います");
 
   // The damaged file, by the recorded name in the repair file's folder.
   const std::optional<std::string> located =
@@ -83,8 +83,8 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
 
   File damaged = File::OpenReadWrite(damaged_path);
   const auto damaged_size = static_cast<std::uint64_t>(damaged.Size());
-  if (damaged_size > kMaxDataSize) {
-    ui.Log(kTooLargeText);
+  if (damaged_size > MaxDataSize(head.wide)) {
+    ui.Log(head.wide ? kTooLarge64Text : kTooLargeText);
     return Outcome::Refused;
   }
   const std::uint64_t last_position = RecordPosition(head.last);
@@ -92,8 +92,9 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
   // A size other than S is taken only when the records grow the file past
   // it, which needs the last record's head.
   if (damaged_size != head.size) {
-    const RecordHead last = last_head_inside ? ReadRecordHead(repair, head.last) : RecordHead{};
-    if (!SizeFits(damaged_size, head.size, std::uint64_t{last.offset} + last.length)) {
+    const RecordHead last =
+        last_head_inside ? ReadRecordHead(repair, head.last, head.wide) : RecordHead{};
+    if (!SizeFits(damaged_size, head.size, last.offset + last.length)) {
       ui.Log("ファイルサイズが一致しません");
       return Outcome::Refused;
     }
@@ -107,7 +108,8 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
     return Outcome::Refused;
   };
   if (!last_head_inside) return damaged_repair_file();
-  const std::uint64_t data_end = DataEnd(head.last, ReadRecordHead(repair, head.last).length);
+  const std::uint64_t data_end =
+      DataEnd(head.last, ReadRecordHead(repair, head.last, head.wide).length);
   const Seal seal = SealOf(length, data_end);
   if (seal == Seal::Broken) return damaged_repair_file();
   if (seal == Seal::SelfCrc) {
@@ -125,9 +127,10 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
     if (crc != stored_crc) return damaged_repair_file();
   }
   std::vector<RecordHead> heads;
-  heads.reserve(head.last + 1u);
-  for (std::uint64_t r = 0; r <= head.last; ++r) heads.push_back(ReadRecordHead(repair, r));
-  const std::optional<std::uint64_t> patched_size = PatchedSize(heads, head.size);
+  heads.reserve(std::size_t{head.last} + 1);
+  for (std::uint64_t r = 0; r <= head.last; ++r)
+    heads.push_back(ReadRecordHead(repair, r, head.wide));
+  const std::optional<std::uint64_t> patched_size = PatchedSize(heads, head.size, head.wide);
   if (!patched_size) return damaged_repair_file();
 
   // The file as the records would make it, before anything is written.
@@ -142,13 +145,13 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
       }};
   ui.SetProgressPosition(0);
   ui.SetProgressMax(static_cast<std::int64_t>(*patched_size / 100));
-  const std::uint32_t patched_crc =
+  const PatchedFile patched =
       PatchedCrc(ui, head.crc32, heads, damaged_size, *patched_size, source);
   if (ui.AbortFlag()) {
     ui.Log(kAbortedText);
     return Outcome::Aborted;
   }
-  if (patched_crc != head.whole_crc) {
+  if (patched.crc != head.whole_crc) {
     ui.Log("修復ファイルがこのファイルに合いません\r\nファイルは変更していません");
     ui.MessageDlg(kFailedBoxText, MsgKind::Warning, MsgButtons::Ok);
     return Outcome::Refused;
@@ -159,7 +162,7 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
   ui.SetProgressPosition(0);
   ui.SetProgressMax(head.last);
   std::vector<std::uint8_t> data(kMaxRecordLength);
-  for (std::uint32_t r = 0; r <= head.last; ++r) {
+  for (std::uint64_t r = 0; r <= head.last; ++r) {
     ui.ProcessMessages();
     const RecordHead& record = heads[r];
     repair.Seek(static_cast<std::int64_t>(RecordPosition(r) + kRecordDataOffset));
@@ -167,9 +170,9 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
     ui.Log("アドレス" + HexText(record.offset, 8) + "から" + std::to_string(record.length) +
            "byteの修復を行います");
     // A record beyond the end grows the file: the good copy was longer.
-    damaged.Seek(record.offset);
+    damaged.Seek(static_cast<std::int64_t>(record.offset));
     damaged.Write(data.data(), record.length);
-    ui.SetProgressPosition(r);
+    ui.SetProgressPosition(static_cast<std::int64_t>(r));
     if (ui.AbortFlag()) break;
   }
   // What was written is on the disk before the run says anything about it.
@@ -183,20 +186,32 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
   ui.Log("修復完了");
   ui.Log("修復後のファイルの正当性を調査開始");
 
-  // Verification over the whole repaired file, as it is on the disk now.
+  // Verification of the repaired file as it is on the disk now. The bytes
+  // that no record covers were summed by the check before writing and were
+  // not written since, so only the records' blocks are read back; their
+  // CRCs and those of the untouched stretches make the whole file's.
   File repaired = File::OpenRead(damaged_path);
-  const std::int64_t repaired_size = repaired.Size();
+  const auto repaired_size = static_cast<std::uint64_t>(repaired.Size());
+  std::uint64_t written = 0;
+  for (const Piece& piece : patched.pieces)
+    if (piece.written) written += piece.length;
   ui.SetProgressPosition(0);
-  ui.SetProgressMax(repaired_size / 100);
-  const std::uint32_t crc = head.crc32 ? StreamCrc32(ui, repaired, repaired_size)
-                                       : StreamCrc16(ui, repaired, repaired_size);
+  ui.SetProgressMax(static_cast<std::int64_t>(written / 100));
+  const std::uint32_t crc = WrittenCrc(ui, head.crc32, patched.pieces,
+                                       [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+                                         repaired.Seek(static_cast<std::int64_t>(offset));
+                                         repaired.Read(out, n);
+                                       });
   if (ui.AbortFlag()) {
     repaired.Close();
     ui.Log(kAbortedText);
     return Outcome::Aborted;
   }
+  // A file that another program grew or cut meanwhile is not the file the
+  // pieces describe.
+  const bool matches = repaired_size == *patched_size && crc == head.whole_crc;
   Outcome outcome = Outcome::Done;
-  if (crc == head.whole_crc) {
+  if (matches) {
     ui.Log("修復後のファイルは正常側と一致しました\r\n正常に修復できました");
     ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
   } else {

@@ -34,15 +34,19 @@ using namespace zk::repair;
 constexpr char kNameTooLongText[] = "ファイル名が長すぎます(255バイトまで)";
 constexpr char kInterruptedText[] = "中断しました。";
 
-std::string InfoFileName(const std::string& name, std::uint32_t size) {
+std::string InfoFileName(const std::string& name, std::uint64_t size) {
   return "[ZKZK] " + name + " (" + SizeText(size) + ").zkc";
 }
 
-// The fixed head: magic, S, L and the recorded name; every gap zero.
-void WriteHeader(File& info, std::uint32_t size, const std::string& recorded) {
+// The fixed head: magic, S, L and the recorded name; every gap zero. A file
+// up to 4 GiB - 1 gets "zkc32", which every peer reads; only a larger one
+// gets "zkc64", with S's high half after the magic.
+void WriteHeader(File& info, std::uint64_t size, const std::string& recorded) {
   std::uint8_t header[kInfoHeaderSize] = {};
-  std::memcpy(header + kMagicOffset, kZkc32Magic, kMagicSize);
-  PutU32(header + kSizeOffset, size);
+  const bool wide = size > kMaxData32;
+  std::memcpy(header + kMagicOffset, wide ? kZkc64Magic : kZkc32Magic, kMagicSize);
+  PutU32(header + kSizeOffset, static_cast<std::uint32_t>(size));
+  if (wide) PutU32(header + kSizeHighOffset, static_cast<std::uint32_t>(size >> 32));
   header[kNameLengthOffset] = static_cast<std::uint8_t>(recorded.size());
   std::memcpy(header + kInfoNameOffset, recorded.data(), recorded.size());
   info.Write(header, sizeof header);
@@ -77,12 +81,11 @@ Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path) 
   }
   if (!AcceptRegularFile(ui, path)) return Outcome::Refused;
   File damaged = File::OpenRead(path);
-  const std::int64_t file_size = damaged.Size();
-  if (static_cast<std::uint64_t>(file_size) > kMaxDataSize) {
-    ui.Log(kTooLargeText);
+  const auto size = static_cast<std::uint64_t>(damaged.Size());
+  if (size > kMaxData64) {
+    ui.Log(kTooLarge64Text);
     return Outcome::Refused;
   }
-  const auto size = static_cast<std::uint32_t>(file_size);
   state.RecordedSize = size;
 
   // Beside the damaged file, unless that folder takes no new file of the
@@ -116,29 +119,35 @@ Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path) 
 
   WriteHeader(out, size, recorded);
   ui.Log("情報ファイル(*.zkc)生成開始");
-  ui.SetProgressMax(size / 100);
+  ui.SetProgressMax(static_cast<std::int64_t>(size / 100));
   ui.SetProgressPosition(0);
 
   // One entry per full block, then the entry of the rest (0 over no bytes),
   // which is taken even after an abort: the file is discarded anyway. The
-  // entries (at most 256 KiB) go out in one write: 4-byte writes, one per
-  // block, would cost a fifth of the whole pass.
-  const std::uint32_t full_blocks = size / kBlockSize;
+  // entries go out 256 KiB at a time: 4-byte writes, one per block, would
+  // cost a fifth of the whole pass, and the entries of a very large file
+  // need not all be held at once.
+  const std::uint64_t full_blocks = size / kBlockSize;
+  constexpr std::size_t kEntriesPerWrite = 65536;
   std::vector<std::uint8_t> entries;
-  entries.reserve(4 * (static_cast<std::size_t>(full_blocks) + 1));
-  const auto add_entry = [&entries](std::uint32_t crc) {
+  entries.reserve(4 * kEntriesPerWrite);
+  const auto add_entry = [&entries, &out](std::uint32_t crc) {
     entries.resize(entries.size() + 4);
     PutU32(entries.data() + entries.size() - 4, crc);
+    if (entries.size() == 4 * kEntriesPerWrite) {
+      out.Write(entries.data(), entries.size());
+      entries.clear();
+    }
   };
   {
     // The damaged file is read front to back by the checksum only, one call
     // per block: the reader reads ahead, saving a read() per 64 KiB.
     ChecksumReader blocks(std::move(damaged));
-    for (std::uint32_t i = 0; i < full_blocks; ++i) {
+    for (std::uint64_t i = 0; i < full_blocks; ++i) {
       add_entry(blocks.Crc32(ui, kBlockSize));
       if (ui.AbortFlag()) break;
     }
-    add_entry(blocks.Crc32(ui, size % kBlockSize));
+    add_entry(blocks.Crc32(ui, static_cast<std::int64_t>(size % kBlockSize)));
     blocks.Close();
   }
   out.Write(entries.data(), entries.size());

@@ -2,8 +2,10 @@
 //
 // The good file is compared block by block with the CRCs of the info file;
 // each block that differs goes into the repair file straight from the
-// checksum's chunk buffer, so the good file is read only once for the
-// comparison. The repair file is created at the first difference only.
+// checksum's chunk buffer, and the whole-file CRC is put together from the
+// block CRCs, so the good file is read exactly once. The repair file is
+// created at the first difference only, and its own CRC is summed while it
+// is written rather than read back.
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "checksum/crc_combine.h"
+#include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
 #include "checksum/stream_crc.h"
 #include "core/file.h"
@@ -36,23 +40,41 @@ using namespace zk::repair;
 std::vector<std::uint8_t> ReadInfoBytes(const std::string& path, std::uint64_t& length) {
   File file = File::OpenRead(path);
   length = static_cast<std::uint64_t>(file.Size());
-  std::vector<std::uint8_t> bytes(InfoBytesNeeded(length));
+  std::vector<std::uint8_t> bytes(std::min<std::uint64_t>(length, kInfoHeaderSize));
   file.Read(bytes.data(), bytes.size());
+  bytes.resize(InfoBytesNeeded(bytes, length));
+  if (bytes.size() > kInfoHeaderSize)
+    file.Read(bytes.data() + kInfoHeaderSize, bytes.size() - kInfoHeaderSize);
   return bytes;
 }
 
-// The head of a new repair file: magic, S, L and the recorded name; the
-// last record index and the whole-file CRC are filled in later.
-void WriteRepairHeader(File& repair, const InfoFile& info) {
-  std::uint8_t header[kRepairHeaderSize] = {};
-  if (info.crc32)
-    std::memcpy(header + kMagicOffset, kZkr32Magic, sizeof kZkr32Magic - 1);
+// The head of the repair file: magic, S, L, the last record index, the
+// whole-file CRC and the recorded name; every gap zero. "zkr64" splits S
+// and R - 1 as "zkc64" splits S.
+struct RepairHeader {
+  std::uint8_t bytes[kRepairHeaderSize] = {};
+};
+RepairHeader MakeHeader(const InfoFile& info, bool wide, std::uint64_t last,
+                        std::uint32_t whole_crc) {
+  RepairHeader header;
+  std::uint8_t* h = header.bytes;
+  if (!info.crc32)
+    std::memcpy(h + kMagicOffset, kZkr2Magic, sizeof kZkr2Magic - 1);
   else
-    std::memcpy(header + kMagicOffset, kZkr2Magic, sizeof kZkr2Magic - 1);
-  PutU32(header + kSizeOffset, info.size);
-  header[kNameLengthOffset] = static_cast<std::uint8_t>(info.recorded.size());
-  std::memcpy(header + kRepairNameOffset, info.recorded.data(), info.recorded.size());
-  repair.Write(header, sizeof header);
+    std::memcpy(h + kMagicOffset, wide ? kZkr64Magic : kZkr32Magic, sizeof kZkr32Magic - 1);
+  PutU32(h + kSizeOffset, static_cast<std::uint32_t>(info.size));
+  h[kNameLengthOffset] = static_cast<std::uint8_t>(info.recorded.size());
+  PutU16(h + kLastRecordOffset, static_cast<std::uint16_t>(last));
+  if (info.crc32)
+    PutU32(h + kWholeCrcOffset, whole_crc);
+  else
+    PutU16(h + kWholeCrcOffset, static_cast<std::uint16_t>(whole_crc));
+  if (wide) {
+    PutU32(h + kSizeHighOffset, static_cast<std::uint32_t>(info.size >> 32));
+    PutU16(h + kLastRecordHighOffset, static_cast<std::uint16_t>(last >> 16));
+  }
+  std::memcpy(h + kRepairNameOffset, info.recorded.data(), info.recorded.size());
+  return header;
 }
 
 }  // namespace
@@ -85,10 +107,13 @@ Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path
 
   File good = File::OpenRead(good_path);
   const auto good_size = static_cast<std::uint64_t>(good.Size());
-  if (good_size > kMaxDataSize) {
-    ui.Log(kTooLargeText);
+  // The records of a good copy beyond 4 GiB need the 64-bit form, which the
+  // older CRC-16 form lacks.
+  if (good_size > (info.crc32 ? kMaxData64 : kMaxData32)) {
+    ui.Log(info.crc32 ? kTooLarge64Text : kTooLargeText);
     return Outcome::Refused;
   }
+  const bool wide = info.crc32 && (info.wide || good_size > kMaxData32);
   if (good_size > info.size) {
     if (ui.MessageDlg("ファイルサイズが違います。強行しますか？", MsgKind::Warning,
                       MsgButtons::YesNo) != MsgResult::Yes)
@@ -106,39 +131,58 @@ Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path
   // Written under a temporary name and put in place only when complete, so
   // an older repair file of the name survives an error or an abort whole.
   std::optional<OutputFile> repair;
-  std::uint32_t records = 0;
+  std::uint64_t records = 0;
+  // The whole-file CRC, block by block (the CRC of no bytes to begin with),
+  // and the CRC of the records as written, which with the final head gives
+  // the repair file's own CRC.
+  std::uint32_t whole_crc = info.crc32 ? 0u : 0xFFFFu;
+  std::uint32_t records_crc = 0;
+  std::uint64_t records_length = 0;
   {
-    // The good file is read front to back by the checksum only, one call per
-    // block: the reader reads ahead, saving a read() per 64 KiB. It hands
-    // the file back before the whole-file pass seeks back to the start.
+    // The good file is read front to back by the checksum only, one call
+    // per block: the reader reads ahead, saving a read() per 64 KiB.
     ChecksumReader reader(std::move(good));
     for (std::uint64_t i = 0; i < blocks; ++i) {
       const std::uint64_t offset = i * kBlockSize;
       const auto length =
           static_cast<std::uint32_t>(std::min<std::uint64_t>(kBlockSize, good_size - offset));
       const std::uint32_t crc = info.crc32 ? reader.Crc32(ui, length) : reader.Crc16(ui, length);
+      whole_crc = info.crc32 ? Crc32Combine(whole_crc, crc, length)
+                             : Crc16Combine(static_cast<std::uint16_t>(whole_crc),
+                                            static_cast<std::uint16_t>(crc), length);
       const std::uint32_t recorded_crc = info.crc32 ? state.BlockCrc32[i] : state.BlockCrc16[i];
       const bool differs = i >= recorded_blocks || crc != recorded_crc;
       if (differs) {
         if (!repair) {
           repair.emplace(repair_path);
-          WriteRepairHeader(repair->file(), info);
+          // The head is written last, when its fields are known; its room
+          // comes first.
+          const RepairHeader blank;
+          repair->file().Write(blank.bytes, sizeof blank.bytes);
         }
         File& out = repair->file();
-        WriteU16At(out, kLastRecordOffset, static_cast<std::uint16_t>(records));
         std::uint8_t head[kRecordHeadSize] = {};
         PutU32(head + kRecordBlockOffset, static_cast<std::uint32_t>(offset));
+        if (wide) PutU16(head + kRecordBlockHighOffset, static_cast<std::uint16_t>(offset >> 32));
         PutU32(head + kRecordLengthOffset, length);
         out.Seek(static_cast<std::int64_t>(RecordPosition(records)));
         out.Write(head, sizeof head);
         ui.Log("アドレス" + HexText(offset, 8) + "から" + std::to_string(length) +
                "byte以内にcrcの不一致点を検出");
         out.Write(ChunkBuffer, length);
+        if (info.crc32) {
+          // The record's data is the block just summed: its CRC is `crc`.
+          const std::uint32_t head_crc =
+              crc::Crc32Update(0xFFFFFFFFu, head, sizeof head) ^ 0xFFFFFFFFu;
+          const std::uint32_t record_crc = Crc32Combine(head_crc, crc, length);
+          records_crc = Crc32Combine(records_crc, record_crc, kRecordHeadSize + length);
+        }
+        records_length += kRecordHeadSize + length;
         ++records;
       }
       if (ui.AbortFlag()) break;
     }
-    good = reader.Release();
+    reader.Close();
   }
 
   if (ui.AbortFlag()) {
@@ -155,29 +199,21 @@ Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path
     return Outcome::Finding;
   }
 
-  // The whole-file CRC lets the damaged side verify its result; a second
-  // pass, made only when there is something to repair.
-  ui.SetProgressPosition(ui.ProgressMax());
-  ui.SetProgressPosition(0);
-  good.Seek(0);
-  const auto whole_size = static_cast<std::int64_t>(good_size);
+  // The head, now that R - 1 and the whole-file CRC are known; then the
+  // repair file's own CRC ("zkr32" / "zkr64"): the head's CRC followed by
+  // the records'. Records are packed (only the last can be short), so the
+  // file ends right after the last record's data.
   File& out = repair->file();
-  if (info.crc32)
-    WriteU32At(out, kWholeCrcOffset, StreamCrc32(ui, good, whole_size));
-  else
-    WriteU16At(out, kWholeCrcOffset, StreamCrc16(ui, good, whole_size));
+  const RepairHeader header = MakeHeader(info, wide, records - 1, whole_crc);
+  out.Seek(0);
+  out.Write(header.bytes, sizeof header.bytes);
   if (info.crc32) {
-    const std::int64_t sealed_size = out.Size();
-    out.Seek(0);
-    const std::uint32_t self_crc = StreamCrc32(ui, out, sealed_size);
-    WriteU32At(out, sealed_size, self_crc);
+    const std::uint32_t header_crc =
+        crc::Crc32Update(0xFFFFFFFFu, header.bytes, sizeof header.bytes) ^ 0xFFFFFFFFu;
+    WriteU32At(out, static_cast<std::int64_t>(kRepairHeaderSize + records_length),
+               Crc32Combine(header_crc, records_crc, records_length));
   }
-
-  if (ui.AbortFlag()) {
-    repair.reset();
-    ui.Log(kCancelledText);
-    return Outcome::Aborted;
-  }
+  ui.SetProgressPosition(ui.ProgressMax());
   repair->Commit();
   ui.Log("完了\r\n生成された\r\n" + LogName(repair_path) + "\r\nを破損ファイル側に送ってください");
   ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);

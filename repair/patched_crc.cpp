@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "checksum/crc_combine.h"
 #include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
 
@@ -50,9 +51,7 @@ class PatchedBytes {
   }
 
  private:
-  static std::uint64_t End(const RecordHead& head) {
-    return std::uint64_t{head.offset} + head.length;
-  }
+  static std::uint64_t End(const RecordHead& head) { return head.offset + head.length; }
 
   std::span<const RecordHead> heads_;
   std::uint64_t current_size_;
@@ -60,40 +59,138 @@ class PatchedBytes {
   std::size_t next_ = 0;  // the first record that may still cover a byte
 };
 
+// The stretches of the patched file, in order: a piece per record, and one
+// per gap between them (the damaged file's bytes, then zeros past its end).
+std::vector<Piece> PiecesOf(std::span<const RecordHead> heads, std::uint64_t patched_size) {
+  std::vector<Piece> pieces;
+  pieces.reserve(2 * heads.size() + 1);
+  std::uint64_t at = 0;
+  for (const RecordHead& head : heads) {
+    if (head.offset > at) pieces.push_back({at, head.offset - at, 0, false});
+    pieces.push_back({head.offset, head.length, 0, true});
+    at = head.offset + head.length;
+  }
+  if (patched_size > at) pieces.push_back({at, patched_size - at, 0, false});
+  return pieces;
+}
+
+// Folds bytes into the CRC of the piece they belong to; calls come in file
+// order and may cross from one piece into the next.
+class PieceFolder {
+ public:
+  PieceFolder(bool crc32, std::vector<Piece>& pieces) : crc32_(crc32), pieces_(pieces) { Reset(); }
+
+  void Fold(const std::uint8_t* p, std::size_t n) {
+    while (n > 0) {
+      Piece& piece = pieces_[next_];
+      const auto take =
+          static_cast<std::size_t>(std::min<std::uint64_t>(n, piece.offset + piece.length - at_));
+      if (crc32_)
+        reg32_ = crc::Crc32Update(reg32_, p, take);
+      else
+        reg16_ = crc::Crc16Update(reg16_, p, take);
+      p += take;
+      n -= take;
+      at_ += take;
+      if (at_ == piece.offset + piece.length) {
+        piece.crc = crc32_ ? reg32_ ^ 0xFFFFFFFFu : reg16_;
+        ++next_;
+        Reset();
+      }
+    }
+  }
+
+ private:
+  void Reset() {
+    reg32_ = 0xFFFFFFFFu;
+    reg16_ = 0xFFFF;
+  }
+
+  bool crc32_;
+  std::vector<Piece>& pieces_;
+  std::size_t next_ = 0;
+  std::uint64_t at_ = 0;
+  std::uint32_t reg32_ = 0;
+  std::uint16_t reg16_ = 0;
+};
+
+// Folds `n` bytes that arrive in chunks of up to 64 KiB, as StreamCrc32
+// shows its pass: a pump before every full chunk, the progress, and the
+// abort test after it. False when the abort button stopped the pass.
+template <typename Fold>
+bool FoldChunks(Services& ui, const std::uint8_t* p, std::size_t n, Fold&& fold) {
+  for (std::size_t chunk = 0; chunk < n; chunk += kChunkSize) {
+    const std::size_t length = std::min(kChunkSize, n - chunk);
+    if (length < kChunkSize) {
+      fold(p + chunk, length);
+      if (length >= 100) ui.AdvanceProgress(static_cast<std::int64_t>(length / 100));
+      break;
+    }
+    ui.ProcessMessages();
+    fold(p + chunk, length);
+    ui.AdvanceProgress(kChunkSize / 100);
+    if (ui.AbortFlag()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-std::uint32_t PatchedCrc(Services& ui, bool crc32, std::span<const RecordHead> heads,
-                         std::uint64_t current_size, std::uint64_t patched_size,
-                         const PatchSource& source) {
+PatchedFile PatchedCrc(Services& ui, bool crc32, std::span<const RecordHead> heads,
+                       std::uint64_t current_size, std::uint64_t patched_size,
+                       const PatchSource& source) {
+  PatchedFile patched{0, PiecesOf(heads, patched_size)};
+  PieceFolder folder(crc32, patched.pieces);
   PatchedBytes bytes(heads, current_size, source);
   std::vector<std::uint8_t> batch(std::min<std::uint64_t>(kBatchSize, patched_size));
-  std::uint32_t reg32 = 0xFFFFFFFFu;
-  std::uint16_t reg16 = 0xFFFF;
-  const auto fold = [&](const std::uint8_t* p, std::size_t n) {
-    if (crc32)
-      reg32 = crc::Crc32Update(reg32, p, n);
-    else
-      reg16 = crc::Crc16Update(reg16, p, n);
-  };
   for (std::uint64_t at = 0; at < patched_size;) {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBatchSize, patched_size - at));
     bytes.Fill(at, batch.data(), n);
-    for (std::size_t chunk = 0; chunk < n; chunk += kChunkSize) {
-      const std::size_t length = std::min(kChunkSize, n - chunk);
-      if (length < kChunkSize) {
-        // Only the file's last chunk is short: batches are whole chunks.
-        fold(batch.data() + chunk, length);
-        if (length >= 100) ui.AdvanceProgress(static_cast<std::int64_t>(length / 100));
-        break;
-      }
-      ui.ProcessMessages();
-      fold(batch.data() + chunk, length);
-      ui.AdvanceProgress(kChunkSize / 100);
-      if (ui.AbortFlag()) return 0;
-    }
+    // Batches are whole chunks: only the file's last chunk is short.
+    if (!FoldChunks(ui, batch.data(), n,
+                    [&](const std::uint8_t* p, std::size_t m) { folder.Fold(p, m); }))
+      return patched;
     at += n;
   }
-  return crc32 ? reg32 ^ 0xFFFFFFFFu : reg16;
+  patched.crc = CombinePieces(crc32, patched.pieces);
+  return patched;
+}
+
+std::uint32_t CombinePieces(bool crc32, std::span<const Piece> pieces) {
+  // The CRC of no bytes: 0 for CRC-32, the initial register for CRC-16.
+  std::uint32_t crc = crc32 ? 0u : 0xFFFFu;
+  for (const Piece& piece : pieces) {
+    crc = crc32 ? Crc32Combine(crc, piece.crc, piece.length)
+                : Crc16Combine(static_cast<std::uint16_t>(crc),
+                               static_cast<std::uint16_t>(piece.crc), piece.length);
+  }
+  return crc;
+}
+
+std::uint32_t WrittenCrc(
+    Services& ui, bool crc32, std::span<const Piece> pieces,
+    const std::function<void(std::uint64_t offset, std::uint8_t* out, std::size_t n)>& read) {
+  std::vector<Piece> on_disk(pieces.begin(), pieces.end());
+  std::vector<std::uint8_t> block(kChunkSize);
+  for (Piece& piece : on_disk) {
+    if (!piece.written) continue;
+    // A record holds one block at most: one chunk, pumped before it is
+    // read, as StreamCrc32 pumps before it reads a full chunk.
+    const auto n = static_cast<std::size_t>(piece.length);
+    const bool full = n == kChunkSize;
+    if (full) ui.ProcessMessages();
+    read(piece.offset, block.data(), n);
+    std::uint32_t reg32 = 0xFFFFFFFFu;
+    std::uint16_t reg16 = 0xFFFF;
+    if (crc32)
+      reg32 = crc::Crc32Update(reg32, block.data(), n);
+    else
+      reg16 = crc::Crc16Update(reg16, block.data(), n);
+    if (n >= 100) ui.AdvanceProgress(static_cast<std::int64_t>(n / 100));
+    if (full && ui.AbortFlag()) return 0;
+    piece.crc = crc32 ? reg32 ^ 0xFFFFFFFFu : reg16;
+  }
+  return CombinePieces(crc32, on_disk);
 }
 
 }  // namespace zk::repair

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "core/services.h"
 #include "repair/read_repair_file.h"
@@ -24,6 +25,21 @@ struct PatchSource {
   std::function<void(std::size_t r, std::uint32_t within, std::uint8_t* out, std::size_t n)> record;
 };
 
+// A stretch of the patched file and the CRC of its bytes: either one
+// record's data (`written`), or bytes that no record covers, which the
+// repair leaves as they are.
+struct Piece {
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+  std::uint32_t crc = 0;  // CRC-32, or the CRC-16 in the low bits
+  bool written = false;
+};
+
+struct PatchedFile {
+  std::uint32_t crc = 0;      // of the whole patched file
+  std::vector<Piece> pieces;  // in file order, together the whole file
+};
+
 // The CRC-32 (or, for `crc32` false, the CRC-16 in the low bits) of the
 // damaged file as it will be after patching: `patched_size` bytes, each
 // from the record that covers it, else from the damaged file as it is now
@@ -33,8 +49,22 @@ struct PatchSource {
 // the patched file would: a pump before every full 64 KiB chunk, progress
 // +655 per full chunk and + rest div 100, and the abort test after every
 // full chunk; an abort ends the pass at once with a meaningless result.
-std::uint32_t PatchedCrc(Services& ui, bool crc32, std::span<const RecordHead> heads,
-                         std::uint64_t current_size, std::uint64_t patched_size,
-                         const PatchSource& source);
+// The pieces' CRCs let the check after writing read back only the records.
+PatchedFile PatchedCrc(Services& ui, bool crc32, std::span<const RecordHead> heads,
+                       std::uint64_t current_size, std::uint64_t patched_size,
+                       const PatchSource& source);
+
+// The CRC of the file that `pieces` make up, from their CRCs alone.
+std::uint32_t CombinePieces(bool crc32, std::span<const Piece> pieces);
+
+// The CRC of the patched file as it is on the disk once the records are
+// written: the written pieces are read back through `read` (n bytes of the
+// file from `offset`) and summed, the others keep the CRC the first pass
+// gave them. The progress counts the bytes read back, with a pump before
+// every 64 KiB and the abort test after it; an abort ends the pass at once
+// with a meaningless result.
+std::uint32_t WrittenCrc(
+    Services& ui, bool crc32, std::span<const Piece> pieces,
+    const std::function<void(std::uint64_t offset, std::uint8_t* out, std::size_t n)>& read);
 
 }  // namespace zk::repair

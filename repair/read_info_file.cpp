@@ -39,25 +39,58 @@ std::uint32_t BytesCrc32(Services& ui, std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::size_t InfoBytesNeeded(std::uint64_t length) {
-  return static_cast<std::size_t>(length <= kMaxInfoLength ? length : kInfoHeaderSize);
+namespace {
+
+enum class InfoForm { Unknown, Zkc32, Zkc64, Zkc };
+
+InfoForm FormOf(std::span<const std::uint8_t> bytes) {
+  const std::string magic = UpToZero(BytesAt(bytes, kMagicOffset, kMagicSize));
+  if (magic == kZkc32Magic) return InfoForm::Zkc32;
+  if (magic == kZkc64Magic) return InfoForm::Zkc64;
+  if (magic == kZkcMagic) return InfoForm::Zkc;
+  return InfoForm::Unknown;
+}
+
+std::uint64_t RecordedSizeOf(std::span<const std::uint8_t> bytes, InfoForm form) {
+  std::uint64_t size = GetU32(BytesAt(bytes, kSizeOffset, 4).data());
+  if (form == InfoForm::Zkc64)
+    size |= std::uint64_t{GetU32(BytesAt(bytes, kSizeHighOffset, 4).data())} << 32;
+  return size;
+}
+
+bool LengthFits(InfoForm form, std::uint64_t size, std::uint64_t length) {
+  if (form == InfoForm::Zkc) return length == ZkcLength(size);
+  return length == Zkc32Length(size) || length == Zkc32LengthWithoutSelfCrc(size);
+}
+
+}  // namespace
+
+std::size_t InfoBytesNeeded(std::span<const std::uint8_t> head, std::uint64_t length) {
+  const std::size_t head_size =
+      static_cast<std::size_t>(std::min<std::uint64_t>(length, kInfoHeaderSize));
+  if (head.size() < kInfoHeaderSize) return head_size;
+  const InfoForm form = FormOf(head);
+  if (form == InfoForm::Unknown) return head_size;
+  const std::uint64_t size = RecordedSizeOf(head, form);
+  // S beyond what any form describes would ask for more memory than the
+  // address space holds; its file is refused on its length anyway.
+  if (size > kMaxData64 || !LengthFits(form, size, length)) return head_size;
+  return static_cast<std::size_t>(length);
 }
 
 std::optional<InfoFile> ReadInfoFile(Services& ui, RepairState& state,
                                      std::span<const std::uint8_t> bytes, std::uint64_t length,
                                      Outcome& outcome) {
   InfoFile info;
-  const std::string magic = UpToZero(BytesAt(bytes, kMagicOffset, kMagicSize));
-  if (magic == kZkc32Magic) {
-    info.crc32 = true;
-  } else if (magic == kZkcMagic) {
-    info.crc32 = false;
-  } else {
+  const InfoForm form = FormOf(bytes);
+  if (form == InfoForm::Unknown) {
     ui.Log("情報ファイルではありません");
     outcome = Outcome::Refused;
     return std::nullopt;
   }
-  info.size = GetU32(BytesAt(bytes, kSizeOffset, 4).data());
+  info.crc32 = form != InfoForm::Zkc;
+  info.wide = form == InfoForm::Zkc64;
+  info.size = RecordedSizeOf(bytes, form);
   state.RecordedSize = info.size;
   const std::uint8_t name_length = BytesAt(bytes, kNameLengthOffset, 1)[0];
   const std::span<const std::uint8_t> name = BytesAt(bytes, kInfoNameOffset, name_length);
@@ -68,21 +101,21 @@ std::optional<InfoFile> ReadInfoFile(Services& ui, RepairState& state,
     outcome = Outcome::Refused;
     return std::nullopt;
   };
-  // Past the length test the whole file is in `bytes`: every valid length
-  // is at most kMaxInfoLength.
+  // Past the length test the whole file is in `bytes` (InfoBytesNeeded).
+  if (info.size > kMaxData64 || !LengthFits(form, info.size, length)) return incomplete();
   if (!info.crc32) {
-    const std::uint64_t count = ZkcEntryCount(info.size);
-    if (length != ZkcLength(info.size)) return incomplete();
+    const auto count = static_cast<std::size_t>(ZkcEntryCount(info.size));
     const std::uint8_t* entries = BytesAt(bytes, kInfoEntriesOffset, 2 * count).data();
-    for (std::uint64_t i = 0; i < count; ++i) state.BlockCrc16[i] = GetU16(entries + 2 * i);
+    state.BlockCrc16.resize(count);
+    for (std::size_t i = 0; i < count; ++i) state.BlockCrc16[i] = GetU16(entries + 2 * i);
     return info;
   }
 
-  const std::uint64_t count = Zkc32EntryCount(info.size);
+  const auto count = static_cast<std::size_t>(Zkc32EntryCount(info.size));
   const bool sealed = length == Zkc32Length(info.size);
-  if (!sealed && length != Zkc32LengthWithoutSelfCrc(info.size)) return incomplete();
   const std::uint8_t* entries = BytesAt(bytes, kInfoEntriesOffset, 4 * count).data();
-  for (std::uint64_t i = 0; i < count; ++i) state.BlockCrc32[i] = GetU32(entries + 4 * i);
+  state.BlockCrc32.resize(count);
+  for (std::size_t i = 0; i < count; ++i) state.BlockCrc32[i] = GetU32(entries + 4 * i);
   if (!sealed) return info;
 
   const std::uint64_t sealed_length = Zkc32LengthWithoutSelfCrc(info.size);

@@ -17,15 +17,19 @@ namespace zk::repair {
 
 // What an accepted info file holds besides its block entries.
 struct InfoFile {
-  bool crc32 = true;       // "zkc32"; false for the older "ZKC" with CRC-16
-  std::uint32_t size = 0;  // S
+  bool crc32 = true;       // "zkc32" / "zkc64"; false for the older "ZKC" with CRC-16
+  bool wide = false;       // "zkc64": S in 64 bits, answered by "zkr64"
+  std::uint64_t size = 0;  // S
   std::string recorded;    // the L name bytes, copied into the repair file
 };
 
 // How many of the first bytes of an info file of `length` bytes the reader
-// needs: all of them when the length could be an info file's, else just
-// the head (such a file is refused as incomplete).
-std::size_t InfoBytesNeeded(std::uint64_t length);
+// needs, from its first min(length, kInfoHeaderSize) bytes `head`: all of
+// them when the length is one that the head's form and S allow, else just
+// the head (such a file is refused before its entries matter). An info
+// file grows with the file it describes, so nothing larger than its head
+// says is ever read into memory.
+std::size_t InfoBytesNeeded(std::span<const std::uint8_t> head, std::uint64_t length);
 
 // Checks an info file of `length` bytes whose first InfoBytesNeeded(length)
 // bytes are `bytes`, in the order the other party's program checks it:

@@ -12,27 +12,40 @@ using namespace zk::format;
 std::optional<RepairHead> DecodeRepairHead(std::span<const std::uint8_t> bytes) {
   RepairHead head;
   const std::string magic = UpToZero(BytesAt(bytes, kMagicOffset, kMagicSize));
-  if (magic == kZkr32Magic)
+  if (magic == kZkr32Magic) {
     head.crc32 = true;
-  else if (magic == kZkr2Magic)
+  } else if (magic == kZkr64Magic) {
+    head.crc32 = true;
+    head.wide = true;
+  } else if (magic == kZkr2Magic) {
     head.crc32 = false;
-  else
+  } else {
     return std::nullopt;
+  }
   head.size = GetU32(BytesAt(bytes, kSizeOffset, 4).data());
+  if (head.wide)
+    head.size |= std::uint64_t{GetU32(BytesAt(bytes, kSizeHighOffset, 4).data())} << 32;
   const std::uint8_t name_length = BytesAt(bytes, kNameLengthOffset, 1)[0];
   head.last = GetU16(BytesAt(bytes, kLastRecordOffset, 2).data());
+  if (head.wide)
+    head.last |= std::uint32_t{GetU16(BytesAt(bytes, kLastRecordHighOffset, 2).data())} << 16;
   head.whole_crc = head.crc32 ? GetU32(BytesAt(bytes, kWholeCrcOffset, 4).data())
                               : GetU16(BytesAt(bytes, kWholeCrcOffset, 2).data());
   head.recorded = UpToZero(BytesAt(bytes, kRepairNameOffset, name_length));
   return head;
 }
 
-RecordHead DecodeRecordHead(std::span<const std::uint8_t> bytes) {
-  return {GetU32(BytesAt(bytes, kRecordBlockOffset, 4).data()),
-          GetU32(BytesAt(bytes, kRecordLengthOffset, 4).data())};
+RecordHead DecodeRecordHead(std::span<const std::uint8_t> bytes, bool wide) {
+  RecordHead head{GetU32(BytesAt(bytes, kRecordBlockOffset, 4).data()),
+                  GetU32(BytesAt(bytes, kRecordLengthOffset, 4).data())};
+  if (wide)
+    head.offset |= std::uint64_t{GetU16(BytesAt(bytes, kRecordBlockHighOffset, 2).data())} << 32;
+  return head;
 }
 
-std::uint64_t DataEnd(std::uint16_t last, std::uint32_t last_length) {
+std::uint64_t MaxDataSize(bool wide) { return wide ? kMaxData64 : kMaxData32; }
+
+std::uint64_t DataEnd(std::uint32_t last, std::uint32_t last_length) {
   return RecordPosition(last) + kRecordDataOffset + last_length;
 }
 
@@ -42,7 +55,9 @@ Seal SealOf(std::uint64_t length, std::uint64_t data_end) {
   return Seal::Broken;
 }
 
-std::optional<std::uint64_t> PatchedSize(std::span<const RecordHead> heads, std::uint32_t size) {
+std::optional<std::uint64_t> PatchedSize(std::span<const RecordHead> heads, std::uint64_t size,
+                                         bool wide) {
+  if (size > MaxDataSize(wide)) return std::nullopt;
   const std::uint64_t first_beyond = DataBlockCount(size);
   std::uint64_t patched = size;
   for (std::size_t r = 0; r < heads.size(); ++r) {
@@ -59,14 +74,14 @@ std::optional<std::uint64_t> PatchedSize(std::span<const RecordHead> heads, std:
           r > 0 && previous >= first_beyond ? previous + 1 : first_beyond;
       if (block != expected) return std::nullopt;
     }
-    const std::uint64_t end = std::uint64_t{head.offset} + head.length;
-    if (end > kMaxDataSize) return std::nullopt;
+    const std::uint64_t end = head.offset + head.length;
+    if (end > MaxDataSize(wide)) return std::nullopt;
     patched = std::max(patched, end);
   }
   return patched;
 }
 
-bool SizeFits(std::uint64_t current, std::uint32_t size, std::uint64_t grown) {
+bool SizeFits(std::uint64_t current, std::uint64_t size, std::uint64_t grown) {
   return current == size || (current > size && current <= grown);
 }
 

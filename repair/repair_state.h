@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,15 +9,13 @@ namespace zk {
 // fields always have; the front ends own one each and hand it to the three
 // steps.
 struct RepairState {
-  // Block indices are 16-bit in the formats: entries 0 to 65535 are
-  // reachable, plus the design's spare entry.
-  static constexpr std::size_t kBlockTableSize = 65537;
-
   // The damaged file's size as recorded in an info or repair file.
-  std::uint32_t RecordedSize = 0;
-  // Block CRCs read from an info file ("zkc32" / older "ZKC").
-  std::vector<std::uint32_t> BlockCrc32 = std::vector<std::uint32_t>(kBlockTableSize);
-  std::vector<std::uint16_t> BlockCrc16 = std::vector<std::uint16_t>(kBlockTableSize);
+  std::uint64_t RecordedSize = 0;
+  // Block CRCs read from the latest info file ("zkc32" and "zkc64" /
+  // older "ZKC"): one per entry of that file, so a file of 6 GiB holds
+  // 98,305 of them and the table grows with the file.
+  std::vector<std::uint32_t> BlockCrc32;
+  std::vector<std::uint16_t> BlockCrc16;
 };
 
 }  // namespace zk

@@ -135,10 +135,11 @@ TEST_F(ApplyRepairFileTest, AppliesTheOneByteRecordOf65537Bytes) {
                           "修復後のファイルの正当性を調査開始",
                           "修復後のファイルは正常側と一致しました", "正常に修復できました"}));
   // Self-check over 305 bytes, the patched file's CRC before writing,
-  // patching with a maximum of 0, verification.
-  EXPECT_EQ(test::Distinct(ui.positions), (std::vector<std::int64_t>{0, 3, 0, 655, 0, 655}));
-  EXPECT_EQ(ui.ProgressMax(), 655);
-  EXPECT_EQ(ui.pump_calls, 3);
+  // patching with a maximum of 0, verification of the one byte written
+  // (the rest of the file was summed before writing).
+  EXPECT_EQ(test::Distinct(ui.positions), (std::vector<std::int64_t>{0, 3, 0, 655, 0}));
+  EXPECT_EQ(ui.ProgressMax(), 0);
+  EXPECT_EQ(ui.pump_calls, 2);
   EXPECT_EQ(state.RecordedSize, 65537u);
   EXPECT_EQ(GetCurrentDir() + "/", dir.path() + "/");
 }
@@ -178,7 +179,8 @@ TEST_F(ApplyRepairFileTest, RecordsBeyondTheEndGrowTheFile) {
                         test::RecordsOf(good, {1, 2, 3}));
   EXPECT_EQ(Apply(repair), Outcome::Done);
   EXPECT_TRUE(Damaged() == good);
-  EXPECT_EQ(ui.ProgressMax(), 2000);
+  // The verification reads back the three blocks written.
+  EXPECT_EQ(ui.ProgressMax(), (65536 + 65536 + 3392) / 100);
 }
 
 // A repair file whose records are sound but do not make the good file out
@@ -218,18 +220,23 @@ TEST_F(ApplyRepairFileTest, ARepairFileThatDoesNotFitIsRefusedBeforeWriting) {
   }
 }
 
-// The verification still catches what the check before writing cannot: a
-// file changed by someone else while the repair writes it.
+// The verification reads the written blocks back from the disk: a block
+// changed by someone else after the repair wrote it is caught. (Bytes the
+// repair leaves alone were summed just before and are not read again.)
 TEST_F(ApplyRepairFileTest, AFileChangedDuringTheRepairFailsTheVerification) {
   // Another program writes into block 0 at the first pump of the patching.
   class ChangedBehindItsBack : public FakeServices {
    public:
     std::string path;
-    int at_pump = 0;
+    // At the verification's first pump, after the records were written.
     void ProcessMessages() override {
       FakeServices::ProcessMessages();
-      if (pump_calls == at_pump) test::WriteAt(path, 10, "intruder");
+      if (!changed && Logged("修復後のファイルの正当性を調査開始")) {
+        test::WriteAt(path, 10, "intruder");
+        changed = true;
+      }
     }
+    bool changed = false;
   };
   const std::string good = test::RandomBytes(100000, 26);
   struct Case {
@@ -249,11 +256,9 @@ TEST_F(ApplyRepairFileTest, AFileChangedDuringTheRepairFailsTheVerification) {
   for (const Case& c : cases) {
     ChangedBehindItsBack changing;
     changing.path = damaged_path;
-    // One pump before the check's only full chunk, then the patching's.
-    changing.at_pump = 2;
-    dir.Write("movie.avi", test::Damage(good, {1}));
+    dir.Write("movie.avi", test::Damage(good, {0}));
     dir.Write("[ZKZK] movie.avi.zkr", test::RepairBytes(c.form, 100000, "movie.avi", c.whole_crc,
-                                                        test::RecordsOf(good, {1})));
+                                                        test::RecordsOf(good, {0})));
     EXPECT_EQ(ApplyRepairFile(changing, state, repair_path), Outcome::Finding);
     EXPECT_EQ(std::vector<std::string>(changing.lines.end() - 2, changing.lines.end()), c.lines);
     ASSERT_EQ(changing.boxes.size(), 1u);
@@ -575,8 +580,8 @@ TEST_F(ApplyRepairFileTest, RecordsBeyond2GiBInTheRepairFileAreRead) {
   EXPECT_EQ(test::ReadAt(damaged_path, 65536, 1), std::string(1, '\0'));
 }
 
-// A block beyond 2 GiB in the damaged file is written in place; the file is
-// sparse, and the run is stopped at the start of the verification.
+// A block beyond 2 GiB in the damaged file is written in place and read
+// back there by the verification; the file is sparse.
 TEST_F(ApplyRepairFileTest, ABlockBeyond2GiBIsWrittenInPlace) {
   const std::uint32_t block = 32769;
   const std::uint32_t size = block * 65536 + 10;
@@ -584,14 +589,12 @@ TEST_F(ApplyRepairFileTest, ABlockBeyond2GiBIsWrittenInPlace) {
   test::Crc32Register patched;
   patched.Zeros(std::uint64_t{block} * 65536);
   patched.Bytes("0123456789");
-  // Pumps 1 to 32769 check before writing, 32770 writes, 32771 verifies.
-  ui.abort_at_pump = static_cast<int>(block) + 2;
 
   EXPECT_EQ(Apply(test::RepairBytes(RepairForm::Zkr32, size, "movie.avi", patched.Crc(),
                                     {{block * 65536, "0123456789"}})),
-            Outcome::Aborted);
+            Outcome::Done);
 
-  EXPECT_TRUE(ui.Logged("修復後のファイルの正当性を調査開始"));
+  EXPECT_TRUE(ui.Logged("正常に修復できました"));
   EXPECT_EQ(test::ReadAt(damaged_path, std::int64_t{block} * 65536 - 1, 11),
             std::string(1, '\0') + "0123456789");
 }

@@ -241,7 +241,9 @@ TEST_F(BlockRepairFaults, Step2KilledAtAnyPumpKeepsTheOlderRepairFile) {
     EXPECT_TRUE(TempDir::Read(good_dir / info_name) == info) << pump;
     EXPECT_TRUE(TempDir::Read(good_dir / "movie.avi") == good) << pump;
   }
-  EXPECT_GT(pump, 10);
+  // One pump per full block of the good file, its only pass: the run was
+  // killed at every one of them.
+  EXPECT_EQ(pump, 6);
 }
 
 TEST_F(BlockRepairFaults, Step3KilledAtAnyPumpIsFinishedByRunningItAgain) {

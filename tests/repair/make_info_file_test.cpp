@@ -290,14 +290,21 @@ TEST_F(MakeInfoFileTest, AbortDuringTheSelfCrcPassLeavesNoFile) {
   EXPECT_EQ(EntriesInFolder(dir.path()), 1u);
 }
 
-TEST_F(MakeInfoFileTest, RefusesFilesOf4GiBOrMoreBeforeWriting) {
+// A file of exactly 4 GiB is the first that "zkc32" cannot describe: it
+// gets "zkc64", S's high half after the magic. (The round trips of large
+// files are in the large-file tests.)
+TEST_F(MakeInfoFileTest, AFileOf4GiBGetsTheWideForm) {
   const std::string damaged = dir / "huge.bin";
   test::MakeSparseFile(damaged, std::int64_t{1} << 32);
 
-  EXPECT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Refused);
+  EXPECT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Done);
 
-  EXPECT_EQ(ui.lines, std::vector<std::string>{"4GB以上のファイルには対応していません"});
-  EXPECT_EQ(EntriesInFolder(dir.path()), 1u);
+  const std::string info = TempDir::Read(dir / "[ZKZK] huge.bin (4,294,967,296).zkc");
+  ASSERT_EQ(info.size(), 276u + 4 * 65537);
+  EXPECT_EQ(info.substr(0, 10), std::string("zkc64\x01\0\0\0\0", 10));
+  EXPECT_EQ(test::U32At(info, 10), 0u);
+  EXPECT_EQ(test::U32At(info, info.size() - 4), test::RefCrc32(info.substr(0, info.size() - 4)));
+  EXPECT_EQ(state.RecordedSize, std::uint64_t{1} << 32);
 }
 
 // No Linux file system holds a name of more than 255 bytes, so the refusal,

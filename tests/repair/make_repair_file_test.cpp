@@ -119,18 +119,18 @@ TEST_F(MakeRepairFileTest, IdenticalCopiesWriteNoRepairFile) {
   EXPECT_EQ(ui.ProgressPosition(), 2000);
 }
 
-// The bar: the info file's self-check, the comparison, full, then the
-// whole-file pass and the repair file's self-CRC on from 0.
-TEST_F(MakeRepairFileTest, ProgressRunsThroughEveryPass) {
+// The bar: the info file's self-check, then the comparison, which is the
+// good file's only pass: the whole-file CRC and the repair file's own come
+// from the block CRCs.
+TEST_F(MakeRepairFileTest, ProgressRunsThroughOnePass) {
   const std::string good = test::RandomBytes(200000, 4);
   ASSERT_EQ(Run(test::Damage(good, {1}), good), Outcome::Done);
   const std::int64_t info_check = (272 + 4 * 4) / 100;
-  const std::vector<std::int64_t> want = {0, info_check, 0,    655,  1310, 1965, 1998, 2000,
-                                          0, 655,        1310, 1965, 1998, 2653, 2656};
+  const std::vector<std::int64_t> want = {0, info_check, 0, 655, 1310, 1965, 1998, 2000};
   EXPECT_EQ(test::Distinct(ui.positions), want);
   EXPECT_EQ(ui.ProgressMax(), 2000);
-  // One pump per full chunk: 3 + 3 + 1 for the 65,844-byte repair file.
-  EXPECT_EQ(ui.pump_calls, 7);
+  // One pump per full chunk of the good file.
+  EXPECT_EQ(ui.pump_calls, 3);
 }
 
 struct GrowCase {
@@ -311,8 +311,9 @@ TEST_F(MakeRepairFileTest, AbortDeletesABegunRepairFile) {
     int pump;
     const char* when;
   };
-  // Pumps: 1 to 5 in the comparison, 6 to 10 in the whole-file pass.
-  for (const Case c : {Case{3, "comparison"}, Case{6, "whole-file pass"}}) {
+  // Pumps 1 to 5, one per block; the abort after the last block's CRC
+  // stops the run as well, with every record already written.
+  for (const Case c : {Case{3, "comparison"}, Case{5, "last block"}}) {
     SCOPED_TRACE(c.when);
     ui = FakeServices();
     ui.abort_at_pump = c.pump;
@@ -352,7 +353,7 @@ TEST_F(MakeRepairFileTest, AFailedOrAbortedRunKeepsTheOlderRepairFile) {
   EXPECT_EQ(test::Snapshot(dir.path()), before);
 
   ui = FakeServices();
-  ui.abort_at_pump = 7;  // the whole-file pass
+  ui.abort_at_pump = 5;  // the last block, every record written
   EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Aborted);
   EXPECT_EQ(test::Snapshot(dir.path()), before);
 }
@@ -422,8 +423,11 @@ TEST_F(MakeRepairFileTest, ANameCannotForgeLogLines) {
   EXPECT_FALSE(ui.Logged(".zkr"));
 }
 
-TEST_F(MakeRepairFileTest, RefusesAGoodFileOf4GiBOrMore) {
-  dir.Write("[ZKZK] movie.avi.zkc", test::InfoBytes(InfoForm::Zkc32, "movie.avi", "abc"));
+// The older CRC-16 form has no 64-bit variant: a good copy of 4 GiB or more
+// is refused before anything is read. (The CRC-32 forms answer with
+// "zkr64": see the large-file tests.)
+TEST_F(MakeRepairFileTest, TheCrc16FormRefusesAGoodFileOf4GiBOrMore) {
+  dir.Write("[ZKZK] movie.avi.zkc", test::InfoBytes(InfoForm::Zkc, "movie.avi", "abc"));
   test::MakeSparseFile(dir / "movie.avi", std::int64_t{1} << 32);
 
   EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Refused);
