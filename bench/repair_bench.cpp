@@ -3,8 +3,10 @@
 //   read/once              the bare 64 KiB read loop over the good copy
 //   read/cat               the same in reads of 128 KiB, as cat reads
 //   repair/MakeInfoFile    damaged side: block CRCs of the damaged copy
-//   repair/MakeRepairFile  good side: the comparison and the whole-file CRC
-//   repair/ApplyRepairFile damaged side: patching and the verification
+//   repair/MakeRepairFile  good side: the comparison, which also gives the
+//                          whole-file CRC
+//   repair/ApplyRepairFile damaged side: the check before writing, patching
+//                          and the verification of the written blocks
 // The damaged copy differs from the good one in a few scattered blocks, the
 // last partial block among them. Both copies are made in the temporary folder
 // (1 GiB each; ZKZK_BENCH_MIB changes the size) and removed at the end.
@@ -194,6 +196,16 @@ void PrintTotals(const RatioReporter& r) {
   // as long as cat of the same file.
   zk::bench::PrintTarget("MakeInfoFile / cat-like 128 KiB read loop",
                          r.Ratio("repair/MakeInfoFile", "read/cat"), zk::bench::Goal::AtMost, 1.5);
+  // The good side reads its file once: the whole-file CRC is combined from
+  // the block CRCs and the repair file's own CRC summed as it is written.
+  zk::bench::PrintTarget("MakeRepairFile / one read of the file",
+                         r.Ratio("repair/MakeRepairFile", "read/once"), zk::bench::Goal::AtMost,
+                         1.2);
+  // Applying checks the patched CRC before writing (one read), then reads
+  // back only the blocks it wrote.
+  zk::bench::PrintTarget("ApplyRepairFile / one read of the file",
+                         r.Ratio("repair/ApplyRepairFile", "read/once"), zk::bench::Goal::AtMost,
+                         2.2);
 }
 
 }  // namespace
