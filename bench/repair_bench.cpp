@@ -2,6 +2,8 @@
 // ratio to reading that file once (measured in the same run):
 //   read/once              the bare 64 KiB read loop over the good copy
 //   read/cat               the same in reads of 128 KiB, as cat reads
+//   read/crc32             one read of the file as every step reads it: the
+//                          whole file's CRC-32 through the stream checksum
 //   repair/MakeInfoFile    damaged side: block CRCs of the damaged copy
 //   repair/MakeRepairFile  good side: the comparison, which also gives the
 //                          whole-file CRC
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "checksum/crc_kernels.h"
+#include "checksum/stream_crc.h"
 #include "core/file.h"
 #include "quiet_services.h"
 #include "ratio_reporter.h"
@@ -141,6 +144,15 @@ void ReadOnce(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * g_size);
 }
 
+void ReadWithCrc(benchmark::State& state) {
+  QuietServices ui;
+  for (auto _ : state) {
+    zk::File file = zk::File::OpenRead(g_good);
+    benchmark::DoNotOptimize(zk::StreamCrc32(ui, file, g_size));
+  }
+  state.SetBytesProcessed(state.iterations() * g_size);
+}
+
 void InfoFile(benchmark::State& state) {
   QuietServices ui;
   zk::RepairState repair_state;
@@ -198,14 +210,17 @@ void PrintTotals(const RatioReporter& r) {
                          r.Ratio("repair/MakeInfoFile", "read/cat"), zk::bench::Goal::AtMost, 1.5);
   // The good side reads its file once: the whole-file CRC is combined from
   // the block CRCs and the repair file's own CRC summed as it is written.
-  zk::bench::PrintTarget("MakeRepairFile / one read of the file",
-                         r.Ratio("repair/MakeRepairFile", "read/once"), zk::bench::Goal::AtMost,
-                         1.2);
   // Applying checks the patched CRC before writing (one read), then reads
-  // back only the blocks it wrote.
-  zk::bench::PrintTarget("ApplyRepairFile / one read of the file",
-                         r.Ratio("repair/ApplyRepairFile", "read/once"), zk::bench::Goal::AtMost,
-                         2.2);
+  // back only the blocks it wrote. "One read" is the file read as the steps
+  // read it, with its checksum; the bare read loop is shown beside it.
+  for (const char* base : {"read/crc32", "read/once"}) {
+    const std::string make = std::string("MakeRepairFile / ") + base;
+    const std::string apply = std::string("ApplyRepairFile / ") + base;
+    zk::bench::PrintTarget(make.c_str(), r.Ratio("repair/MakeRepairFile", base),
+                           zk::bench::Goal::AtMost, 1.2);
+    zk::bench::PrintTarget(apply.c_str(), r.Ratio("repair/ApplyRepairFile", base),
+                           zk::bench::Goal::AtMost, 2.2);
+  }
 }
 
 }  // namespace
@@ -226,6 +241,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter(RatioReporter::Kind::Time);
   Register(reporter, "read/once", ReadOnce<kBlock>);
   Register(reporter, "read/cat", ReadOnce<kCatRead>);
+  Register(reporter, "read/crc32", ReadWithCrc);
   Register(reporter, kSteps[0], InfoFile);
   Register(reporter, kSteps[1], RepairFile);
   Register(reporter, kSteps[2], ApplyFile);

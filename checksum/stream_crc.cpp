@@ -207,6 +207,31 @@ std::uint32_t ChecksumReader::Crc32(Services& ui, std::int64_t count) {
   return Batched<Crc32Ops>(ui, reader, SplitRange(count));
 }
 
+namespace {
+
+template <typename Ops>
+ChecksumReader::Block OneBlock(Services& ui, BatchReader& reader, std::size_t count) {
+  const bool full = count == kChunkSize;
+  if (full) ui.ProcessMessages();
+  const std::uint8_t* bytes = reader.Next(count);
+  if (bytes == nullptr) throw Error(kReadPastEnd);
+  const typename Ops::Reg crc = Ops::Update(Ops::kPreset, bytes, count) ^ Ops::kFinalXor;
+  if (full || count >= 100) ui.AdvanceProgress(static_cast<std::int64_t>(count / 100));
+  return {crc, {bytes, count}};
+}
+
+}  // namespace
+
+ChecksumReader::Block ChecksumReader::Block16(Services& ui, std::size_t count) {
+  BatchReader reader(file_, batch_->bytes, batch_->begin, batch_->end, -1);
+  return OneBlock<Crc16Ops>(ui, reader, count);
+}
+
+ChecksumReader::Block ChecksumReader::Block32(Services& ui, std::size_t count) {
+  BatchReader reader(file_, batch_->bytes, batch_->begin, batch_->end, -1);
+  return OneBlock<Crc32Ops>(ui, reader, count);
+}
+
 std::int64_t ChecksumReader::Position() const {
   return file_.Position() - static_cast<std::int64_t>(batch_->end - batch_->begin);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "core/file.h"
 #include "core/services.h"
@@ -46,6 +47,19 @@ class ChecksumReader {
 
   std::uint16_t Crc16(Services& ui, std::int64_t count);  // CRC-16/MCRF4XX
   std::uint32_t Crc32(Services& ui, std::int64_t count);  // CRC-32/ISO-HDLC
+
+  // One block of at most 64 KiB, for callers that go through a file block
+  // by block and need each block's bytes as well: its CRC, with the pump,
+  // progress and end-of-file error of Crc16/Crc32 (the abort test is the
+  // caller's, after the block), and its bytes, handed out from the read-ahead
+  // and valid until the next call. ChunkBuffer is left alone: copying every
+  // block there would cost a fifth of the pass.
+  struct Block {
+    std::uint32_t crc;  // the CRC-16 in the low bits for Block16
+    std::span<const std::uint8_t> bytes;
+  };
+  Block Block16(Services& ui, std::size_t count);
+  Block Block32(Services& ui, std::size_t count);
 
   // Where the next call starts: the file itself stands further on by the
   // bytes read ahead.

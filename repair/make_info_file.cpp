@@ -144,10 +144,10 @@ Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path) 
     // per block: the reader reads ahead, saving a read() per 64 KiB.
     ChecksumReader blocks(std::move(damaged));
     for (std::uint64_t i = 0; i < full_blocks; ++i) {
-      add_entry(blocks.Crc32(ui, kBlockSize));
+      add_entry(blocks.Block32(ui, kBlockSize).crc);
       if (ui.AbortFlag()) break;
     }
-    add_entry(blocks.Crc32(ui, static_cast<std::int64_t>(size % kBlockSize)));
+    add_entry(blocks.Block32(ui, static_cast<std::size_t>(size % kBlockSize)).crc);
     blocks.Close();
   }
   out.Write(entries.data(), entries.size());

@@ -2,7 +2,7 @@
 //
 // The good file is compared block by block with the CRCs of the info file;
 // each block that differs goes into the repair file straight from the
-// checksum's chunk buffer, and the whole-file CRC is put together from the
+// checksum's read-ahead, and the whole-file CRC is put together from the
 // block CRCs, so the good file is read exactly once. The repair file is
 // created at the first difference only, and its own CRC is summed while it
 // is written rather than read back.
@@ -15,7 +15,6 @@
 
 #include "checksum/crc_combine.h"
 #include "checksum/crc_kernels.h"
-#include "checksum/crc_tables.h"
 #include "checksum/stream_crc.h"
 #include "core/file.h"
 #include "core/messages.h"
@@ -146,7 +145,9 @@ Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path
       const std::uint64_t offset = i * kBlockSize;
       const auto length =
           static_cast<std::uint32_t>(std::min<std::uint64_t>(kBlockSize, good_size - offset));
-      const std::uint32_t crc = info.crc32 ? reader.Crc32(ui, length) : reader.Crc16(ui, length);
+      const ChecksumReader::Block block =
+          info.crc32 ? reader.Block32(ui, length) : reader.Block16(ui, length);
+      const std::uint32_t crc = block.crc;
       whole_crc = info.crc32 ? Crc32Combine(whole_crc, crc, length)
                              : Crc16Combine(static_cast<std::uint16_t>(whole_crc),
                                             static_cast<std::uint16_t>(crc), length);
@@ -169,7 +170,7 @@ Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path
         out.Write(head, sizeof head);
         ui.Log("アドレス" + HexText(offset, 8) + "から" + std::to_string(length) +
                "byte以内にcrcの不一致点を検出");
-        out.Write(ChunkBuffer, length);
+        out.Write(block.bytes.data(), block.bytes.size());
         if (info.crc32) {
           // The record's data is the block just summed: its CRC is `crc`.
           const std::uint32_t head_crc =

@@ -317,6 +317,42 @@ TEST(ChecksumReader, ServesConsecutiveCalls) {
   EXPECT_EQ(next, data.substr(static_cast<std::size_t>(at + kChunk), 10));
 }
 
+// Blocks handed out with their bytes: the CRC and the bytes of each, mixed
+// with the calls that go through ChunkBuffer, which blocks leave alone; a
+// full block pumps once and moves the bar by 655, a short one by its
+// hundreds; a block past the end raises.
+TEST(ChecksumReader, HandsOutBlocksWithTheirBytes) {
+  constexpr std::size_t kChunk = 65536;
+  TempDir dir;
+  const std::string data = RandomBytes(9 * kChunk + 12345, 10);
+  const std::string path = dir.Write("data", data);
+  FakeServices ui;
+  ChecksumReader reader(File::OpenRead(path));
+  const std::size_t counts[] = {kChunk, 7, kChunk, kChunk, 0, 99, 12345 - 7 - 99};
+  std::size_t at = 0;
+  std::memset(ChunkBuffer, 0x5A, kChunk);
+  for (std::size_t i = 0; i < std::size(counts); ++i) {
+    SCOPED_TRACE(testing::Message() << "block " << i);
+    const std::size_t n = counts[i];
+    const std::string expected = data.substr(at, n);
+    const ChecksumReader::Block block = i % 2 ? reader.Block16(ui, n) : reader.Block32(ui, n);
+    EXPECT_EQ(block.crc, i % 2 ? std::uint32_t{BitCrc16(expected)} : BitCrc32(expected));
+    EXPECT_EQ(std::string(block.bytes.begin(), block.bytes.end()), expected);
+    EXPECT_EQ(ChunkBuffer[0], 0x5A);
+    at += n;
+    if (i == 3) {
+      // A whole-range call in between goes on where the blocks stand.
+      EXPECT_EQ(reader.Crc32(ui, 6 * kChunk), BitCrc32(data.substr(at, 6 * kChunk)));
+      at += 6 * kChunk;
+      std::memset(ChunkBuffer, 0x5A, kChunk);
+    }
+  }
+  EXPECT_EQ(reader.Position(), static_cast<std::int64_t>(data.size()));
+  EXPECT_EQ(ui.pump_calls, 3 + 6);
+  EXPECT_EQ(ui.ProgressPosition(), 9 * 655 + 12239 / 100);
+  EXPECT_THROW(reader.Block32(ui, 1), Error);
+}
+
 // An abort leaves the chunks it skipped, and the bytes read ahead, to the
 // next call; a range past the end still raises.
 TEST(ChecksumReader, KeepsTheAbortAndEndOfFileRulesAcrossCalls) {
