@@ -38,7 +38,7 @@ class ApplyRepairFileTest : public testing::Test {
     return ApplyRepairFile(ui, state, repair_path);
   }
   std::string Damaged() { return TempDir::Read(damaged_path); }
-  static std::string RepairLine(std::uint32_t offset, std::size_t length) {
+  static std::string RepairLine(std::uint64_t offset, std::size_t length) {
     return "アドレス" + HexText(offset, 8) + "から" + std::to_string(length) +
            "byteの修復を行います";
   }
@@ -144,7 +144,9 @@ TEST_F(ApplyRepairFileTest, AppliesTheOneByteRecordOf65537Bytes) {
   EXPECT_EQ(GetCurrentDir() + "/", dir.path() + "/");
 }
 
-TEST_F(ApplyRepairFileTest, OlderAndUnsealedFormsApply) {
+// Besides "zkr32": the older and unsealed forms, and "zkr64", which a
+// "zkc64" info file gets whatever its size.
+TEST_F(ApplyRepairFileTest, OtherFormsApply) {
   const std::string good = test::RandomBytes(300000, 23);
   const std::vector<test::Record> records = test::RecordsOf(good, {1, 4});
   struct Case {
@@ -152,7 +154,8 @@ TEST_F(ApplyRepairFileTest, OlderAndUnsealedFormsApply) {
     std::uint32_t whole_crc;
   };
   for (const Case c : {Case{RepairForm::Zkr2, test::RefCrc16(good)},
-                       Case{RepairForm::Zkr32WithoutSelfCrc, test::RefCrc32(good)}}) {
+                       Case{RepairForm::Zkr32WithoutSelfCrc, test::RefCrc32(good)},
+                       Case{RepairForm::Zkr64, test::RefCrc32(good)}}) {
     ui = FakeServices();
     dir.Write("movie.avi", test::Damage(good, {1, 4}));
     EXPECT_EQ(Apply(test::RepairBytes(c.form, 300000, "movie.avi", c.whole_crc, records)),
@@ -286,6 +289,11 @@ TEST_F(ApplyRepairFileTest, RefusalsLeaveTheDamagedFileUntouched) {
   const auto sealed_with = [&](const std::vector<test::Record>& records) {
     return test::RepairBytes(RepairForm::Zkr32, 200000, "movie.avi", crc, records);
   };
+  const auto wide_with = [&](const std::vector<test::Record>& records) {
+    return test::RepairBytes(RepairForm::Zkr64, 200000, "movie.avi", crc, records);
+  };
+  const std::string wide = wide_with(records);
+  const std::uint64_t k4G = std::uint64_t{1} << 32;
   struct Case {
     const char* what;
     std::string repair;
@@ -313,6 +321,19 @@ TEST_F(ApplyRepairFileTest, RefusalsLeaveTheDamagedFileUntouched) {
       {"a block beyond S that is not the first one",
        sealed_with({{0xFFFF0000u, std::string(65535, 'x')}}), kDamagedLine},
       {"a gap beyond S", sealed_with({{262144, block(0)}, {393216, "x"}}), kDamagedLine},
+      // "zkr64": the same checks, on the split fields.
+      {"zkr64 one byte short", wide.substr(0, wide.size() - 1), kDamagedLine},
+      {"zkr64 one byte more", wide + '\0', kDamagedLine},
+      {"zkr64 with a changed byte", with(wide, 300, "\x01\x02"), kDamagedLine},
+      {"zkr64 with a changed self-CRC",
+       with(wide, wide.size() - 4, test::Le32(~test::U32At(wide, wide.size() - 4))), kDamagedLine},
+      {"zkr64 with S's high half set", with(wide, 5, "\x01"), "ファイルサイズが一致しません"},
+      {"zkr64 with R - 1's high half set", with(wide, 22, "\x01"), kDamagedLine},
+      // Sealed, and the right blocks by their low halves: the high half of
+      // an offset puts a record past S, where only the blocks from S on
+      // may go.
+      {"zkr64 with a record 4 GiB past its block",
+       wide_with({{0, block(0)}, {k4G + 131072, block(2)}}), kDamagedLine},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <string_view>
+#include <tuple>
 
 #include "core/error.h"
 #include "core/file.h"
@@ -50,7 +52,7 @@ class MakeRepairFileTest : public testing::Test {
     EXPECT_EQ(ui.lines[1], kStartLine);
     return {ui.lines.begin() + std::min<std::size_t>(2, ui.lines.size()), ui.lines.end()};
   }
-  static std::string MismatchLine(std::uint32_t offset, std::size_t length) {
+  static std::string MismatchLine(std::uint64_t offset, std::size_t length) {
     return "アドレス" + HexText(offset, 8) + "から" + std::to_string(length) +
            "byte以内にcrcの不一致点を検出";
   }
@@ -62,19 +64,35 @@ struct DamageCase {
 };
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.size << " bytes"; }
 
+// Both CRC widths: a "zkc32" info file gets "zkr32" with CRC-32s and a
+// self-CRC, an older "ZKC" one "ZKR2" with CRC-16s. The whole-file CRC is
+// put together from the block CRCs and the self-CRC from the records as
+// written, so both are held against the references over the bytes.
 class MakeRepairFileDamage : public MakeRepairFileTest,
-                             public testing::WithParamInterface<DamageCase> {};
+                             public testing::WithParamInterface<std::tuple<InfoForm, DamageCase>> {
+};
 
 TEST_P(MakeRepairFileDamage, RecordsEveryDifferingBlock) {
-  const DamageCase& c = GetParam();
+  const auto& [form, c] = GetParam();
+  const bool crc16 = form == InfoForm::Zkc;
   const std::string good = test::RandomBytes(c.size, static_cast<unsigned>(c.size));
   const std::string damaged = test::Damage(good, c.blocks);
 
-  EXPECT_EQ(Run(damaged, good), Outcome::Done);
+  EXPECT_EQ(Run(damaged, good, form), Outcome::Done);
 
+  const std::string repair = TempDir::Read(repair_path);
+  ASSERT_GE(repair.size(), 288u);
+  if (crc16) {
+    EXPECT_EQ(test::U16At(repair, 18), test::RefCrc16(good));
+  } else {
+    EXPECT_EQ(test::U32At(repair, 18), test::RefCrc32(good));
+    EXPECT_EQ(test::U32At(repair, repair.size() - 4),
+              test::RefCrc32(std::string_view(repair).substr(0, repair.size() - 4)));
+  }
   const std::vector<test::Record> records = test::RecordsOf(good, c.blocks);
-  EXPECT_EQ(TempDir::Read(repair_path), test::RepairBytes(RepairForm::Zkr32, c.size, "movie.avi",
-                                                          test::RefCrc32(good), records));
+  EXPECT_TRUE(repair ==
+              test::RepairBytes(crc16 ? RepairForm::Zkr2 : RepairForm::Zkr32, c.size, "movie.avi",
+                                crc16 ? test::RefCrc16(good) : test::RefCrc32(good), records));
   std::vector<std::string> want;
   for (const test::Record& r : records) want.push_back(MismatchLine(r.offset, r.data.size()));
   want.insert(want.end(), {"完了", "生成された", repair_path, "を破損ファイル側に送ってください"});
@@ -87,11 +105,16 @@ TEST_P(MakeRepairFileDamage, RecordsEveryDifferingBlock) {
   EXPECT_EQ(GetCurrentDir() + "/", dir.path() + "/");
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, MakeRepairFileDamage,
-                         testing::Values(DamageCase{65535, {0}}, DamageCase{65536, {0}},
-                                         DamageCase{65537, {1}}, DamageCase{65537, {0, 1}},
-                                         DamageCase{1234567, {0, 7, 18}},
-                                         DamageCase{3 * 1048576 + 4321, {3, 20, 47, 48}}));
+// Sizes around one block, and others that end anywhere in a block.
+INSTANTIATE_TEST_SUITE_P(
+    Damage, MakeRepairFileDamage,
+    testing::Combine(testing::Values(InfoForm::Zkc32, InfoForm::Zkc),
+                     testing::Values(DamageCase{1, {0}}, DamageCase{65535, {0}},
+                                     DamageCase{65536, {0}}, DamageCase{65537, {1}},
+                                     DamageCase{65537, {0, 1}}, DamageCase{99991, {1}},
+                                     DamageCase{524287, {0, 7}}, DamageCase{786433, {5, 12}},
+                                     DamageCase{1000003, {2, 15}}, DamageCase{1234567, {0, 7, 18}},
+                                     DamageCase{3 * 1048576 + 4321, {3, 20, 47, 48}})));
 
 TEST_F(MakeRepairFileTest, TheLastByteOf65537GivesA309ByteRepairFile) {
   const std::string good = test::RandomBytes(65537, 7);
@@ -180,7 +203,7 @@ TEST_F(MakeRepairFileTest, ASmallerGoodFileIsRefused) {
   EXPECT_FALSE(RepairFileExists());
 }
 
-TEST_F(MakeRepairFileTest, OlderInfoFormsAreRead) {
+TEST_F(MakeRepairFileTest, OtherInfoFormsAreRead) {
   const std::string good = test::RandomBytes(300000, 8);
   const std::string damaged = test::Damage(good, {0, 4});
   const std::vector<test::Record> records = test::RecordsOf(good, {0, 4});
@@ -192,6 +215,11 @@ TEST_F(MakeRepairFileTest, OlderInfoFormsAreRead) {
   ASSERT_EQ(Run(damaged, good, InfoForm::Zkc32WithoutSelfCrc), Outcome::Done);
   EXPECT_EQ(TempDir::Read(repair_path), test::RepairBytes(RepairForm::Zkr32, 300000, "movie.avi",
                                                           test::RefCrc32(good), records));
+
+  // "zkc64" is answered by "zkr64", whatever the size.
+  ASSERT_EQ(Run(damaged, good, InfoForm::Zkc64), Outcome::Done);
+  EXPECT_EQ(TempDir::Read(repair_path), test::RepairBytes(RepairForm::Zkr64, 300000, "movie.avi",
+                                                          test::RefCrc32(good), records));
 }
 
 TEST_F(MakeRepairFileTest, RefusesInfoFilesThatFailTheirChecks) {
@@ -202,6 +230,15 @@ TEST_F(MakeRepairFileTest, RefusesInfoFilesThatFailTheirChecks) {
   changed[20] ^= 1;
   std::string zkc_tail = old;
   zkc_tail[3] = 'x';
+  // "zkc64" for a small file: not what step 1 writes, but read alike.
+  const std::string wide = test::InfoBytes(InfoForm::Zkc64, "movie.avi", data);
+  const auto with = [](std::string bytes, std::size_t at, const std::string& field) {
+    return bytes.replace(at, field.size(), field);
+  };
+  const auto flipped = [](std::string bytes, std::size_t at) {
+    bytes.at(at) ^= 1;
+    return bytes;
+  };
   struct Case {
     std::string info;
     std::string line;
@@ -216,6 +253,14 @@ TEST_F(MakeRepairFileTest, RefusesInfoFilesThatFailTheirChecks) {
       {old + '\0', "情報ファイルが不完全です"},
       {old.substr(0, old.size() - 1), "情報ファイルが不完全です"},
       {changed, "情報ファイルが破損しています"},
+      {wide.substr(0, wide.size() - 1), "情報ファイルが不完全です"},
+      {wide.substr(0, wide.size() - 5), "情報ファイルが不完全です"},
+      // S's high half counts: 4 GiB + 70,000 bytes take other lengths.
+      {with(wide, 5, "\x01"), "情報ファイルが不完全です"},
+      // An S that no form describes, without its entries being asked for.
+      {with(wide, 5, test::Le32(0xFFFFFFFFu)), "情報ファイルが不完全です"},
+      {flipped(wide, 276), "情報ファイルが破損しています"},
+      {flipped(wide, wide.size() - 1), "情報ファイルが破損しています"},
   };
   dir.Write("movie.avi", data + "x");
   for (const Case& c : cases) {

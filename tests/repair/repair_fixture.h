@@ -88,49 +88,75 @@ inline std::string NameField(const std::string& name) {
   return name + std::string(256 - name.size(), '\0');
 }
 
-enum class InfoForm { Zkc32, Zkc32WithoutSelfCrc, Zkc };
+enum class InfoForm { Zkc32, Zkc32WithoutSelfCrc, Zkc64, Zkc };
+
+// An info file in one of the CRC-32 forms for a file of `size` bytes whose
+// block entries are `entries`: for files too large to hold, whose entries
+// the test works out without reading them. "zkc64" splits S: its low half
+// where "zkc32" has S, its high half right after the magic.
+inline std::string InfoBytes(InfoForm form, const std::string& name, std::uint64_t size,
+                             const std::vector<std::uint32_t>& entries) {
+  if (form == InfoForm::Zkc) throw std::logic_error("the CRC-16 form is built from the data");
+  const bool wide = form == InfoForm::Zkc64;
+  std::string out = wide ? "zkc64" : "zkc32";
+  out += Le32(wide ? static_cast<std::uint32_t>(size >> 32) : 0) + '\0';
+  out += Le32(static_cast<std::uint32_t>(size)) + '\0' + static_cast<char>(name.size()) +
+         NameField(name);
+  for (std::uint32_t entry : entries) out += Le32(entry);
+  if (form != InfoForm::Zkc32WithoutSelfCrc) out += Le32(RefCrc32(out));
+  return out;
+}
 
 // An info file describing `data` under the recorded name `name`.
 inline std::string InfoBytes(InfoForm form, const std::string& name, const std::string& data) {
-  const auto size = static_cast<std::uint32_t>(data.size());
-  std::string out = form == InfoForm::Zkc ? std::string("ZKC\0\0", 5) : std::string("zkc32");
-  out +=
-      std::string(5, '\0') + Le32(size) + '\0' + static_cast<char>(name.size()) + NameField(name);
   if (form == InfoForm::Zkc) {
+    std::string out = std::string("ZKC\0\0", 5) + std::string(5, '\0') +
+                      Le32(static_cast<std::uint32_t>(data.size())) + '\0' +
+                      static_cast<char>(name.size()) + NameField(name);
     for (std::size_t at = 0; at < data.size(); at += kBlock)
       out += Le16(RefCrc16(std::string_view(data).substr(at, kBlock)));
     return out;
   }
+  std::vector<std::uint32_t> entries;
   for (std::size_t i = 0; i <= data.size() / kBlock; ++i)
-    out += Le32(RefCrc32(std::string_view(data).substr(std::min(i * kBlock, data.size()), kBlock)));
-  if (form == InfoForm::Zkc32) out += Le32(RefCrc32(out));
-  return out;
+    entries.push_back(
+        RefCrc32(std::string_view(data).substr(std::min(i * kBlock, data.size()), kBlock)));
+  return InfoBytes(form, name, data.size(), entries);
 }
 
 struct Record {
-  std::uint32_t offset;
+  std::uint64_t offset;
   std::string data;
 };
 
-enum class RepairForm { Zkr32, Zkr32WithoutSelfCrc, Zkr2 };
+enum class RepairForm { Zkr32, Zkr32WithoutSelfCrc, Zkr64, Zkr2 };
 
 // A repair file with the records `records`, each at its fixed stride.
-inline std::string RepairBytes(RepairForm form, std::uint32_t size, const std::string& name,
+// "zkr64" splits what outgrows its field: S as "zkc64" does, R - 1 into
+// bytes 16 and 22, each record's block offset into bytes 0 and 4 of its
+// head (48 bits). The other forms take the low halves.
+inline std::string RepairBytes(RepairForm form, std::uint64_t size, const std::string& name,
                                std::uint32_t whole_crc, const std::vector<Record>& records) {
   const bool crc32 = form != RepairForm::Zkr2;
-  std::string out = crc32 ? std::string("zkr32") : std::string("ZKR2\0", 5);
-  out += std::string(5, '\0') + Le32(size) + '\0' + static_cast<char>(name.size());
-  out += Le16(static_cast<std::uint16_t>(records.size() - 1));
-  out += crc32 ? Le32(whole_crc) + std::string(10, '\0')
+  const bool wide = form == RepairForm::Zkr64;
+  const std::uint64_t last = records.size() - 1;
+  std::string out = !crc32 ? std::string("ZKR2\0", 5) : wide ? "zkr64" : "zkr32";
+  out += Le32(wide ? static_cast<std::uint32_t>(size >> 32) : 0) + '\0';
+  out += Le32(static_cast<std::uint32_t>(size)) + '\0' + static_cast<char>(name.size());
+  out += Le16(static_cast<std::uint16_t>(last));
+  out += crc32 ? Le32(whole_crc) + Le16(wide ? static_cast<std::uint16_t>(last >> 16) : 0) +
+                     std::string(8, '\0')
                : Le16(static_cast<std::uint16_t>(whole_crc)) + std::string(12, '\0');
   out += NameField(name);
   for (std::size_t r = 0; r < records.size(); ++r) {
+    const std::uint64_t offset = records[r].offset;
     out.resize(288 + 65552 * r, '\0');
-    out += Le32(records[r].offset) + std::string(2, '\0') +
+    out += Le32(static_cast<std::uint32_t>(offset)) +
+           Le16(wide ? static_cast<std::uint16_t>(offset >> 32) : 0) +
            Le32(static_cast<std::uint32_t>(records[r].data.size())) + std::string(6, '\0');
     out += records[r].data;
   }
-  if (form == RepairForm::Zkr32) out += Le32(RefCrc32(out));
+  if (form == RepairForm::Zkr32 || form == RepairForm::Zkr64) out += Le32(RefCrc32(out));
   return out;
 }
 
@@ -138,8 +164,7 @@ inline std::string RepairBytes(RepairForm form, std::uint32_t size, const std::s
 inline std::vector<Record> RecordsOf(const std::string& good,
                                      const std::vector<std::size_t>& blocks) {
   std::vector<Record> records;
-  for (std::size_t i : blocks)
-    records.push_back({static_cast<std::uint32_t>(i * kBlock), good.substr(i * kBlock, kBlock)});
+  for (std::size_t i : blocks) records.push_back({i * kBlock, good.substr(i * kBlock, kBlock)});
   return records;
 }
 
