@@ -151,8 +151,10 @@ Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path
       whole_crc = info.crc32 ? Crc32Combine(whole_crc, crc, length)
                              : Crc16Combine(static_cast<std::uint16_t>(whole_crc),
                                             static_cast<std::uint16_t>(crc), length);
-      const std::uint32_t recorded_crc = info.crc32 ? state.BlockCrc32[i] : state.BlockCrc16[i];
-      const bool differs = i >= recorded_blocks || crc != recorded_crc;
+      // The block tables hold the info file's entries only: blocks beyond
+      // them have no entry to compare.
+      const bool differs =
+          i >= recorded_blocks || crc != (info.crc32 ? state.BlockCrc32[i] : state.BlockCrc16[i]);
       if (differs) {
         if (!repair) {
           repair.emplace(repair_path);

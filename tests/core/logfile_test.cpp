@@ -1,8 +1,12 @@
 #include "core/logfile.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/error.h"
+#include "core/file.h"
 #include "support/temp_dir.h"
 
 namespace zk {
@@ -27,6 +31,24 @@ TEST(SaveLogFile, Utf8WhenALineLacksACp932Form) {
 TEST(SaveLogFile, UncreatableFileRaises) {
   TempDir dir;
   EXPECT_THROW(SaveLogFile(dir / "missing/log.txt", {"x"}), Error);
+}
+
+// A save that fails (a full disk at its write, or at the flush) leaves the
+// older file of the name as it was, and nothing else in the folder.
+TEST(SaveLogFile, AFailedSaveKeepsTheOlderFile) {
+  TempDir dir;
+  const std::string path = dir.Write("log.txt", "the older log");
+  for (const FileOp op : {FileOp::Write, FileOp::Sync}) {
+    SCOPED_TRACE(op == FileOp::Write ? "write" : "flush");
+    FileFaultReset();
+    FileFaultArm(op, 1, ENOSPC);
+    EXPECT_THROW(SaveLogFile(path, {"a new line"}), Error);
+    FileFaultReset();
+    EXPECT_EQ(TempDir::Read(path), "the older log");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 }  // namespace
