@@ -88,6 +88,9 @@ Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path
   const std::optional<InfoFile> read = ReadInfoFile(ui, state, info_bytes, info_length, outcome);
   if (!read) return outcome;
   const InfoFile& info = *read;
+  // The bar showed the info file's check; a run that ends before the good
+  // file's pass (a cancelled dialog, a refusal) must not look finished.
+  ui.SetProgressPosition(0);
 
   // The good file, by the recorded name in the info file's folder.
   const std::string name = UpToZero(info.recorded);

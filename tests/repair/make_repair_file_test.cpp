@@ -296,6 +296,8 @@ TEST_F(MakeRepairFileTest, AMissingGoodFileIsAskedFor) {
   EXPECT_EQ(ui.dialogs[0].file_name, "movie.avi");
   EXPECT_EQ(LinesAfterStart(),
             (std::vector<std::string>{"「movie.avi」が存在しません", "中止しました"}));
+  // The info file's check filled the bar; the cancelled run empties it.
+  EXPECT_EQ(test::Distinct(ui.positions), (std::vector<std::int64_t>{0, 2, 0}));
 
   // A chosen file is compared; the repair file still names the recorded one.
   TempDir elsewhere;
