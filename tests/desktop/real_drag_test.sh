@@ -106,6 +106,11 @@ wait_for 30 test -f "$info" || fail "no info file after the drop: $(ls "$work/da
 # The function ends with its box.
 wait_for 30 find_window --name '^情報$' || fail "no box after the info file was written"
 kill "$zkzk_pid"
+# Its box must be gone before step 3 waits for a box of its own: a box of
+# the closing window found there would end the wait before the repair ends.
+wait "$zkzk_pid" 2>/dev/null || true
+no_box() { ! xdotool search --onlyvisible --name '^情報$' >/dev/null 2>&1; }
+wait_for 30 no_box || fail "the first window's box did not go away"
 
 # --- 2. the good side ---
 cp "$info" "$work/good/"
