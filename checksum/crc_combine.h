@@ -12,4 +12,15 @@ namespace zk {
 std::uint32_t Crc32Combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t len_b);
 std::uint16_t Crc16Combine(std::uint16_t crc_a, std::uint16_t crc_b, std::uint64_t len_b);
 
+// Either width by a flag, for the callers that handle both forms of the
+// block repair: CRC-32 for `crc32`, else the CRC-16 in the low bits.
+// EmptyCrc is the CRC of no bytes, the start of a combination.
+inline std::uint32_t EmptyCrc(bool crc32) { return crc32 ? 0u : 0xFFFFu; }
+inline std::uint32_t CrcCombine(bool crc32, std::uint32_t crc_a, std::uint32_t crc_b,
+                                std::uint64_t len_b) {
+  return crc32 ? Crc32Combine(crc_a, crc_b, len_b)
+               : Crc16Combine(static_cast<std::uint16_t>(crc_a), static_cast<std::uint16_t>(crc_b),
+                              len_b);
+}
+
 }  // namespace zk

@@ -47,6 +47,11 @@ std::vector<std::uint8_t> ReadInfoBytes(const std::string& path, std::uint64_t& 
   return bytes;
 }
 
+// The CRC-32 of bytes in memory.
+std::uint32_t Crc32Of(const void* bytes, std::size_t n) {
+  return crc::Crc32Update(0xFFFFFFFFu, bytes, n) ^ 0xFFFFFFFFu;
+}
+
 // The head of the repair file: magic, S, L, the last record index, the
 // whole-file CRC and the recorded name; every gap zero. "zkr64" splits S
 // and R - 1 as "zkc64" splits S.
@@ -137,7 +142,7 @@ Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path
   // The whole-file CRC, block by block (the CRC of no bytes to begin with),
   // and the CRC of the records as written, which with the final head gives
   // the repair file's own CRC.
-  std::uint32_t whole_crc = info.crc32 ? 0u : 0xFFFFu;
+  std::uint32_t whole_crc = EmptyCrc(info.crc32);
   std::uint32_t records_crc = 0;
   std::uint64_t records_length = 0;
   {
@@ -151,9 +156,7 @@ Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path
       const ChecksumReader::Block block =
           info.crc32 ? reader.Block32(ui, length) : reader.Block16(ui, length);
       const std::uint32_t crc = block.crc;
-      whole_crc = info.crc32 ? Crc32Combine(whole_crc, crc, length)
-                             : Crc16Combine(static_cast<std::uint16_t>(whole_crc),
-                                            static_cast<std::uint16_t>(crc), length);
+      whole_crc = CrcCombine(info.crc32, whole_crc, crc, length);
       // The block tables hold the info file's entries only: blocks beyond
       // them have no entry to compare.
       const bool differs =
@@ -178,8 +181,7 @@ Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path
         out.Write(block.bytes.data(), block.bytes.size());
         if (info.crc32) {
           // The record's data is the block just summed: its CRC is `crc`.
-          const std::uint32_t head_crc =
-              crc::Crc32Update(0xFFFFFFFFu, head, sizeof head) ^ 0xFFFFFFFFu;
+          const std::uint32_t head_crc = Crc32Of(head, sizeof head);
           const std::uint32_t record_crc = Crc32Combine(head_crc, crc, length);
           records_crc = Crc32Combine(records_crc, record_crc, kRecordHeadSize + length);
         }
@@ -214,8 +216,7 @@ Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path
   out.Seek(0);
   out.Write(header.bytes, sizeof header.bytes);
   if (info.crc32) {
-    const std::uint32_t header_crc =
-        crc::Crc32Update(0xFFFFFFFFu, header.bytes, sizeof header.bytes) ^ 0xFFFFFFFFu;
+    const std::uint32_t header_crc = Crc32Of(header.bytes, sizeof header.bytes);
     WriteU32At(out, static_cast<std::int64_t>(kRepairHeaderSize + records_length),
                Crc32Combine(header_crc, records_crc, records_length));
   }

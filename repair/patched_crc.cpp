@@ -157,13 +157,8 @@ PatchedFile PatchedCrc(Services& ui, bool crc32, std::span<const RecordHead> hea
 }
 
 std::uint32_t CombinePieces(bool crc32, std::span<const Piece> pieces) {
-  // The CRC of no bytes: 0 for CRC-32, the initial register for CRC-16.
-  std::uint32_t crc = crc32 ? 0u : 0xFFFFu;
-  for (const Piece& piece : pieces) {
-    crc = crc32 ? Crc32Combine(crc, piece.crc, piece.length)
-                : Crc16Combine(static_cast<std::uint16_t>(crc),
-                               static_cast<std::uint16_t>(piece.crc), piece.length);
-  }
+  std::uint32_t crc = EmptyCrc(crc32);
+  for (const Piece& piece : pieces) crc = CrcCombine(crc32, crc, piece.crc, piece.length);
   return crc;
 }
 
