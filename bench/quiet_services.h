@@ -24,10 +24,6 @@ class QuietServices : public Services {
   void SetOpenDialogFileName(const std::string&) override {}
   std::optional<std::string> ExecuteOpenDialog() override { return std::nullopt; }
   void ProcessMessages() override {}
-  // The options as the window starts.
-  CrcWidth SelectedCrcWidth() const override { return CrcWidth::Crc32; }
-  std::uint32_t CutSizeKib() const override { return 256; }
-  DummyNaming DummyNamingOptions() const override { return {}; }
 
  protected:
   void AppendLogLine(const std::string&) override {}

@@ -10,12 +10,9 @@
 
 namespace zk::cli {
 
-// What the window's option controls and dialogs would answer, fixed by the
-// command line for the whole run.
+// What the window's boxes and dialogs would answer, fixed by the command
+// line for the whole run.
 struct Answers {
-  CrcWidth crc_width = CrcWidth::Crc32;
-  std::uint32_t cut_size_kib = 256;
-  DummyNaming dummy_naming;
   bool yes = false;                   // the answer to every Yes/No box
   std::optional<std::string> choose;  // the open dialog's pick; none cancels
 };
@@ -48,9 +45,6 @@ class CliServices : public Services {
   void SetOpenDialogFileName(const std::string& name) override { dialog_file_name_ = name; }
   std::optional<std::string> ExecuteOpenDialog() override { return answers_.choose; }
   void ProcessMessages() override;
-  CrcWidth SelectedCrcWidth() const override { return answers_.crc_width; }
-  std::uint32_t CutSizeKib() const override { return answers_.cut_size_kib; }
-  DummyNaming DummyNamingOptions() const override { return answers_.dummy_naming; }
 
  protected:
   void AppendLogLine(const std::string& line) override;

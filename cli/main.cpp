@@ -1,6 +1,6 @@
 // zkzk-cli: the drop-and-dispatch of the window, headless. Each PATH is one
-// dropped item; the option controls and the answers to boxes and dialogs
-// come from the command line.
+// dropped item; the options and the answers to boxes and dialogs come from
+// the command line.
 
 #include <unistd.h>
 
@@ -17,6 +17,7 @@
 #include "core/error.h"
 #include "core/file.h"
 #include "core/logfile.h"
+#include "shell/command_line_paths.h"
 #include "shell/dispatch.h"
 
 namespace {
@@ -74,36 +75,11 @@ Exit status:
   return text;
 }
 
-// The functions make the folder of the file they work on the current one,
-// and the window hands them full paths; so every path given here is made
-// absolute before the run. Only "." parts and repeated slashes go: ".."
-// stays, since a link may stand before it.
-std::string AbsolutePath(const std::string& path, const std::string& current_dir) {
-  if (path.empty()) return path;
-  const std::string full = path.front() == '/' ? path : current_dir + "/" + path;
-  std::string result;
-  std::size_t start = 0;
-  while (start <= full.size()) {
-    std::size_t end = full.find('/', start);
-    if (end == std::string::npos) end = full.size();
-    const std::string part = full.substr(start, end - start);
-    if (!part.empty() && part != ".") result += "/" + part;
-    start = end + 1;
-  }
-  if (result.empty()) return "/";
-  // A trailing slash says "a folder"; keep it, as a drop would.
-  if (full.back() == '/') result += '/';
-  return result;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string function;
   std::vector<std::string> paths;
-  std::string crc = "32";
-  std::string cut_kib = "256";
-  std::string unit = "Byte";
   std::string choose;
   std::string save_log;
   zk::cli::Answers answers;
@@ -120,24 +96,22 @@ int main(int argc, char** argv) {
       ->type_name("")
       ->check(CLI::IsMember(function_names).description(""));
   app.add_option("PATH", paths, "Files and folders, as dropped items")->required()->type_name("");
-  app.add_option("--crc", crc, "CRC width of crc-list and tag")
-      ->type_name("BITS")
-      ->check(CLI::IsMember({"16", "32"}))
-      ->capture_default_str();
-  app.add_option("--cut-kib", cut_kib, "KiB that cut removes")
-      ->type_name("KIB")
-      ->check(CLI::IsMember({"1", "2", "4", "8", "16", "32", "64", "128", "256", "512", "1024",
-                             "2048", "4096", "8192", "16384"}))
-      ->capture_default_str();
-  app.add_option("--prefix", answers.dummy_naming.prefix, "Text put before dummy file names")
-      ->type_name("TEXT");
-  app.add_option("--ext", answers.dummy_naming.extension, "Extension of dummy files")
-      ->type_name("TEXT")
-      ->capture_default_str();
-  app.add_option("--unit", unit, "Size unit in dummy file names")
-      ->type_name("UNIT")
-      ->check(CLI::IsMember({"Byte", "KB", "MB"}))
-      ->capture_default_str();
+  // The functions' options, from their declarations: one flag each.
+  const std::vector<const zk::OptionDeclaration*> options = zk::AllOptions();
+  std::vector<std::string> option_values(options.size());
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const zk::OptionDeclaration& option = *options[i];
+    option_values[i] = option.default_value;
+    CLI::Option* flag =
+        app.add_option(std::string("--") + option.flag, option_values[i], option.help)
+            ->type_name(option.value_name);
+    if (!option.choices.empty()) {
+      std::vector<std::string> allowed;
+      for (const zk::OptionChoice& choice : option.choices) allowed.push_back(choice.value);
+      flag->check(CLI::IsMember(allowed));
+    }
+    if (*option.default_value != '\0') flag->capture_default_str();
+  }
   app.add_flag("--yes", answers.yes, "Answer Yes to every Yes/No question (else No)");
   app.add_option("--choose", choose,
                  "The file picked whenever a function asks for one (else it is cancelled)")
@@ -155,32 +129,31 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
-  const std::string current_dir = zk::GetCurrentDir();
-  for (std::string& path : paths) path = AbsolutePath(path, current_dir);
-  if (!choose.empty()) answers.choose = AbsolutePath(choose, current_dir);
-  if (!save_log.empty()) save_log = AbsolutePath(save_log, current_dir);
-  answers.crc_width = crc == "16" ? zk::CrcWidth::Crc16 : zk::CrcWidth::Crc32;
-  answers.cut_size_kib = static_cast<std::uint32_t>(std::stoul(cut_kib));
-  answers.dummy_naming.unit = unit == "Byte" ? zk::SizeUnit::Byte
-                              : unit == "KB" ? zk::SizeUnit::KB
-                                             : zk::SizeUnit::MB;
-  const int fsel_index = FunctionNames().at(function);
+  // The functions report the paths they were given; made absolute here, a
+  // log reads the same whichever folder the command ran in.
+  const std::string current_folder = zk::CurrentFolder();
+  for (std::string& path : paths) path = zk::DropPathFromArgument(path, current_folder);
+  if (!choose.empty()) answers.choose = zk::DropPathFromArgument(choose, current_folder);
+  if (!save_log.empty()) save_log = zk::DropPathFromArgument(save_log, current_folder);
+  zk::OptionValues values;
+  for (std::size_t i = 0; i < options.size(); ++i) values.Set(*options[i], option_values[i]);
+  const int function_index = FunctionNames().at(function);
 
   zk::cli::CliServices ui(answers, isatty(STDERR_FILENO) == 1, !save_log.empty());
   zk::cli::InstallInterruptHandler();
-  zk::Session session;
 
   int status = kExitDone;
   try {
     if (dry_run) {
-      const bool collected = zk::CollectDrop(session.drop, paths);
-      for (const std::string& file : session.drop.Files()) std::puts(file.c_str());
+      std::vector<std::string> files;
+      const bool collected = zk::CollectDrop(files, paths);
+      for (const std::string& file : files) std::puts(file.c_str());
       if (!collected) {
         ui.Log(zk::TooManyFilesText());
         status = kExitNotDone;
       }
     } else {
-      const zk::Outcome outcome = zk::RunDrop(ui, session, paths, fsel_index);
+      const zk::Outcome outcome = zk::RunDrop(ui, paths, function_index, values);
       status = outcome == zk::Outcome::Done ? kExitDone : kExitNotDone;
     }
   } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checksum/crc_width.h"
 #include "core/services.h"
 
 namespace zk {

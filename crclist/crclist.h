@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "core/request.h"
 #include "core/services.h"
 
 namespace zk {
@@ -19,6 +20,8 @@ namespace zk {
 // ever shown) and the report ends with "中止しました".
 Outcome ListCrc16(Services& ui, std::span<const std::string> files);
 Outcome ListCrc32(Services& ui, std::span<const std::string> files);
+// The report of the request's files, in the width of the CRC width option.
+Outcome ListCrc(Services& ui, const Request& request);
 
 // The verification: reads the CRC list at `path`, makes its folder the
 // current one, and checks every listed file there: "◎ " (the CRC matches),
@@ -27,5 +30,7 @@ Outcome ListCrc32(Services& ui, std::span<const std::string> files);
 // "CRCリストのフォーマットが不正です", when the file is no CRC list or lists
 // nothing. On abort, the file being summed gets no mark.
 Outcome VerifyCrcList(Services& ui, const std::string& path);
+// The verification of the request's one file.
+Outcome VerifyCrcList(Services& ui, const Request& request);
 
 }  // namespace zk

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "checksum/crc_width_option.h"
 #include "checksum/stream_crc.h"
 #include "core/file.h"
 #include "core/messages.h"
@@ -104,6 +105,11 @@ Outcome ListCrc16(Services& ui, std::span<const std::string> files) {
 
 Outcome ListCrc32(Services& ui, std::span<const std::string> files) {
   return ListCrc(ui, files, crclist::kCrc32List);
+}
+
+Outcome ListCrc(Services& ui, const Request& request) {
+  if (CrcWidthOf(request.options) == CrcWidth::Crc16) return ListCrc16(ui, request.files);
+  return ListCrc32(ui, request.files);
 }
 
 }  // namespace zk

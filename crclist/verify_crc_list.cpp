@@ -122,4 +122,8 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
   return differing + missing > 0 ? Outcome::Finding : Outcome::Done;
 }
 
+Outcome VerifyCrcList(Services& ui, const Request& request) {
+  return VerifyCrcList(ui, request.files.front());
+}
+
 }  // namespace zk

@@ -65,4 +65,8 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files) {
   return crctag::EndOfRun(ui, all_match);
 }
 
+Outcome CheckNameCrcTags(Services& ui, const Request& request) {
+  return CheckNameCrcTags(ui, request.files);
+}
+
 }  // namespace zk

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "checksum/crc_width.h"
+#include "core/request.h"
 #include "core/services.h"
 
 namespace zk {
@@ -18,14 +20,18 @@ namespace zk {
 // fails is logged and the run goes on (Finding at the end). On abort, the
 // file being summed keeps its name.
 Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWidth width);
+// The request's files, in the width of the CRC width option.
+Outcome TagNamesWithCrc(Services& ui, const Request& request);
 
 // Recomputes the CRC of every tagged file and logs "◎ " (equal) or "× "
 // (different) with its name; Finding when any differs. Renames nothing. On
 // abort, the file being summed gets no line.
 Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files);
+Outcome CheckNameCrcTags(Services& ui, const Request& request);
 
 // Asks first. Then takes the tags out of the names, logging each new full
 // path. A rename that fails is logged and the run goes on (Finding).
 Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files);
+Outcome RemoveNameCrcTags(Services& ui, const Request& request);
 
 }  // namespace zk

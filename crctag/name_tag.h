@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "checksum/crc_width.h"
 #include "core/services.h"
 
 namespace zk {

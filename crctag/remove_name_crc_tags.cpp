@@ -44,4 +44,8 @@ Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files) {
   return all_renamed ? Outcome::Done : Outcome::Finding;
 }
 
+Outcome RemoveNameCrcTags(Services& ui, const Request& request) {
+  return RemoveNameCrcTags(ui, request.files);
+}
+
 }  // namespace zk

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "checksum/crc_width_option.h"
 #include "core/messages.h"
 #include "core/path.h"
 #include "core/text.h"
@@ -62,6 +63,10 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
   }
 
   return crctag::EndOfRun(ui, all_renamed);
+}
+
+Outcome TagNamesWithCrc(Services& ui, const Request& request) {
+  return TagNamesWithCrc(ui, request.files, CrcWidthOf(request.options));
 }
 
 }  // namespace zk

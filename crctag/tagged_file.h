@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "checksum/crc_width.h"
 #include "core/services.h"
 
 namespace zk::crctag {

@@ -13,7 +13,7 @@
 
 namespace zk {
 
-Outcome CutFileTail(Services& ui, const std::string& path) {
+Outcome CutFileTail(Services& ui, const std::string& path, std::uint32_t cut_kib) {
   if (ui.MessageDlg(kCutQuestionText, MsgKind::Warning, MsgButtons::YesNo) != MsgResult::Yes) {
     ui.Log(kCancelledText);
     return Outcome::Cancelled;
@@ -21,7 +21,7 @@ Outcome CutFileTail(Services& ui, const std::string& path) {
 
   // A missing, read-only or foreign file fails here, before anything changes.
   File file = File::OpenReadWrite(path);
-  const std::uint64_t cut = std::uint64_t{ui.CutSizeKib()} * 1024;
+  const std::uint64_t cut = std::uint64_t{cut_kib} * 1024;
   const auto size = static_cast<std::uint64_t>(file.Size());
   if (cut > size) {
     file.Close();
@@ -35,6 +35,10 @@ Outcome CutFileTail(Services& ui, const std::string& path) {
   file.Close();
   ui.Log(kCutDoneText);
   return Outcome::Done;
+}
+
+Outcome CutFileTail(Services& ui, const Request& request) {
+  return CutFileTail(ui, request.files.front(), CutSizeKibOf(request.options));
 }
 
 }  // namespace zk

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
+#include "core/request.h"
 #include "core/services.h"
+#include "fileutil/options.h"
 
 namespace zk {
 
@@ -13,9 +16,11 @@ inline constexpr char kFileTooSmallText[] = "ファイルが小さすぎます";
 inline constexpr char kCutDoneText[] = "カット完了";
 inline constexpr char kDummyFinishedText[] = "終了しました";
 
-// Cuts ui.CutSizeKib() KiB off the end of the file at `path`, in place,
-// after asking. A file smaller than the cut is left as it is.
-Outcome CutFileTail(Services& ui, const std::string& path);
+// Cuts `cut_kib` KiB off the end of the file at `path`, in place, after
+// asking. A file smaller than the cut is left as it is.
+Outcome CutFileTail(Services& ui, const std::string& path, std::uint32_t cut_kib);
+// The function: the request's one file, by the cut size option.
+Outcome CutFileTail(Services& ui, const Request& request);
 
 // The 100 bytes of every dummy file: one line and its CR LF.
 inline constexpr char kDummyContent[] =
@@ -23,7 +28,9 @@ inline constexpr char kDummyContent[] =
     "///////////////////////////////////////\r\n";
 
 // Writes beside each of `files` a dummy file named after it and its size,
-// with the naming options of ui.DummyNamingOptions().
-Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files);
+// named as `naming` says.
+Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files, const DummyNaming& naming);
+// The function: the request's files, by the naming options.
+Outcome MakeDummyFiles(Services& ui, const Request& request);
 
 }  // namespace zk

@@ -78,34 +78,25 @@ std::string DummyFileName(const DummyNaming& naming, const std::string& file_nam
 
 }  // namespace
 
-Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files) {
+Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files,
+                       const DummyNaming& naming) {
   ui.SetProgressMax(static_cast<std::int64_t>(files.size()));
   ui.SetProgressPosition(0);
   ui.ClearLog();
-  const DummyNaming naming = ui.DummyNamingOptions();
   if (!UsableInName(naming.prefix) || !UsableInName(naming.extension)) {
     ui.Log(kBadNamingText);
     return Outcome::Refused;
   }
 
-  // Relative paths are taken against the current folder from before the
-  // run, which the loop changes.
-  std::string start_dir;
-  for (const std::string& path : files)
-    if (path.empty() || path[0] != '/') {
-      start_dir = GetCurrentDir() + "/";
-      break;
-    }
-
   Outcome outcome = Outcome::Done;
   std::int64_t done = 0;
   for (const std::string& path : files) {
-    const std::string absolute = !path.empty() && path[0] == '/' ? path : start_dir + path;
-    const std::string folder = ExtractFileDir(absolute);
-    SetCurrentDir(folder);
-    File dropped = File::OpenRead(absolute);
-    const std::string name = DummyFileName(naming, ExtractFileName(absolute),
-                                           static_cast<std::uint64_t>(dropped.Size()));
+    // A dummy file goes into the dropped file's folder: the path's folder
+    // part, or the current folder for a bare name.
+    const std::string folder = ExtractFileDir(path);
+    File dropped = File::OpenRead(path);
+    const std::string name =
+        DummyFileName(naming, ExtractFileName(path), static_cast<std::uint64_t>(dropped.Size()));
     const std::string dummy_path = folder + name;
 
     const bool kept = OccupantOf(dummy_path) == Occupant::Other;
@@ -126,6 +117,10 @@ Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files) {
 
   ui.Log(kDummyFinishedText);
   return outcome;
+}
+
+Outcome MakeDummyFiles(Services& ui, const Request& request) {
+  return MakeDummyFiles(ui, request.files, DummyNamingOf(request.options));
 }
 
 }  // namespace zk

@@ -44,9 +44,6 @@ class FuzzServices : public Services {
   void ProcessMessages() override {
     if (++pumps == abort_at_pump) SetAbortFlag(1);
   }
-  CrcWidth SelectedCrcWidth() const override { return CrcWidth::Crc32; }
-  std::uint32_t CutSizeKib() const override { return 256; }
-  DummyNaming DummyNamingOptions() const override { return {}; }
 
  protected:
   // Every line must stay one line: a name that could break it is escaped.

@@ -1,35 +1,41 @@
 #include "shell/dispatch.h"
 
+#include "core/path.h"
+
 namespace zk {
 
-Outcome Dispatch(Services& ui, Session& session, int fsel_index) {
+Outcome Dispatch(Services& ui, const Request& request, int function_index) {
   const std::span<const FunctionRow> table = FunctionTable();
-  if (fsel_index < 0 || fsel_index >= static_cast<int>(table.size())) return Outcome::Refused;
-  const FunctionRow& row = table[static_cast<std::size_t>(fsel_index)];
+  if (function_index < 0 || function_index >= static_cast<int>(table.size()))
+    return Outcome::Refused;
+  const FunctionRow& row = table[static_cast<std::size_t>(function_index)];
   if (row.single_file) {
-    if (session.drop.FileCount > 1) {
+    if (request.files.size() > 1) {
       ui.Log(kSeveralFilesText);
       return Outcome::Refused;
     }
-    if (session.drop.FileCount == 0) {
+    if (request.files.empty()) {
       ui.Log(kNoFileText);
       return Outcome::Refused;
     }
   }
-  return row.run(ui, session);
+  return row.run(ui, request);
 }
 
-Outcome RunDrop(Services& ui, Session& session, const std::vector<std::string>& paths,
-                int fsel_index, const std::function<void()>& before_dispatch,
-                std::size_t max_files) {
-  const bool collected = CollectDrop(session.drop, paths, max_files);
-  if (before_dispatch) before_dispatch();
+Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
+                const OptionValues& options,
+                const std::function<void(const Request&)>& before_dispatch, std::size_t max_files) {
+  Request request;
+  const bool collected = CollectDrop(request.files, paths, max_files);
+  if (!request.files.empty()) request.folder = ExtractFileDir(request.files.front());
+  request.options = options;
+  if (before_dispatch) before_dispatch(request);
   ui.SetAbortFlag(0);
   if (!collected) {
     ui.Log(TooManyFilesText(max_files));
     return Outcome::Refused;
   }
-  return Dispatch(ui, session, fsel_index);
+  return Dispatch(ui, request, function_index);
 }
 
 }  // namespace zk

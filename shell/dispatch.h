@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/option.h"
+#include "core/request.h"
 #include "core/services.h"
 #include "shell/drop_intake.h"
 #include "shell/function_table.h"
@@ -13,21 +15,22 @@ namespace zk {
 
 // Log lines of the dispatch.
 inline constexpr char kSeveralFilesText[] = "この処理は複数のファイルに対して行えません";
-// A single-file function and a drop that collected nothing: FileList[0]
-// would be a path of an earlier drop, so nothing runs.
+// A single-file function and a drop that collected nothing.
 inline constexpr char kNoFileText[] = "処理するファイルがありません";
 
-// The dispatch by fsel index on what the drop collected. Exceptions of the
-// functions travel on to the caller.
-Outcome Dispatch(Services& ui, Session& session, int fsel_index);
+// Runs the function at `function_index` of the function table on the
+// request. Exceptions of the functions travel on to the caller.
+Outcome Dispatch(Services& ui, const Request& request, int function_index);
 
-// A whole drop, as both front ends run it: collect `paths`, call
-// `before_dispatch` (the window stops being a drop target and comes to the
-// front), clear AbortFlag, then either log TooManyFilesText and refuse, or
-// Dispatch. The caller becomes a drop target again however this returns,
-// an exception included.
-Outcome RunDrop(Services& ui, Session& session, const std::vector<std::string>& paths,
-                int fsel_index, const std::function<void()>& before_dispatch = {},
-                std::size_t max_files = DropList::kMaxFiles);
+// A whole drop, as both front ends run it: collect `paths` into a request
+// with `options`, call `before_dispatch` with it (the window stops being a
+// drop target, comes to the front and notes the request's folder), clear
+// the abort flag, then either log TooManyFilesText and refuse, or Dispatch.
+// The caller becomes a drop target again however this returns, an
+// exception included.
+Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
+                const OptionValues& options,
+                const std::function<void(const Request&)>& before_dispatch = {},
+                std::size_t max_files = kMaxDropFiles);
 
 }  // namespace zk

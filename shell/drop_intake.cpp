@@ -11,11 +11,10 @@ std::string TooManyFilesText(std::size_t max_files) {
   return "ファイルが多すぎます（" + std::to_string(max_files) + "個まで）";
 }
 
-bool CollectPath(DropList& drop, const std::string& path, std::size_t max_files) {
+bool CollectPath(std::vector<std::string>& files, const std::string& path, std::size_t max_files) {
   if (FileExists(path)) {
-    if (drop.FileCount >= std::min(max_files, DropList::kMaxFiles)) return false;
-    drop.FileList[drop.FileCount] = path;
-    ++drop.FileCount;
+    if (files.size() >= std::min(max_files, kMaxDropFiles)) return false;
+    files.push_back(path);
     return true;
   }
   // Not a file: a folder, or nothing that can be listed, which adds nothing.
@@ -29,15 +28,16 @@ bool CollectPath(DropList& drop, const std::string& path, std::size_t max_files)
     // folders could walk in a circle forever; the file system puts no
     // length limit on paths here that would end such a walk.
     if (entry.is_link && !FileExists(child)) continue;
-    if (!CollectPath(drop, child, max_files)) return false;
+    if (!CollectPath(files, child, max_files)) return false;
   }
   return true;
 }
 
-bool CollectDrop(DropList& drop, const std::vector<std::string>& paths, std::size_t max_files) {
-  drop.FileCount = 0;
+bool CollectDrop(std::vector<std::string>& files, const std::vector<std::string>& paths,
+                 std::size_t max_files) {
+  files.clear();
   for (const std::string& path : paths)
-    if (!CollectPath(drop, path, max_files)) return false;
+    if (!CollectPath(files, path, max_files)) return false;
   return true;
 }
 

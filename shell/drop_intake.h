@@ -1,44 +1,30 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
 namespace zk {
 
-// The files collected from the latest drop. It outlives a drop, as the
-// window's fields always have: a drop overwrites from index 0 and entries
-// beyond FileCount keep older paths, which no function ever reads.
-struct DropList {
-  // Room for 65535 collected files and the design's spare entries.
-  static constexpr std::size_t kFileListSize = 65537;
-  static constexpr std::size_t kMaxFiles = 65535;
+// The most files one drop may collect. The count was 16 bits wide from the
+// start, and peers and users know the limit.
+inline constexpr std::size_t kMaxDropFiles = 65535;
 
-  // Full paths collected from the latest drop, entries 0 to FileCount - 1.
-  std::vector<std::string> FileList = std::vector<std::string>(kFileListSize);
-  std::uint16_t FileCount = 0;
+// A drop collecting more than `max_files` files is refused whole rather
+// than cut short.
+std::string TooManyFilesText(std::size_t max_files = kMaxDropFiles);
 
-  // Entries 0 to FileCount - 1: what the functions work on.
-  std::span<const std::string> Files() const { return {FileList.data(), FileCount}; }
-};
-
-// A drop collecting more than `max_files` files: FileCount is 16 bits wide,
-// so such a drop is refused whole rather than cut short or wrapped.
-std::string TooManyFilesText(std::size_t max_files = DropList::kMaxFiles);
-
-// Adds `path` to drop.FileList when it is a file, else walks it as a folder,
+// Adds `path` to `files` when it is a file, else walks it as a folder,
 // depth first in listing order. Links to folders are not followed, so the
 // walk always ends. Returns false once more than `max_files` files would be
 // collected (the list then stops growing). `max_files` is at most
-// DropList::kMaxFiles; tests lower it.
-bool CollectPath(DropList& drop, const std::string& path,
-                 std::size_t max_files = DropList::kMaxFiles);
+// kMaxDropFiles; tests lower it.
+bool CollectPath(std::vector<std::string>& files, const std::string& path,
+                 std::size_t max_files = kMaxDropFiles);
 
-// Steps 2 to 4 of the drop intake: FileCount = 0, then CollectPath for every
-// dropped path in order. False when the drop collects too many files.
-bool CollectDrop(DropList& drop, const std::vector<std::string>& paths,
-                 std::size_t max_files = DropList::kMaxFiles);
+// The drop intake: `files` emptied, then CollectPath for every dropped path
+// in order. False when the drop collects too many files.
+bool CollectDrop(std::vector<std::string>& files, const std::vector<std::string>& paths,
+                 std::size_t max_files = kMaxDropFiles);
 
 }  // namespace zk

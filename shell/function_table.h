@@ -1,61 +1,54 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
+#include "core/option.h"
+#include "core/request.h"
 #include "core/services.h"
-#include "repair/repair_state.h"
-#include "shell/drop_intake.h"
 
 namespace zk {
 
-// What a front end keeps between drops: the drop list and the block
-// repair's working state.
-struct Session {
-  DropList drop;
-  RepairState repair;
+// The functions by their place in the window's function list: the row
+// numbers of FunctionTable().
+enum FunctionIndex {
+  kBlockRepairFunction = 0,
+  kListCrcFunction = 1,
+  kVerifyCrcListFunction = 2,
+  kTagNamesFunction = 3,
+  kCheckNameTagsFunction = 4,
+  kRemoveNameTagsFunction = 5,
+  kCutFileTailFunction = 6,
+  kMakeDummyFilesFunction = 7,
 };
-
-// The functions of the selector fsel, by index: the row numbers of
-// FunctionTable().
-enum FselIndex {
-  kFselZkzk = 0,
-  kFselCrcList = 1,
-  kFselCrcVerify = 2,
-  kFselTag = 3,
-  kFselCheckTags = 4,
-  kFselUntag = 5,
-  kFselCut = 6,
-  kFselDummy = 7,
-};
-inline constexpr int kFselCount = 8;
-
-// The option controls that a function reads, and so the ones the window
-// shows while it is selected.
-enum OptionControls : unsigned {
-  kNoOptions = 0,
-  kCrcWidthOption = 1u << 0,  // CRCset
-  kCutSizeOption = 1u << 1,   // cutsize with its unit label
-  kDummyOptions = 1u << 2,    // hededit, sizelist, extedit
-};
+inline constexpr int kFunctionCount = 8;
 
 // One function of the program: everything the front ends show of it and
-// what runs it. Adding a function is one row here and one folder.
+// what runs it. Adding a function is one folder and one row here; adding an
+// option is its declaration in the function's folder and its entry in the
+// row's `options`.
 struct FunctionRow {
   const char* cli_name;   // the command line's name for it
-  const char* item_text;  // the item of fsel
+  const char* item_text;  // its item in the window's function list
   // The command line's help: what it does, lines joined by "\n".
   const char* cli_help;
   // Works on one collected file alone: refused unless the drop collected
   // exactly one.
   bool single_file;
-  unsigned options;  // OptionControls
+  // The options it reads, in the order the command line's help lists them;
+  // the window shows their controls while the function is selected.
+  std::span<const OptionDeclaration* const> options;
   // What the log's save dialog proposes while the function is selected.
   const char* save_suffix;
   int save_filter_index;  // 1-based, as the filter's pairs count
-  Outcome (*run)(Services& ui, Session& session);
+  Outcome (*run)(Services& ui, const Request& request);
 };
 
-// The rows in fsel order; row i is fsel item i.
+// The rows in the order of the window's function list.
 std::span<const FunctionRow> FunctionTable();
+
+// Every option of the table once, in the order of first appearance: the
+// command line's flags and the window's option controls.
+std::vector<const OptionDeclaration*> AllOptions();
 
 }  // namespace zk

@@ -56,10 +56,9 @@ TEST_P(CutSizes, KeepsTheHeadOrRefusesASmallerFile) {
   const CutCase& c = GetParam();
   const std::string data = Pattern(c.size);
   const std::string path = dir.Write("f.bin", data);
-  ui.cut_size_kib = c.cut_kib;
   ui.box_answers = {MsgResult::Yes};
 
-  EXPECT_EQ(CutFileTail(ui, path), c.outcome);
+  EXPECT_EQ(CutFileTail(ui, path, c.cut_kib), c.outcome);
 
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "ファイルの末尾を削除します");
@@ -84,12 +83,12 @@ TEST_F(CutFileTailTest, AnyAnswerButYesCutsNothingAndOpensNothing) {
   for (MsgResult answer : {MsgResult::No, MsgResult::Cancel, MsgResult::Ok}) {
     FakeServices fresh;
     fresh.box_answers = {answer};
-    EXPECT_EQ(CutFileTail(fresh, path), Outcome::Cancelled);
+    EXPECT_EQ(CutFileTail(fresh, path, 256), Outcome::Cancelled);
     EXPECT_EQ(fresh.lines, std::vector<std::string>{kCancelledText});
     EXPECT_EQ(TempDir::Read(path), data);
   }
   // A file that is not there is never opened, so nothing is raised.
-  EXPECT_EQ(CutFileTail(ui, dir / "missing"), Outcome::Cancelled);
+  EXPECT_EQ(CutFileTail(ui, dir / "missing", 256), Outcome::Cancelled);
 }
 
 // Files of 2 GiB and more, sparse so that they take no room: the new end is
@@ -116,10 +115,9 @@ TEST_P(LargeFiles, AreCutAtTheRightPlace) {
     marks.seekp(static_cast<std::streamoff>(new_end - 1));
     marks.write("KC", 2);
   }
-  ui.cut_size_kib = cut_kib;
   ui.box_answers = {MsgResult::Yes};
 
-  EXPECT_EQ(CutFileTail(ui, path), Outcome::Done);
+  EXPECT_EQ(CutFileTail(ui, path, cut_kib), Outcome::Done);
 
   EXPECT_EQ(fs::file_size(path), new_end);
   std::ifstream in(path, std::ios::binary);
@@ -156,7 +154,7 @@ TEST_F(CutFileTailTest, AFailedOpenRaisesTheSystemsErrorAndChangesNothing) {
     FakeServices fresh;
     fresh.box_answers = {MsgResult::Yes};
     try {
-      CutFileTail(fresh, c.path);
+      CutFileTail(fresh, c.path, 256);
       ADD_FAILURE() << c.path << " raised nothing";
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()), c.message) << c.path;

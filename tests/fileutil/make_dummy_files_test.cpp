@@ -25,11 +25,6 @@ constexpr char kDummy[] =
 
 class MakeDummyFilesTest : public testing::Test {
  protected:
-  MakeDummyFilesTest() : cwd_(GetCurrentDir()) {}
-  // The function changes the current folder; the next test must not stand
-  // in a folder that is about to be removed.
-  ~MakeDummyFilesTest() override { SetCurrentDir(cwd_); }
-
   // The names in a folder, sorted.
   static std::set<std::string> Names(const std::string& folder) {
     std::set<std::string> names;
@@ -41,7 +36,6 @@ class MakeDummyFilesTest : public testing::Test {
   TempDir dir;
 
  private:
-  std::string cwd_;
 };
 
 TEST_F(MakeDummyFilesTest, ContentIsTheOneHundredByteLine) {
@@ -72,8 +66,9 @@ TEST_P(DummySizes, NameTheSizeInEachUnit) {
   for (const UnitCase& u : {UnitCase{SizeUnit::Byte, c.byte_text},
                             UnitCase{SizeUnit::KB, c.kb_text}, UnitCase{SizeUnit::MB, c.mb_text}}) {
     FakeServices fresh;
-    fresh.dummy_naming.unit = u.unit;
-    EXPECT_EQ(MakeDummyFiles(fresh, files), Outcome::Done);
+    DummyNaming naming;
+    naming.unit = u.unit;
+    EXPECT_EQ(MakeDummyFiles(fresh, files, naming), Outcome::Done);
     const std::string name = "movie.avi (" + std::string(u.text) + ").txt";
     EXPECT_EQ(fresh.lines, (std::vector<std::string>{name, "終了しました"}));
     EXPECT_EQ(TempDir::Read(dir / name), kDummy) << name;
@@ -104,10 +99,9 @@ class DummyNames : public MakeDummyFilesTest, public testing::WithParamInterface
 TEST_P(DummyNames, FollowsTheOptions) {
   const NamingCase& c = GetParam();
   const std::string file = dir.Write(c.file_name, "12345");
-  ui.dummy_naming.prefix = c.prefix;
-  ui.dummy_naming.extension = c.extension;
+  const DummyNaming naming{c.prefix, c.extension, SizeUnit::Byte};
 
-  EXPECT_EQ(MakeDummyFiles(ui, std::vector<std::string>{file}), Outcome::Done);
+  EXPECT_EQ(MakeDummyFiles(ui, std::vector<std::string>{file}, naming), Outcome::Done);
 
   EXPECT_EQ(ui.lines, (std::vector<std::string>{c.log_line, "終了しました"}));
   EXPECT_EQ(TempDir::Read(dir / c.dummy_name), kDummy);
@@ -125,14 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"", ".txt", "tab\there", "tab\there (5).txt", "tab\\x09here (5).txt"}));
 
 // A walked folder: each dummy file lands in its own file's folder, and the
-// folder of the last file stays the current one.
+// process's current folder is left alone.
 TEST_F(MakeDummyFilesTest, EachDummyGoesBesideItsFile) {
   fs::create_directories(dir / "sub/deeper");
   const std::vector<std::string> files = {dir.Write("a", "1"), dir.Write("sub/b", "22"),
                                           dir.Write("sub/deeper/c", "333")};
   ui.lines = {"前の行"};
+  const fs::path before = fs::current_path();
 
-  EXPECT_EQ(MakeDummyFiles(ui, files), Outcome::Done);
+  EXPECT_EQ(MakeDummyFiles(ui, files, {}), Outcome::Done);
 
   EXPECT_EQ(ui.lines,
             (std::vector<std::string>{"a (1).txt", "b (2).txt", "c (3).txt", "終了しました"}));
@@ -142,23 +137,35 @@ TEST_F(MakeDummyFilesTest, EachDummyGoesBesideItsFile) {
   EXPECT_EQ(Names(dir / "sub/deeper"), (std::set<std::string>{"c", "c (3).txt"}));
   EXPECT_EQ(ui.ProgressMax(), 3);
   EXPECT_EQ(ui.ProgressPosition(), 3);
-  EXPECT_TRUE(SameFile(GetCurrentDir(), dir / "sub/deeper"));
+  EXPECT_EQ(fs::current_path(), before);
 }
 
-TEST_F(MakeDummyFilesTest, NoFilesWritesNothingAndKeepsTheCurrentFolder) {
-  const std::string before = GetCurrentDir();
+// A relative path is taken against the current folder, and so is its dummy.
+TEST_F(MakeDummyFilesTest, ARelativePathGetsItsDummyBesideIt) {
+  fs::create_directory(dir / "sub");
+  dir.Write("sub/a", "1");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+
+  EXPECT_EQ(MakeDummyFiles(ui, std::vector<std::string>{"sub/a"}, {}), Outcome::Done);
+
+  fs::current_path(before);
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{"a (1).txt", "終了しました"}));
+  EXPECT_EQ(Names(dir / "sub"), (std::set<std::string>{"a", "a (1).txt"}));
+}
+
+TEST_F(MakeDummyFilesTest, NoFilesWritesNothing) {
   ui.lines = {"前の行"};
-  EXPECT_EQ(MakeDummyFiles(ui, {}), Outcome::Done);
+  EXPECT_EQ(MakeDummyFiles(ui, std::vector<std::string>{}, {}), Outcome::Done);
   EXPECT_EQ(ui.lines, std::vector<std::string>{"終了しました"});
-  EXPECT_EQ(GetCurrentDir(), before);
 }
 
 // A second run replaces the first run's dummy files with the same bytes.
 TEST_F(MakeDummyFilesTest, RunningTwiceReplacesTheEarlierDummies) {
   const std::vector<std::string> files = {dir.Write("a", "1"), dir.Write("b", "22")};
-  ASSERT_EQ(MakeDummyFiles(ui, files), Outcome::Done);
+  ASSERT_EQ(MakeDummyFiles(ui, files, {}), Outcome::Done);
   FakeServices again;
-  EXPECT_EQ(MakeDummyFiles(again, files), Outcome::Done);
+  EXPECT_EQ(MakeDummyFiles(again, files, {}), Outcome::Done);
   EXPECT_EQ(again.lines, ui.lines);
   EXPECT_EQ(TempDir::Read(dir / "a (1).txt"), kDummy);
   EXPECT_EQ(TempDir::Read(dir / "b (2).txt"), kDummy);
@@ -178,7 +185,7 @@ TEST_F(MakeDummyFilesTest, AFileOfTheUsersUnderTheNameIsKept) {
   fs::create_directory(dir / "c (3).txt");
   fs::create_symlink(dir / "a", dir / "d (4).txt");
 
-  EXPECT_EQ(MakeDummyFiles(ui, files), Outcome::Refused);
+  EXPECT_EQ(MakeDummyFiles(ui, files, {}), Outcome::Refused);
 
   const auto kept = [](const std::string& name) {
     return "「" + name + "」と同じ名前のファイルがあるため、作成しませんでした";
@@ -207,9 +214,8 @@ TEST_F(MakeDummyFilesTest, OptionsThatWouldLeaveTheFolderAreRefused) {
        {Options{"../", ".txt"}, Options{"", "/x"}, Options{"", std::string(".t\0x", 4)},
         Options{std::string("\0", 1), ""}}) {
     FakeServices fresh;
-    fresh.dummy_naming.prefix = o.prefix;
-    fresh.dummy_naming.extension = o.extension;
-    EXPECT_EQ(MakeDummyFiles(fresh, files), Outcome::Refused);
+    const DummyNaming naming{o.prefix, o.extension, SizeUnit::Byte};
+    EXPECT_EQ(MakeDummyFiles(fresh, files, naming), Outcome::Refused);
     EXPECT_EQ(fresh.lines, std::vector<std::string>{
                                "先頭の文字列か拡張子に、ファイル名に使えない文字があります"});
   }
@@ -230,7 +236,7 @@ TEST_F(MakeDummyFilesTest, AnErrorEndsTheRunAndKeepsWhatWasWritten) {
                         Case{{a, long_name}, "ファイル名が長すぎます"}}) {
     FakeServices fresh;
     try {
-      MakeDummyFiles(fresh, c.files);
+      MakeDummyFiles(fresh, c.files, {});
       ADD_FAILURE() << c.message << ": nothing raised";
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()), c.message);

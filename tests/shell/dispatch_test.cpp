@@ -23,29 +23,17 @@ namespace fs = std::filesystem;
 using test::FakeServices;
 using test::TempDir;
 
-// Every drop starts from a form holding a path of an earlier drop, so that
-// a function acting on a stale FileList[0] would show.
 class DispatchTest : public testing::Test {
  protected:
-  DispatchTest() : cwd_(GetCurrentDir()) { session.drop.FileList[0] = dir / "stale.bin"; }
-  // The repair functions change the current folder; the next test must not
-  // stand in a folder that is about to be removed.
-  ~DispatchTest() override { SetCurrentDir(cwd_); }
-
   std::string MakeFolder(const std::string& name) {
     fs::create_directories(dir / name);
     return dir / name;
   }
-  std::vector<std::string> Collected() const {
-    return {session.drop.FileList.begin(), session.drop.FileList.begin() + session.drop.FileCount};
-  }
 
   TempDir dir;
-  Session session;
+  std::vector<std::string> files;
+  OptionValues options;
   FakeServices ui;
-
- private:
-  std::string cwd_;
 };
 
 using test::ExpectedWalk;
@@ -59,9 +47,8 @@ TEST_F(DispatchTest, FolderIsWalkedDepthFirstWithHiddenFiles) {
   dir.Write("top/sub/deeper/c.txt", "c");
   dir.Write("top/z.txt", "z");
 
-  ASSERT_TRUE(CollectDrop(session.drop, {dir / "top"}));
+  ASSERT_TRUE(CollectDrop(files, {dir / "top"}));
 
-  const std::vector<std::string> files = Collected();
   EXPECT_EQ(std::set<std::string>(files.begin(), files.end()),
             (std::set<std::string>{dir / "top/a.txt", dir / "top/.hidden", dir / "top/sub/b.txt",
                                    dir / "top/sub/deeper/c.txt", dir / "top/z.txt"}));
@@ -77,9 +64,10 @@ TEST_F(DispatchTest, DropKeepsItemOrderAndIgnoresWhatCannotBeListed) {
   const std::string two = dir.Write("two", "2");
 
   // A trailing slash on a folder is taken as it comes.
-  ASSERT_TRUE(CollectDrop(session.drop, {two, dir / "missing", dir / "d/", one}));
+  files = {"left from an earlier drop"};
+  ASSERT_TRUE(CollectDrop(files, {two, dir / "missing", dir / "d/", one}));
 
-  EXPECT_EQ(Collected(), (std::vector<std::string>{two, dir / "d/in.txt", one}));
+  EXPECT_EQ(files, (std::vector<std::string>{two, dir / "d/in.txt", one}));
 }
 
 TEST_F(DispatchTest, WalkCollectsLinksToFilesButDoesNotFollowLinksToFolders) {
@@ -89,9 +77,8 @@ TEST_F(DispatchTest, WalkCollectsLinksToFilesButDoesNotFollowLinksToFolders) {
   fs::create_symlink(target, dir / "top/file-link");
   fs::create_symlink(dir / "nowhere", dir / "top/dangling");
 
-  ASSERT_TRUE(CollectDrop(session.drop, {dir / "top"}));
+  ASSERT_TRUE(CollectDrop(files, {dir / "top"}));
 
-  const std::vector<std::string> files = Collected();
   EXPECT_EQ(std::set<std::string>(files.begin(), files.end()),
             (std::set<std::string>{target, dir / "top/file-link"}));
 }
@@ -100,15 +87,15 @@ TEST_F(DispatchTest, TooManyFilesStopTheDropBeforeAnyFunction) {
   MakeFolder("many");
   for (const char* name : {"1", "2", "3", "4"}) dir.Write(std::string("many/") + name, name);
 
-  EXPECT_TRUE(CollectDrop(session.drop, {dir / "many"}, 4));
-  EXPECT_EQ(session.drop.FileCount, 4);
-  EXPECT_FALSE(CollectDrop(session.drop, {dir / "many"}, 3));
-  EXPECT_EQ(session.drop.FileCount, 3);
+  EXPECT_TRUE(CollectDrop(files, {dir / "many"}, 4));
+  EXPECT_EQ(files.size(), 4u);
+  EXPECT_FALSE(CollectDrop(files, {dir / "many"}, 3));
+  EXPECT_EQ(files.size(), 3u);
 
   int hook_calls = 0;
   ui.SetAbortFlag(1);
   const Outcome outcome = RunDrop(
-      ui, session, {dir / "many"}, kFselCrcList, [&] { ++hook_calls; }, 3);
+      ui, {dir / "many"}, kListCrcFunction, options, [&](const Request&) { ++hook_calls; }, 3);
   EXPECT_EQ(outcome, Outcome::Refused);
   EXPECT_EQ(hook_calls, 1);
   EXPECT_EQ(ui.AbortFlag(), 0);
@@ -117,13 +104,51 @@ TEST_F(DispatchTest, TooManyFilesStopTheDropBeforeAnyFunction) {
 }
 
 TEST_F(DispatchTest, RunDropCallsTheHookAndClearsAbortBeforeDispatching) {
-  const std::string file = dir.Write("f.txt", "f");
+  MakeFolder("sub");
+  const std::string file = dir.Write("sub/f.txt", "f");
   ui.SetAbortFlag(1);
   std::size_t lines_at_hook = 99;
-  RunDrop(ui, session, {file}, kFselDummy, [&] { lines_at_hook = ui.lines.size(); });
+  Request seen;
+  RunDrop(ui, {file}, kMakeDummyFilesFunction, options, [&](const Request& request) {
+    lines_at_hook = ui.lines.size();
+    seen = request;
+  });
   EXPECT_EQ(lines_at_hook, 0u);
   EXPECT_EQ(ui.AbortFlag(), 0);
-  EXPECT_EQ(session.drop.FileCount, 1);
+  EXPECT_EQ(seen.files, std::vector<std::string>{file});
+  EXPECT_EQ(seen.folder, dir / "sub/");
+}
+
+// The options of the drop reach the function: the CRC width chooses the
+// list's columns, the naming options the dummy file's name.
+TEST_F(DispatchTest, TheOptionsOfTheDropReachTheFunction) {
+  const std::string file = dir.Write("f.txt", "f");
+  const auto option = [](const char* flag) {
+    for (const OptionDeclaration* declared : AllOptions())
+      if (std::string(declared->flag) == flag) return declared;
+    ADD_FAILURE() << flag << " is not declared";
+    return AllOptions().front();
+  };
+  options.Set(*option("crc"), "16");
+  options.Set(*option("prefix"), "P_");
+  options.Set(*option("unit"), "KB");
+  options.Set(*option("ext"), ".dat");
+
+  ASSERT_EQ(RunDrop(ui, {file}, kListCrcFunction, options), Outcome::Done);
+  ASSERT_GE(ui.lines.size(), 3u);
+  EXPECT_EQ(ui.lines[2], "f.txt  09B7      1");  // four digits: CRC-16
+  ASSERT_EQ(RunDrop(ui, {file}, kMakeDummyFilesFunction, options), Outcome::Done);
+  EXPECT_TRUE(fs::exists(dir / "P_f.txt (0KB).dat"));
+}
+
+// Each option is declared once, so that one control and one flag serve every
+// function that reads it; the command line lists them in this order.
+TEST(FunctionTable, EveryOptionIsListedOnceInTheOrderOfItsFirstUse) {
+  std::vector<std::string> flags;
+  for (const OptionDeclaration* option : AllOptions()) flags.push_back(option->flag);
+  EXPECT_EQ(flags, (std::vector<std::string>{"crc", "cut-kib", "prefix", "ext", "unit"}));
+  for (const OptionDeclaration* option : AllOptions())
+    EXPECT_TRUE(IsAllowedValue(*option, option->default_value)) << option->flag;
 }
 
 // Indices 0, 2 and 6 work on exactly one collected file.
@@ -133,25 +158,27 @@ TEST_P(SingleFileTest, SeveralFilesAreRefused) {
   MakeFolder("two");
   dir.Write("two/a", "a");
   dir.Write("two/b", "b");
-  EXPECT_EQ(RunDrop(ui, session, {dir / "two"}, GetParam()), Outcome::Refused);
+  EXPECT_EQ(RunDrop(ui, {dir / "two"}, GetParam(), options), Outcome::Refused);
   EXPECT_EQ(ui.lines, std::vector<std::string>{kSeveralFilesText});
   EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_P(SingleFileTest, ADropWithoutFilesRunsNothing) {
   MakeFolder("empty");
-  EXPECT_EQ(RunDrop(ui, session, {dir / "empty", dir / "missing"}, GetParam()), Outcome::Refused);
+  EXPECT_EQ(RunDrop(ui, {dir / "empty", dir / "missing"}, GetParam(), options), Outcome::Refused);
   EXPECT_EQ(ui.lines, std::vector<std::string>{kNoFileText});
   EXPECT_TRUE(ui.boxes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, SingleFileTest,
-                         testing::Values(kFselZkzk, kFselCrcVerify, kFselCut));
+                         testing::Values(kBlockRepairFunction, kVerifyCrcListFunction,
+                                         kCutFileTailFunction));
 
 TEST_F(DispatchTest, IndicesOutsideTheListRunNothing) {
   const std::string file = dir.Write("f.txt", "f");
-  ASSERT_TRUE(CollectDrop(session.drop, {file}));
-  for (int index : {-1, kFselCount, 100}) EXPECT_EQ(Dispatch(ui, session, index), Outcome::Refused);
+  const Request request{{file}, dir.path() + "/", options};
+  for (int index : {-1, kFunctionCount, 100})
+    EXPECT_EQ(Dispatch(ui, request, index), Outcome::Refused);
   EXPECT_TRUE(ui.lines.empty());
 }
 
@@ -172,11 +199,12 @@ TEST_P(ExtensionTest, ChoosesTheRepairStep) {
   const std::string path = dir / GetParam().path;
   fs::create_directories(fs::path(path).parent_path());
   dir.Write(GetParam().path, std::string(400, 'x'));  // no valid magic
-  ASSERT_TRUE(CollectDrop(session.drop, {dir.path()}));
-  ASSERT_EQ(session.drop.FileCount, 1);
+  Request request;
+  ASSERT_TRUE(CollectDrop(request.files, {dir.path()}));
+  ASSERT_EQ(request.files.size(), 1u);
 
   try {
-    Dispatch(ui, session, kFselZkzk);
+    Dispatch(ui, request, kBlockRepairFunction);
   } catch (const Error&) {
     // Only which function ran matters here.
   }

@@ -38,9 +38,6 @@ class FakeServices : public Services {
   std::deque<MsgResult> box_answers;                      // empty: Ok / No
   std::deque<std::optional<std::string>> dialog_answers;  // empty: cancel
   int abort_at_pump = 0;                                  // set AbortFlag at this call (1-based)
-  CrcWidth crc_width = CrcWidth::Crc32;
-  std::uint32_t cut_size_kib = 256;
-  DummyNaming dummy_naming;
 
   // --- Services ---
   void ClearLog() override {
@@ -77,9 +74,6 @@ class FakeServices : public Services {
     ++pump_calls;
     if (abort_at_pump > 0 && pump_calls == abort_at_pump) SetAbortFlag(1);
   }
-  CrcWidth SelectedCrcWidth() const override { return crc_width; }
-  std::uint32_t CutSizeKib() const override { return cut_size_kib; }
-  DummyNaming DummyNamingOptions() const override { return dummy_naming; }
 
   // True when some log line equals `line`.
   bool Logged(const std::string& line) const {

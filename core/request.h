@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/option.h"
+
+namespace zk {
+
+// One run of a function: everything it works on, handed over whole, so that
+// nothing of a run lives in the process between runs.
+struct Request {
+  // The collected files, in collection order, as the front end named them.
+  std::vector<std::string> files;
+  // The folder that the run's names are taken against: the folder of the
+  // first collected file ("/" included at its end; empty for a bare name,
+  // which is taken against the process's current folder). The window's
+  // dialogs open there after the run.
+  std::string folder;
+  // The values of the options the function declares.
+  OptionValues options;
+};
+
+}  // namespace zk
