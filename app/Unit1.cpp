@@ -40,6 +40,7 @@
 #include <utility>
 
 #include "app/modal_seam.h"
+#include "app/name_filters.h"
 #include "core/error.h"
 #include "core/logfile.h"
 #include "shell/dispatch.h"
@@ -167,20 +168,6 @@ void AcceptAsCopy(QDropEvent* event) {
 
 }  // namespace
 
-QStringList NameFiltersFromBarList(const QString& filter) {
-  const QStringList parts = filter.split(QLatin1Char('|'));
-  QStringList filters;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QStringList masks = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (QString& mask : masks) {
-      mask = mask.trimmed();
-      if (mask == QLatin1String("*.*")) mask = QStringLiteral("*");
-    }
-    filters << parts[i] + QStringLiteral(" (") + masks.join(QLatin1Char(' ')) + QLatin1Char(')');
-  }
-  return filters;
-}
-
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   CreateControls();
   FormCreate();
@@ -228,7 +215,7 @@ void TForm1::CreateControls() {
                           QFileDialog::HideNameFilterDetails);
   SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog1->setFileMode(QFileDialog::AnyFile);
-  SaveDialog1->setNameFilters(NameFiltersFromBarList(Text(kSaveFilter)));
+  SaveDialog1->setNameFilters(zk::NameFiltersFromBarList(Text(kSaveFilter)));
   SelectFilterIndex(*SaveDialog1, 2);
   SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
 
@@ -578,7 +565,7 @@ void TForm1::SetOpenDialogTitle(const std::string& title) {
 }
 
 void TForm1::SetOpenDialogFilter(const std::string& filter) {
-  OpenDialog1->setNameFilters(NameFiltersFromBarList(Text(filter)));
+  OpenDialog1->setNameFilters(zk::NameFiltersFromBarList(Text(filter)));
 }
 
 void TForm1::SetOpenDialogFileName(const std::string& file_name) {

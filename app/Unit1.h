@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
@@ -25,13 +24,6 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QResizeEvent;
-
-// A filter written as description and mask pairs separated by vertical bars
-// ("テキスト(*.txt)|*.txt|全て(*.*)|*.*") as Qt name filters. Each mask list
-// is appended in parentheses for Qt to match with (";" becomes a space, "*.*"
-// becomes "*", since on POSIX a name need not contain a dot); the dialogs
-// hide that part, so the user reads the descriptions as written.
-QStringList NameFiltersFromBarList(const QString& filter);
 
 // The main window: its controls, the drop intake and the services through
 // which the functions report.

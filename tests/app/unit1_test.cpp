@@ -721,22 +721,6 @@ TEST_F(Unit1Test, OpenDialogKeepsItsSettingsBetweenUses) {
   EXPECT_EQ(dialogs.size(), 2u);
 }
 
-TEST(NameFiltersFromBarList, PairsBecomeQtFiltersWithTheMasksAppended) {
-  struct Case {
-    const char* bars;
-    QStringList filters;
-  };
-  const Case cases[] = {
-      {"*.zkc|*.zkc", {"*.zkc (*.zkc)"}},
-      {"CRCファイル(*.crc)|*.crc|全てのファイル(*.*)|*.*",
-       {Q("CRCファイル(*.crc) (*.crc)"), Q("全てのファイル(*.*) (*)")}},
-      {"Pictures|*.png;*.jpg", {"Pictures (*.png *.jpg)"}},
-      {"*|*", {"* (*)"}},
-      {"", {}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(NameFiltersFromBarList(Q(c.bars)), c.filters) << c.bars;
-}
-
 // --- the log's popup menu ---
 
 TEST_F(Unit1Test, SaveWritesEveryLineInCp932WithCrLfReplacingTheFile) {
