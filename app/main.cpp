@@ -1,12 +1,11 @@
 #include <QApplication>
 #include <QMetaObject>
-#include <memory>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "app/start_up.h"
 #include "core/error.h"
 #include "core/file.h"
@@ -29,11 +28,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths = zk::PathsFromCommandLine(
       std::span<char* const>(argv + 1, argc > 1 ? static_cast<std::size_t>(argc - 1) : 0),
       current_dir);
-  auto window = std::make_unique<TForm1>();
-  Form1 = window.get();
-  Form1->show();
-  if (!paths.empty()) Form1->TakeDrop(std::move(paths));
-  const int status = QApplication::exec();
-  Form1 = nullptr;
-  return status;
+  zk::MainWindow window;
+  window.show();
+  if (!paths.empty()) window.TakeDrop(std::move(paths));
+  return QApplication::exec();
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QFileDialog;
+class QWidget;
+
+namespace zk {
+
+// The log's save dialog, a child of `parent`, kept between uses: Qt's own
+// dialog (so it speaks the window's language), no question before replacing
+// a file, the save filter (CRC list, text, all files) on its second pair and
+// the suffix "txt" added to a bare name.
+QFileDialog* CreateSaveDialog(QWidget* parent);
+
+// The dialog through which the functions ask for a file, a child of
+// `parent`, kept between uses: Qt's own dialog, an existing file only. Its
+// title and filter are the functions' to set.
+QFileDialog* CreateOpenDialog(QWidget* parent);
+
+// Selects the filter of the 1-based `index`, as the filter's pairs count; an
+// index outside them leaves the selection as it is.
+void SelectFilterIndex(QFileDialog& dialog, int index);
+
+// Runs a file dialog that starts clean: `proposed` in the name field,
+// selected so that typing replaces it; nothing of the dialog (its completion
+// list) stays on screen once it closes. The chosen path, or nothing when
+// cancelled.
+std::optional<QString> RunFileDialog(QFileDialog& dialog, const QString& proposed);
+
+}  // namespace zk

@@ -1,0 +1,369 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLatin1String>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QShortcut>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <climits>
+#include <exception>
+#include <iterator>
+#include <span>
+#include <utility>
+
+#include "app/drop_events.h"
+#include "app/file_dialogs.h"
+#include "app/fonts.h"
+#include "app/message_boxes.h"
+#include "app/name_filters.h"
+#include "app/qt_strings.h"
+#include "core/error.h"
+#include "core/logfile.h"
+#include "shell/dispatch.h"
+
+namespace zk {
+namespace {
+
+// The design's client area; anchored controls keep their distances to the
+// edges they are anchored to.
+constexpr QSize kDesignClientSize(404, 275);
+constexpr int kProgressBarHeight = 13;
+
+// The event pump runs at most this often. The checksum loops call
+// ProcessMessages once per 64 KiB chunk, thousands of times a second; a pump
+// every few milliseconds keeps the abort button, the function list and the
+// log's menu answering and the window repainting, while the calls in between
+// cost one read of the steady clock (a vDSO call, no system call).
+constexpr std::chrono::milliseconds kPumpInterval{5};
+
+constexpr char kStartLine[] = "機能を選択し、ファイルをウィンドウにドロップしてください";
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+  CreateControls();
+  // A drop target only once every control is there to run a drop.
+  setAcceptDrops(true);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::CreateControls() {
+  setObjectName(QStringLiteral("main_window"));
+  setWindowTitle(QString::fromUtf8(kAppTitle));
+  setFont(WindowFont());
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+  resize(kDesignClientSize);
+  // Smaller than its design the top row's controls would overlap and the
+  // log vanish; larger, the log grows.
+  setMinimumSize(kDesignClientSize);
+
+  log_view = new QPlainTextEdit(this);
+  log_view->setReadOnly(true);
+  // Read-only still lets the user select with the keyboard and copy.
+  log_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  log_view->setLineWrapMode(QPlainTextEdit::NoWrap);
+  log_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  log_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  log_view->setFont(FixedPitchFont());
+  log_view->setPlainText(ToQString(kStartLine));
+  log_has_lines_ = true;
+  // Files dropped on the log go to the window's intake, not into the text.
+  log_view->setAcceptDrops(false);
+  log_view->viewport()->setAcceptDrops(false);
+  log_view->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  function_list = new QComboBox(this);
+  for (const FunctionRow& row : FunctionTable()) function_list->addItem(ToQString(row.item_text));
+  function_list->setCurrentIndex(kFselZkzk);
+
+  // Created hidden, as the function list's first function reads no options.
+  options = OptionWidgets::Create(this);
+
+  save_dialog = CreateSaveDialog(this);
+  open_dialog = CreateOpenDialog(this);
+
+  progress_bar = new QProgressBar(this);
+  progress_bar->setRange(0, 100);
+  progress_bar->setValue(0);
+  progress_bar->setTextVisible(false);
+
+  log_menu = new QMenu(this);
+  save_log_action = log_menu->addAction(ToQString("ファイルに保存(&S)"));
+  copy_action = log_menu->addAction(ToQString("コピー(&C)"));
+  select_all_action = log_menu->addAction(ToQString("全て選択(&A)"));
+  clear_log_action = log_menu->addAction(ToQString("クリア(&L)"));
+
+  abort_button = new QPushButton(ToQString("中止"), this);
+  abort_button->setAutoDefault(false);
+
+  // Named as the members, so that the controls can be found by name.
+  const std::pair<QObject*, const char*> names[] = {
+      {log_view, "log_view"},
+      {function_list, "function_list"},
+      {save_dialog, "save_dialog"},
+      {open_dialog, "open_dialog"},
+      {progress_bar, "progress_bar"},
+      {log_menu, "log_menu"},
+      {save_log_action, "save_log_action"},
+      {copy_action, "copy_action"},
+      {select_all_action, "select_all_action"},
+      {clear_log_action, "clear_log_action"},
+      {abort_button, "abort_button"},
+  };
+  for (const auto& [object, name] : names) object->setObjectName(QLatin1String(name));
+
+  // The top row, the function list on the left and the rest on the right;
+  // below it the log, which takes up any growth, and the bar at the bottom.
+  placements_ = {{function_list, {3, 6, 158, 20}, Anchor::TopLeft}};
+  std::ranges::copy(options.Placements(), std::back_inserter(placements_));
+  placements_.push_back({abort_button, {347, 8, 49, 17}, Anchor::TopRight});
+  placements_.push_back({log_view, {0, 32, 404, 230}, Anchor::AllSides});
+  placements_.push_back({progress_bar, {0, 262, 404, kProgressBarHeight}, Anchor::DockBottom});
+  PlaceControls();
+  SetKeyboardOrder();
+
+  connect(function_list, &QComboBox::currentIndexChanged, this, &MainWindow::ApplySelectedFunction);
+  connect(abort_button, &QPushButton::clicked, this, &MainWindow::RequestAbort);
+  connect(save_log_action, &QAction::triggered, this, &MainWindow::SaveLog);
+  connect(copy_action, &QAction::triggered, log_view, &QPlainTextEdit::copy);
+  connect(select_all_action, &QAction::triggered, log_view, &QPlainTextEdit::selectAll);
+  connect(clear_log_action, &QAction::triggered, this, &MainWindow::ClearLog);
+  connect(log_view, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { log_menu->popup(log_view->viewport()->mapToGlobal(pos)); });
+}
+
+void MainWindow::SetKeyboardOrder() {
+  // Tab walks the top row left to right (hidden controls are skipped), then
+  // the log; the function list has the focus first, as the first control of
+  // the row.
+  std::vector<QWidget*> order = {function_list};
+  std::ranges::copy(options.KeyboardOrder(), std::back_inserter(order));
+  order.push_back(abort_button);
+  order.push_back(log_view);
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+  function_list->setFocus();
+
+  // Shift+F10 opens the log's menu as the Menu key does.
+  auto* menu_key = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), log_view);
+  menu_key->setContext(Qt::WidgetShortcut);
+  connect(menu_key, &QShortcut::activated, this, &MainWindow::OpenLogMenuAtCaret);
+}
+
+void MainWindow::OpenLogMenuAtCaret() {
+  // The event Qt sends for the Menu key: placed at the caret.
+  const QPoint pos = log_view->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, log_view->mapToGlobal(pos));
+  QCoreApplication::sendEvent(log_view, &event);
+}
+
+void MainWindow::PlaceControls() { PlaceAnchored(placements_, kDesignClientSize, size()); }
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceControls();
+}
+
+// --- drop intake ---
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (LocalPathsOf(event->mimeData()).empty()) {
+    event->ignore();
+    return;
+  }
+  AcceptAsCopy(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) { AcceptAsCopy(event); }
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths = LocalPathsOf(event->mimeData());
+  if (paths.empty()) {
+    event->ignore();
+    return;
+  }
+  AcceptAsCopy(event);
+  TakeDrop(std::move(paths));
+}
+
+void MainWindow::TakeDrop(std::vector<std::string> paths) {
+  // The drop is released before the function runs, so that the file
+  // manager is not held for the length of a long checksum. No second drop
+  // can come in between.
+  setAcceptDrops(false);
+  QMetaObject::invokeMethod(
+      this, [this, paths = std::move(paths)] { RunDrop(paths); }, Qt::QueuedConnection);
+}
+
+void MainWindow::RunDrop(const std::vector<std::string>& paths) {
+  try {
+    // However the function ends, the window takes drops again, before the
+    // error box of an exception shows.
+    struct AcceptDropsAgain {
+      MainWindow* window;
+      ~AcceptDropsAgain() { window->setAcceptDrops(true); }
+    } guard{this};
+    zk::RunDrop(*this, session, paths, function_list->currentIndex(), [this] {
+      setAcceptDrops(false);
+      raise();
+      activateWindow();
+    });
+  } catch (const std::exception& error) {
+    ShowErrorBox(this, error.what());
+  }
+}
+
+// --- function list, abort button, log menu ---
+
+void MainWindow::ApplySelectedFunction() {
+  const int index = function_list->currentIndex();
+  const std::span<const FunctionRow> table = FunctionTable();
+  if (index < 0 || index >= static_cast<int>(table.size())) return;
+  const FunctionRow& row = table[static_cast<std::size_t>(index)];
+  options.ShowFor(row.options);
+  save_dialog->setDefaultSuffix(QLatin1String(row.save_suffix));
+  SelectFilterIndex(*save_dialog, row.save_filter_index);
+}
+
+void MainWindow::RequestAbort() { SetAbortFlag(1); }
+
+void MainWindow::SaveLog() {
+  // The dialog opens in the current folder, where the functions last worked.
+  save_dialog->setDirectory(QDir::currentPath());
+  const std::optional<QString> path = RunFileDialog(*save_dialog, save_file_name_);
+  if (!path) return;
+  save_file_name_ = QFileInfo(*path).fileName();
+  try {
+    SaveLogFile(LocalPathBytes(*path), LogLines());
+  } catch (const std::exception& error) {
+    ShowErrorBox(this, error.what());
+  }
+}
+
+// --- log ---
+
+std::vector<std::string> MainWindow::LogLines() const {
+  std::vector<std::string> lines;
+  if (!log_has_lines_) return lines;
+  for (QTextBlock block = log_view->document()->begin(); block.isValid(); block = block.next())
+    lines.push_back(ToUtf8(block.text()));
+  return lines;
+}
+
+void MainWindow::ClearLog() {
+  log_view->clear();
+  log_has_lines_ = false;
+}
+
+void MainWindow::AppendLogLine(const std::string& line) {
+  if (log_has_lines_ && log_view->document()->isEmpty()) {
+    // The log holds one empty line, which appendPlainText would take for an
+    // empty log and write into.
+    QTextCursor cursor(log_view->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    cursor.insertText(ToQString(line));
+  } else {
+    log_view->appendPlainText(ToQString(line));
+  }
+  log_has_lines_ = true;
+}
+
+// --- progress bar ---
+
+void MainWindow::SetProgressMax(std::int64_t max) {
+  progress_max_ = max;
+  SyncProgressBar();
+}
+
+void MainWindow::SetProgressPosition(std::int64_t position) {
+  progress_position_ = position;
+  // The checksum loops set the position once per chunk; the bar follows at
+  // the next pass of the event loop rather than repainting every time.
+  if (progress_sync_queued_) return;
+  progress_sync_queued_ = true;
+  QMetaObject::invokeMethod(this, &MainWindow::SyncProgressBar, Qt::QueuedConnection);
+}
+
+void MainWindow::SyncProgressBar() {
+  progress_sync_queued_ = false;
+  // A maximum of 0 would turn the bar into a busy indicator; the bar then
+  // stays empty. Beyond int range the bar shows the same fraction.
+  const std::int64_t max = std::max<std::int64_t>(progress_max_, 0);
+  const std::int64_t position = std::clamp<std::int64_t>(progress_position_, 0, max);
+  if (max == 0) {
+    progress_bar->setRange(0, 1);
+    progress_bar->setValue(0);
+  } else if (max <= INT_MAX) {
+    progress_bar->setRange(0, static_cast<int>(max));
+    progress_bar->setValue(static_cast<int>(position));
+  } else {
+    progress_bar->setRange(0, INT_MAX);
+    progress_bar->setValue(static_cast<int>(static_cast<long double>(position) * INT_MAX / max));
+  }
+}
+
+// --- message boxes and the open dialog ---
+
+MsgResult MainWindow::MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) {
+  return RunMessageBox(this, text, kind, buttons);
+}
+
+void MainWindow::SetOpenDialogTitle(const std::string& title) {
+  open_dialog->setWindowTitle(ToQString(title));
+}
+
+void MainWindow::SetOpenDialogFilter(const std::string& filter) {
+  open_dialog->setNameFilters(NameFiltersFromBarList(ToQString(filter)));
+}
+
+void MainWindow::SetOpenDialogFileName(const std::string& file_name) {
+  open_file_name_ = PathFromLocalBytes(file_name);
+}
+
+std::optional<std::string> MainWindow::ExecuteOpenDialog() {
+  // A bare name is looked for in the current folder, where the functions
+  // have just gone.
+  const QFileInfo preset(QDir::current(), open_file_name_);
+  open_dialog->setDirectory(preset.absolutePath());
+  const std::optional<QString> chosen = RunFileDialog(*open_dialog, preset.fileName());
+  if (!chosen) return std::nullopt;
+  open_file_name_ = *chosen;
+  return LocalPathBytes(*chosen);
+}
+
+// --- event pump and options ---
+
+void MainWindow::ProcessMessages() {
+  if (std::chrono::steady_clock::now() - last_pump_ < kPumpInterval) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // Counted from the end: a pump that ran a dialog opened from the log's
+  // menu does not make the next call pump again at once.
+  last_pump_ = std::chrono::steady_clock::now();
+}
+
+CrcWidth MainWindow::SelectedCrcWidth() const { return options.SelectedCrcWidth(); }
+
+std::uint32_t MainWindow::CutSizeKib() const { return options.CutSizeKib(); }
+
+DummyNaming MainWindow::DummyNamingOptions() const { return options.DummyNamingOptions(); }
+
+}  // namespace zk

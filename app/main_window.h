@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/anchored_layout.h"
+#include "app/option_widgets.h"
+#include "core/services.h"
+#include "shell/function_table.h"
+
+class QAction;
+class QComboBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QFileDialog;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QResizeEvent;
+
+namespace zk {
+
+// The program's one window: the function list with the option widgets
+// beside it, the abort button, the log with its menu and the progress bar.
+// Files dropped on it run the selected function, which reports through the
+// window's Services.
+class MainWindow : public QWidget, public Services {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The controls. The window owns them.
+  QComboBox* function_list;  // the functions, in FunctionTable() order
+  OptionWidgets options;
+  QPushButton* abort_button;
+  QPlainTextEdit* log_view;
+  QMenu* log_menu;  // save, copy, select all, clear
+  QAction* save_log_action;
+  QAction* copy_action;
+  QAction* select_all_action;
+  QAction* clear_log_action;
+  QProgressBar* progress_bar;
+  QFileDialog* save_dialog;  // the log's
+  QFileDialog* open_dialog;  // the functions'
+
+  // The drop list and the block repair's working state: they outlive a drop
+  // and are shared with the functions.
+  Session session;
+
+  // Runs a drop: collects the dropped local paths in drop order, then runs
+  // the function that function_list selects. Real drops arrive here through
+  // TakeDrop; tests call it directly.
+  void RunDrop(const std::vector<std::string>& paths);
+  // Takes a drop of local paths: the window stops being a drop target at
+  // once and runs RunDrop when the event loop is next free, so that the
+  // drop's source is released before the function runs. Files named on the
+  // command line come in this way too.
+  void TakeDrop(std::vector<std::string> paths);
+
+  // The log as lines, as its menu saves it.
+  std::vector<std::string> LogLines() const;
+  // open_dialog's file name, as last set or chosen.
+  const QString& OpenDialogFileName() const { return open_file_name_; }
+
+  // --- Services ---
+  void ClearLog() override;
+  void SetProgressMax(std::int64_t max) override;
+  std::int64_t ProgressMax() const override { return progress_max_; }
+  void SetProgressPosition(std::int64_t position) override;
+  std::int64_t ProgressPosition() const override { return progress_position_; }
+  MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;
+  void SetOpenDialogTitle(const std::string& title) override;
+  void SetOpenDialogFilter(const std::string& filter) override;
+  void SetOpenDialogFileName(const std::string& file_name) override;
+  std::optional<std::string> ExecuteOpenDialog() override;
+  void ProcessMessages() override;
+  CrcWidth SelectedCrcWidth() const override;
+  std::uint32_t CutSizeKib() const override;
+  DummyNaming DummyNamingOptions() const override;
+
+ public slots:
+  // Shows the options of the function that function_list selects and makes
+  // the save dialog propose its file type.
+  void ApplySelectedFunction();
+  // The abort button: the running function stops at its next check.
+  void RequestAbort();
+  // The log menu's save: asks for a file and writes the log into it.
+  void SaveLog();
+
+ protected:
+  void AppendLogLine(const std::string& line) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateControls();
+  void SetKeyboardOrder();
+  void PlaceControls();
+  // The log's menu at the caret, as the Menu key opens it.
+  void OpenLogMenuAtCaret();
+  void SyncProgressBar();
+
+  std::vector<AnchoredPlacement> placements_;
+  // log_view cannot tell an empty log from a log of one empty line; this
+  // can.
+  bool log_has_lines_ = false;
+  // The exact values the functions set; the bar shows them scaled to int.
+  std::int64_t progress_max_ = 100;
+  std::int64_t progress_position_ = 0;
+  bool progress_sync_queued_ = false;
+  QString open_file_name_;
+  // The name the save dialog proposes: the one the log was last saved as.
+  QString save_file_name_;
+  std::chrono::steady_clock::time_point last_pump_{};
+};
+
+}  // namespace zk

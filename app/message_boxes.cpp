@@ -1,0 +1,51 @@
+#include "app/message_boxes.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/modal_seam.h"
+#include "app/qt_strings.h"
+#include "core/error.h"
+
+namespace zk {
+
+MsgResult RunMessageBox(QWidget* parent, const std::string& text, MsgKind kind,
+                        MsgButtons buttons) {
+  QMessageBox box(parent);
+  const bool warning = kind == MsgKind::Warning;
+  box.setWindowTitle(ToQString(warning ? "警告" : "情報"));
+  box.setIcon(warning ? QMessageBox::Warning : QMessageBox::Information);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(ToQString(text));
+  if (buttons == MsgButtons::Ok) {
+    box.setStandardButtons(QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+  } else {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(ToQString("はい(&Y)"));
+    box.button(QMessageBox::No)->setText(ToQString("いいえ(&N)"));
+  }
+  switch (ModalSeam::Run(box)) {
+    case QMessageBox::Ok:
+      return MsgResult::Ok;
+    case QMessageBox::Yes:
+      return MsgResult::Yes;
+    case QMessageBox::No:
+      return MsgResult::No;
+    default:
+      return MsgResult::Cancel;
+  }
+}
+
+void ShowErrorBox(QWidget* parent, const std::string& message) {
+  QMessageBox box(parent);
+  box.setWindowTitle(QString::fromUtf8(kAppTitle));
+  box.setIcon(QMessageBox::Critical);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(ToQString(ErrorBoxText(message)));
+  box.setStandardButtons(QMessageBox::Ok);
+  box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+  ModalSeam::Run(box);
+}
+
+}  // namespace zk

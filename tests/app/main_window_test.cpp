@@ -1,0 +1,824 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCompleter>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QUrl>
+#include <algorithm>
+#include <climits>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/modal_seam.h"
+#include "app/start_up.h"
+#include "core/error.h"
+#include "core/file.h"
+#include "shell/dispatch.h"
+#include "support/temp_dir.h"
+
+// Readable failures for texts.
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+namespace fs = std::filesystem;
+using zk::test::TempDir;
+
+// The application object, created once and set up as at start-up.
+class QtEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+    zk::SetUpApplication(*app_);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[24] = "main_window_test";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+testing::Environment* const kQtEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const char kStartLine[] = "機能を選択し、ファイルをウィンドウにドロップしてください";
+const char kSeveralFiles[] = "この処理は複数のファイルに対して行えません";
+
+// The save dialog shows the filter's descriptions as written; the selected
+// one tells the filter index (1-based).
+QString SaveFilterDescription(int index) {
+  const char* const descriptions[] = {"CRCファイル(*.crc)", "テキストファイル(*.txt)",
+                                      "全てのファイル(*.*)"};
+  return QString::fromUtf8(descriptions[index - 1]);
+}
+
+// A fresh window per test, with every modal question answered by the test:
+// boxes are recorded and answered from box_answers (else OK, or No for a
+// question), file dialogs from file_answers (else cancelled).
+class MainWindowTest : public testing::Test {
+ protected:
+  struct Box {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+    QStringList buttons;  // texts, sorted
+  };
+
+  MainWindowTest() : cwd_(zk::GetCurrentDir()) {
+    zk::ModalSeam::SetBoxAnswerer([this](QMessageBox& box) {
+      Box seen{box.windowTitle(), box.text(), box.icon(), {}};
+      for (QAbstractButton* button : box.buttons()) seen.buttons << button->text();
+      seen.buttons.sort();
+      boxes.push_back(seen);
+      if (on_box) on_box();
+      if (!box_answers.empty()) {
+        const QMessageBox::StandardButton answer = box_answers.front();
+        box_answers.pop_front();
+        return answer;
+      }
+      return box.button(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
+    });
+    zk::ModalSeam::SetFileAnswerer([this](QFileDialog& dialog) -> std::optional<QString> {
+      dialogs.push_back(&dialog);
+      if (on_file_dialog) on_file_dialog(dialog);
+      if (file_answers.empty()) return std::nullopt;
+      const std::optional<QString> answer = file_answers.front();
+      file_answers.pop_front();
+      return answer;
+    });
+    window = std::make_unique<zk::MainWindow>();
+  }
+
+  ~MainWindowTest() override {
+    window.reset();
+    zk::ModalSeam::SetBoxAnswerer({});
+    zk::ModalSeam::SetFileAnswerer({});
+    // The repair functions change the current folder, which the temporary
+    // folder's removal would leave dangling.
+    zk::SetCurrentDir(cwd_);
+  }
+
+  std::vector<std::string> Collected() const {
+    return {window->session.drop.FileList.begin(),
+            window->session.drop.FileList.begin() + window->session.drop.FileCount};
+  }
+
+  TempDir dir;
+  std::unique_ptr<zk::MainWindow> window;
+  std::vector<Box> boxes;
+  std::deque<QMessageBox::StandardButton> box_answers;
+  std::function<void()> on_box;  // runs while the box is up
+  std::vector<QFileDialog*> dialogs;
+  std::deque<std::optional<QString>> file_answers;
+  std::function<void(QFileDialog&)> on_file_dialog;
+
+ private:
+  std::string cwd_;
+};
+
+// --- design state ---
+
+TEST_F(MainWindowTest, ControlsHaveTheirDesignPlaceKindAndVisibility) {
+  struct Case {
+    const char* name;
+    QWidget* control;
+    const char* kind;
+    QRect rect;
+    bool visible;
+  };
+  const zk::OptionWidgets& options = window->options;
+  const Case cases[] = {
+      {"function_list", window->function_list, "QComboBox", {3, 6, 158, 20}, true},
+      {"dummy_prefix_edit", options.dummy_prefix_edit, "QLineEdit", {164, 4, 57, 20}, false},
+      {"dummy_size_unit_list", options.dummy_size_unit_list, "QComboBox", {236, 4, 61, 20}, false},
+      {"cut_size_list", options.cut_size_list, "QComboBox", {237, 6, 77, 20}, false},
+      {"crc_width_list", options.crc_width_list, "QComboBox", {285, 6, 53, 20}, false},
+      {"dummy_extension_edit", options.dummy_extension_edit, "QLineEdit", {304, 4, 37, 20}, false},
+      {"cut_size_unit_label", options.cut_size_unit_label, "QLabel", {319, 4, 25, 25}, false},
+      {"abort_button", window->abort_button, "QPushButton", {347, 8, 49, 17}, true},
+      {"log_view", window->log_view, "QPlainTextEdit", {0, 32, 404, 230}, true},
+      {"progress_bar", window->progress_bar, "QProgressBar", {0, 262, 404, 13}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(window->findChild<QWidget*>(QLatin1String(c.name)), c.control);
+    EXPECT_STREQ(c.control->metaObject()->className(), c.kind);
+    EXPECT_EQ(c.control->geometry(), c.rect);
+    EXPECT_EQ(c.control->isVisibleTo(window.get()), c.visible);
+  }
+  EXPECT_EQ(window->findChild<QFileDialog*>("save_dialog"), window->save_dialog);
+  EXPECT_EQ(window->findChild<QFileDialog*>("open_dialog"), window->open_dialog);
+  EXPECT_EQ(window->findChild<QMenu*>("log_menu"), window->log_menu);
+  EXPECT_EQ(window->objectName(), "main_window");
+  EXPECT_EQ(window->windowTitle(), "ZKZK Ver. 1.2.0");
+  EXPECT_EQ(window->size(), QSize(404, 275));
+}
+
+TEST_F(MainWindowTest, ControlsHoldTheirDesignItemsAndDefaults) {
+  const QStringList function_items = {
+      Q("ZKZK"),
+      Q("CRCの算出"),
+      Q("CRCの比較"),
+      Q("CRCをファイル名に付加"),
+      Q("ファイル名のCRCを比較"),
+      Q("ファイル名からCRCを削除"),
+      Q("ファイルの末尾カット"),
+      Q("ダミー\uff8c\uff67\uff72\uff99作成"),  // half-width katakana
+  };
+  auto items = [](QComboBox* box) {
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    return texts;
+  };
+  EXPECT_EQ(items(window->function_list), function_items);
+  EXPECT_EQ(window->function_list->currentIndex(), 0);
+  EXPECT_EQ(items(window->options.cut_size_list).join(' '),
+            "1 2 4 8 16 32 64 128 256 512 1024 2048 4096 8192 16384");
+  EXPECT_EQ(window->options.cut_size_list->currentText(), "256");
+  EXPECT_EQ(items(window->options.crc_width_list), QStringList({"16bit", "32bit"}));
+  EXPECT_EQ(window->options.crc_width_list->currentIndex(), 1);
+  EXPECT_EQ(items(window->options.dummy_size_unit_list), QStringList({"Byte", "KB", "MB"}));
+  EXPECT_EQ(window->options.dummy_size_unit_list->currentIndex(), 0);
+  for (QComboBox* box : {window->function_list, window->options.cut_size_list,
+                         window->options.crc_width_list, window->options.dummy_size_unit_list})
+    EXPECT_FALSE(box->isEditable());
+  EXPECT_EQ(window->options.dummy_extension_edit->text(), ".txt");
+  EXPECT_EQ(window->options.dummy_prefix_edit->text(), "");
+  EXPECT_EQ(window->options.cut_size_unit_label->text(), "KB");
+  EXPECT_TRUE(window->options.cut_size_unit_label->alignment() & Qt::AlignVCenter);
+  EXPECT_EQ(window->abort_button->text(), Q("中止"));
+  EXPECT_TRUE(window->abort_button->isEnabled());
+
+  EXPECT_EQ(window->options.dummy_prefix_edit->toolTip(), Q("ダミーファイルの先頭につける文字列"));
+  EXPECT_EQ(window->options.dummy_size_unit_list->toolTip(),
+            Q("ファイル名に含めるファイルサイズの単位"));
+  EXPECT_EQ(window->options.dummy_extension_edit->toolTip(), Q("拡張子"));
+  for (QWidget* w :
+       {static_cast<QWidget*>(window->function_list),
+        static_cast<QWidget*>(window->options.cut_size_list),
+        static_cast<QWidget*>(window->options.crc_width_list),
+        static_cast<QWidget*>(window->abort_button), static_cast<QWidget*>(window->log_view)})
+    EXPECT_EQ(w->toolTip(), "") << w->objectName().toStdString();
+
+  EXPECT_TRUE(window->log_view->isReadOnly());
+  EXPECT_EQ(window->log_view->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(window->log_view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(window->log_view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(window->LogLines(), std::vector<std::string>{kStartLine});
+
+  EXPECT_EQ(window->progress_bar->minimum(), 0);
+  EXPECT_EQ(window->progress_bar->maximum(), 100);
+  EXPECT_EQ(window->progress_bar->value(), 0);
+  EXPECT_EQ(window->ProgressMax(), 100);
+  EXPECT_EQ(window->ProgressPosition(), 0);
+
+  EXPECT_EQ(window->log_menu->actions(),
+            QList<QAction*>({window->save_log_action, window->copy_action,
+                             window->select_all_action, window->clear_log_action}));
+  EXPECT_EQ(window->save_log_action->text(), Q("ファイルに保存(&S)"));
+  EXPECT_EQ(window->copy_action->text(), Q("コピー(&C)"));
+  EXPECT_EQ(window->select_all_action->text(), Q("全て選択(&A)"));
+  EXPECT_EQ(window->clear_log_action->text(), Q("クリア(&L)"));
+  EXPECT_EQ(window->log_view->contextMenuPolicy(), Qt::CustomContextMenu);
+
+  const QStringList filters = window->save_dialog->nameFilters();
+  ASSERT_EQ(filters.size(), 3);
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(filters[i - 1].startsWith(SaveFilterDescription(i)));
+  EXPECT_EQ(window->save_dialog->selectedNameFilter(), SaveFilterDescription(2));
+  EXPECT_EQ(window->save_dialog->defaultSuffix(), "txt");
+  EXPECT_EQ(window->save_dialog->acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_TRUE(window->save_dialog->testOption(QFileDialog::DontConfirmOverwrite));
+  EXPECT_EQ(window->open_dialog->acceptMode(), QFileDialog::AcceptOpen);
+
+  // Drops on any control reach the window's intake, not an edit's text.
+  EXPECT_TRUE(window->acceptDrops());
+  EXPECT_FALSE(window->log_view->acceptDrops());
+  EXPECT_FALSE(window->log_view->viewport()->acceptDrops());
+  EXPECT_FALSE(window->options.dummy_extension_edit->acceptDrops());
+  EXPECT_FALSE(window->options.dummy_prefix_edit->acceptDrops());
+}
+
+TEST_F(MainWindowTest, NewWindowIsADropTarget) {
+  zk::MainWindow fresh;
+  EXPECT_TRUE(fresh.acceptDrops());
+}
+
+// The log's columns line up only in a font where a double-byte character
+// takes exactly two cells.
+TEST_F(MainWindowTest, LogAndNumberListsUseAFixedPitchJapaneseFont) {
+  for (QWidget* w : {static_cast<QWidget*>(window->log_view),
+                     static_cast<QWidget*>(window->options.cut_size_list),
+                     static_cast<QWidget*>(window->options.crc_width_list)}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    const QFontInfo info(w->font());
+    EXPECT_TRUE(info.family() == "IPAGothic" || info.family() == "Noto Sans Mono CJK JP")
+        << info.family().toStdString();
+    EXPECT_EQ(info.pixelSize(), 12);
+    const QFontMetrics metrics(w->font());
+    EXPECT_EQ(metrics.horizontalAdvance(Q("漢")), 2 * metrics.horizontalAdvance('a'));
+    EXPECT_EQ(metrics.horizontalAdvance('i'), metrics.horizontalAdvance('W'));
+  }
+  const QFontInfo window_font(window->font());
+  EXPECT_TRUE(window_font.family() == "IPAPGothic" || window_font.family() == "Noto Sans CJK JP")
+      << window_font.family().toStdString();
+  EXPECT_EQ(window_font.pixelSize(), 12);
+}
+
+TEST_F(MainWindowTest, ControlsFollowTheEdgesTheyAreAnchoredTo) {
+  window->show();
+  window->resize(504, 375);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window->size(), QSize(504, 375));
+  EXPECT_EQ(window->function_list->geometry(), QRect(3, 6, 158, 20));
+  EXPECT_EQ(window->options.dummy_prefix_edit->geometry(), QRect(264, 4, 57, 20));
+  EXPECT_EQ(window->options.cut_size_list->geometry(), QRect(337, 6, 77, 20));
+  EXPECT_EQ(window->options.cut_size_unit_label->geometry(), QRect(419, 4, 25, 25));
+  EXPECT_EQ(window->abort_button->geometry(), QRect(447, 8, 49, 17));
+  EXPECT_EQ(window->log_view->geometry(), QRect(0, 32, 504, 330));
+  EXPECT_EQ(window->progress_bar->geometry(), QRect(0, 362, 504, 13));
+}
+
+TEST_F(MainWindowTest, WindowShrinksNoSmallerThanItsDesign) {
+  window->show();
+  window->resize(250, 120);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->size(), QSize(404, 275));
+  // The top row keeps its design places and the log its whole height.
+  EXPECT_EQ(window->abort_button->geometry(), QRect(347, 8, 49, 17));
+  EXPECT_EQ(window->log_view->geometry(), QRect(0, 32, 404, 230));
+}
+
+// "16bit" and "32bit" must show whole in the design's 53 pixels: the text
+// field of the box, less the margin its label keeps on each side, is as
+// wide as the text, and the arrow stays inside the box.
+TEST_F(MainWindowTest, CrcWidthBoxShowsItsItemsWhole) {
+  window->function_list->setCurrentIndex(1);
+  window->show();
+  QComboBox* box = window->options.crc_width_list;
+  EXPECT_EQ(box->geometry(), QRect(285, 6, 53, 20));
+  QStyleOptionComboBox option;
+  option.initFrom(box);
+  option.editable = false;
+  option.frame = true;
+  option.subControls = QStyle::SC_All;
+  const QRect field =
+      box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+  const QRect arrow =
+      box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+  const QFontMetrics metrics(box->font());
+  for (int i = 0; i < box->count(); ++i)
+    EXPECT_GE(field.width() - 2, metrics.horizontalAdvance(box->itemText(i)))
+        << box->itemText(i).toStdString();
+  EXPECT_TRUE(box->rect().contains(arrow));
+  EXPECT_GT(arrow.left(), field.right() - 1);
+  EXPECT_GE(arrow.width(), 10);
+}
+
+// Focus starts on the function list; Tab walks the visible controls of the
+// top row left to right, then the log, then back to the function list.
+TEST_F(MainWindowTest, KeyboardStartsOnTheFunctionListAndTabsLeftToRight) {
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  EXPECT_EQ(QApplication::focusWidget(), window->function_list);
+  struct Case {
+    int index;
+    std::vector<QWidget*> order;
+  };
+  const zk::OptionWidgets& options = window->options;
+  QWidget* const list = window->function_list;
+  QWidget* const abort_button = window->abort_button;
+  QWidget* const log_view = window->log_view;
+  const Case cases[] = {
+      {0, {list, abort_button, log_view, list}},
+      {1, {list, options.crc_width_list, abort_button, log_view, list}},
+      {6, {list, options.cut_size_list, abort_button, log_view, list}},
+      {7,
+       {list, options.dummy_prefix_edit, options.dummy_size_unit_list, options.dummy_extension_edit,
+        abort_button, log_view, list}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    window->function_list->setCurrentIndex(c.index);
+    window->function_list->setFocus(Qt::TabFocusReason);
+    for (std::size_t i = 1; i < c.order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), c.order[i])
+          << "step " << i << ": "
+          << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                          : "none");
+    }
+  }
+}
+
+TEST_F(MainWindowTest, ShiftF10AndTheMenuKeyOpenTheLogsMenu) {
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->log_view->setFocus();
+  // Through the window, as the keyboard delivers the key.
+  QTest::keyClick(window->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->log_menu->isVisible(); }, 2000));
+  window->log_menu->hide();
+  // The Menu key reaches the focused control as a keyboard context menu
+  // event from the platform.
+  const QPoint caret = window->log_view->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+  QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, caret,
+                             window->log_view->mapToGlobal(caret));
+  QCoreApplication::sendEvent(window->log_view, &menu_key);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->log_menu->isVisible(); }, 2000));
+  window->log_menu->hide();
+}
+
+// --- the function list ---
+
+struct FunctionCase {
+  int index;
+  bool crc_width, cut_size, cut_size_unit, dummy_prefix, dummy_size_unit, dummy_extension;
+  const char* suffix;
+  int filter_index;
+};
+const FunctionCase kFunctionCases[] = {
+    {0, false, false, false, false, false, false, "txt", 2},
+    {1, true, false, false, false, false, false, "crc", 1},
+    {2, false, false, false, false, false, false, "txt", 2},
+    {3, true, false, false, false, false, false, "txt", 2},
+    {4, false, false, false, false, false, false, "txt", 2},
+    {5, false, false, false, false, false, false, "txt", 2},
+    {6, false, true, true, false, false, false, "txt", 2},
+    {7, false, false, false, true, true, true, "txt", 2},
+};
+
+void ExpectView(const zk::MainWindow& window, const FunctionCase& c) {
+  EXPECT_EQ(window.options.crc_width_list->isVisibleTo(&window), c.crc_width);
+  EXPECT_EQ(window.options.cut_size_list->isVisibleTo(&window), c.cut_size);
+  EXPECT_EQ(window.options.cut_size_unit_label->isVisibleTo(&window), c.cut_size_unit);
+  EXPECT_EQ(window.options.dummy_prefix_edit->isVisibleTo(&window), c.dummy_prefix);
+  EXPECT_EQ(window.options.dummy_size_unit_list->isVisibleTo(&window), c.dummy_size_unit);
+  EXPECT_EQ(window.options.dummy_extension_edit->isVisibleTo(&window), c.dummy_extension);
+  EXPECT_EQ(window.save_dialog->defaultSuffix(), c.suffix);
+  EXPECT_EQ(window.save_dialog->selectedNameFilter(), SaveFilterDescription(c.filter_index));
+}
+
+TEST_F(MainWindowTest, SelectingAFunctionShowsItsOptionsWhateverCameBefore) {
+  for (int before : {7, 1, 6, 0}) {
+    for (const FunctionCase& c : kFunctionCases) {
+      SCOPED_TRACE(testing::Message() << before << " -> " << c.index);
+      window->function_list->setCurrentIndex(before);
+      window->function_list->setCurrentIndex(c.index);
+      ExpectView(*window, c);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, FunctionListFromDummyFilesToCrcListToZkzk) {
+  window->function_list->setCurrentIndex(7);
+  window->function_list->setCurrentIndex(1);
+  EXPECT_FALSE(window->options.dummy_prefix_edit->isVisibleTo(window.get()));
+  EXPECT_FALSE(window->options.dummy_size_unit_list->isVisibleTo(window.get()));
+  EXPECT_FALSE(window->options.dummy_extension_edit->isVisibleTo(window.get()));
+  EXPECT_TRUE(window->options.crc_width_list->isVisibleTo(window.get()));
+  EXPECT_EQ(window->save_dialog->defaultSuffix(), "crc");
+  window->function_list->setCurrentIndex(0);
+  EXPECT_FALSE(window->options.crc_width_list->isVisibleTo(window.get()));
+  EXPECT_EQ(window->save_dialog->defaultSuffix(), "txt");
+}
+
+TEST_F(MainWindowTest, SelectionOutsideTheFunctionListChangesNothing) {
+  window->function_list->setCurrentIndex(6);
+  window->function_list->setCurrentIndex(-1);
+  ExpectView(*window, kFunctionCases[6]);
+}
+
+// --- drop intake ---
+
+// The walk itself is the drop intake's (tested there); the window hands it
+// every dropped path in drop order and keeps what it collects.
+TEST_F(MainWindowTest, DropReachesTheIntakeInDropOrder) {
+  const std::string loose = dir.Write("loose.bin", "x");
+  fs::create_directories(dir / "top/sub");
+  const std::string inner = dir.Write("top/sub/b.txt", "b");
+
+  window->RunDrop({loose, dir / "top"});
+
+  EXPECT_EQ(Collected(), (std::vector<std::string>{loose, inner}));
+  // Several files with ZKZK selected: refused, no box, the log kept.
+  EXPECT_EQ(window->LogLines(), (std::vector<std::string>{kStartLine, kSeveralFiles}));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(window->acceptDrops());
+}
+
+TEST_F(MainWindowTest, SingleFileFunctionsRefuseSeveralFiles) {
+  const std::string a = dir.Write("a.bin", "a");
+  const std::string b = dir.Write("b.bin", "b");
+  for (int index : {0, 2, 6}) {
+    SCOPED_TRACE(index);
+    window->ClearLog();
+    window->function_list->setCurrentIndex(index);
+    window->RunDrop({a, b});
+    EXPECT_EQ(window->LogLines(), std::vector<std::string>{kSeveralFiles});
+    EXPECT_EQ(Collected(), (std::vector<std::string>{a, b}));
+    EXPECT_TRUE(window->acceptDrops());
+  }
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(zk::FileExists(a));
+  EXPECT_TRUE(zk::FileExists(b));
+}
+
+TEST_F(MainWindowTest, RealDropTakesLocalFilesOnlyAndRunsAfterTheDropIsReleased) {
+  const std::string a = dir.Write("a.bin", "a");
+  const std::string b = dir.Write("b.bin", "b");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(a)),
+                QUrl(QStringLiteral("https://example.com/c.bin")),
+                QUrl::fromLocalFile(QString::fromStdString(b))});
+
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+  QCoreApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+
+  QDropEvent drop(QPointF(100, 100), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                  Qt::NoModifier);
+  QCoreApplication::sendEvent(window.get(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+  EXPECT_FALSE(window->acceptDrops());
+  EXPECT_EQ(window->LogLines().size(), 1u);  // the function waits for the event loop
+
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Collected(), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(window->LogLines().back(), kSeveralFiles);
+  EXPECT_TRUE(window->acceptDrops());
+}
+
+TEST_F(MainWindowTest, DropOfWebLinksOnlyIsIgnored) {
+  QMimeData data;
+  data.setUrls({QUrl(QStringLiteral("https://example.com/c.bin"))});
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window.get(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window.get(), &drop);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(drop.isAccepted());
+  EXPECT_EQ(window->LogLines(), std::vector<std::string>{kStartLine});
+  EXPECT_TRUE(window->acceptDrops());
+}
+
+TEST_F(MainWindowTest, WhileAFunctionRunsDropsAreRefusedAndAbortFlagIsClear) {
+  const std::string file = dir.Write("data.bin", std::string(1000, 'd'));
+  QTest::mouseClick(window->abort_button, Qt::LeftButton);  // idle: no effect on the next run
+  ASSERT_EQ(window->AbortFlag(), 1);
+  bool accepted_drops = true;
+  int abort_flag = -1;
+  on_box = [&] {
+    accepted_drops = window->acceptDrops();
+    abort_flag = window->AbortFlag();
+  };
+
+  window->RunDrop({file});
+
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, Q("情報"));
+  EXPECT_EQ(boxes[0].text, Q("完了しました"));
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
+  EXPECT_EQ(boxes[0].buttons, QStringList{"OK"});
+  EXPECT_FALSE(accepted_drops);
+  EXPECT_EQ(abort_flag, 0);
+  EXPECT_TRUE(window->acceptDrops());
+  EXPECT_TRUE(zk::FileExists(dir / "[ZKZK] data.bin (1,000).zkc"));
+}
+
+TEST_F(MainWindowTest, AnExceptionShowsTheErrorBoxAndDropsAreTakenAgain) {
+  // A repair file that ends inside its header: reading it raises.
+  const std::string repair = dir.Write("x.zkr", "zkr32");
+  bool accepted_drops = false;
+  on_box = [&] { accepted_drops = window->acceptDrops(); };
+
+  window->RunDrop({repair});
+
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "ZKZK Ver. 1.2.0");
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[0].text, Q("ファイルの末尾以降を読み込みました."));
+  EXPECT_EQ(boxes[0].buttons, QStringList{"OK"});
+  EXPECT_TRUE(accepted_drops);  // the guard ran before the box
+  EXPECT_TRUE(window->acceptDrops());
+  // The log keeps what the function wrote before it failed.
+  EXPECT_EQ(window->LogLines().back(), "修復ファイル(*.zkr)を元にファイルの修復を開始");
+
+  // The window stays usable: the next drop runs.
+  const std::string a = dir.Write("a.bin", "a");
+  window->RunDrop({a, a});
+  EXPECT_EQ(window->LogLines().back(), kSeveralFiles);
+}
+
+TEST_F(MainWindowTest, ProcessMessagesLetsTheAbortButtonAndFunctionListAnswer) {
+  QMetaObject::invokeMethod(window->abort_button, &QPushButton::click, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      window->function_list, [this] { window->function_list->setCurrentIndex(1); },
+      Qt::QueuedConnection);
+  window->SetAbortFlag(0);
+  window->ProcessMessages();
+  EXPECT_EQ(window->AbortFlag(), 1);
+  EXPECT_TRUE(window->options.crc_width_list->isVisibleTo(window.get()));
+}
+
+TEST_F(MainWindowTest, OptionControlsAreReadAsTheyStandNow) {
+  EXPECT_EQ(window->SelectedCrcWidth(), zk::CrcWidth::Crc32);
+  EXPECT_EQ(window->CutSizeKib(), 256u);
+  EXPECT_EQ(window->DummyNamingOptions().unit, zk::SizeUnit::Byte);
+  EXPECT_EQ(window->DummyNamingOptions().extension, ".txt");
+  EXPECT_EQ(window->DummyNamingOptions().prefix, "");
+  window->options.crc_width_list->setCurrentIndex(0);
+  window->options.cut_size_list->setCurrentIndex(14);
+  window->options.dummy_size_unit_list->setCurrentIndex(2);
+  window->options.dummy_extension_edit->setText(Q(".dat"));
+  window->options.dummy_prefix_edit->setText(Q("見本_"));
+  EXPECT_EQ(window->SelectedCrcWidth(), zk::CrcWidth::Crc16);
+  EXPECT_EQ(window->CutSizeKib(), 16384u);
+  EXPECT_EQ(window->DummyNamingOptions().unit, zk::SizeUnit::MB);
+  EXPECT_EQ(window->DummyNamingOptions().extension, ".dat");
+  EXPECT_EQ(window->DummyNamingOptions().prefix, "見本_");
+  window->options.dummy_size_unit_list->setCurrentIndex(1);
+  EXPECT_EQ(window->DummyNamingOptions().unit, zk::SizeUnit::KB);
+}
+
+// --- window services ---
+
+TEST_F(MainWindowTest, LogAddsLinesAndKeepsEmptyOnes) {
+  window->ClearLog();
+  EXPECT_TRUE(window->LogLines().empty());
+  window->Log("");
+  window->Log("");
+  window->Log("一行目\r\n二行目");
+  EXPECT_EQ(window->LogLines(), (std::vector<std::string>{"", "", "一行目", "二行目"}));
+  EXPECT_EQ(window->log_view->document()->blockCount(), 4);
+}
+
+TEST_F(MainWindowTest, ProgressKeepsTheExactValuesAndTheBarTheirFraction) {
+  struct Case {
+    std::int64_t max, position;
+    int bar_max, bar_value;
+  };
+  const Case cases[] = {
+      {1000, 655, 1000, 655},
+      {1000, 5000, 1000, 1000},  // past the end: a full bar
+      {0, 0, 1, 0},              // no busy indicator for an empty range
+      {4'294'967'294, 2'147'483'647, INT_MAX, INT_MAX / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.max);
+    window->SetProgressMax(c.max);
+    window->SetProgressPosition(0);
+    window->AdvanceProgress(c.position);
+    EXPECT_EQ(window->ProgressMax(), c.max);
+    EXPECT_EQ(window->ProgressPosition(), c.position);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->progress_bar->minimum(), 0);
+    EXPECT_EQ(window->progress_bar->maximum(), c.bar_max);
+    EXPECT_EQ(window->progress_bar->value(), c.bar_value);
+  }
+}
+
+TEST_F(MainWindowTest, MessageDlgTitlesButtonsAndAnswers) {
+  using zk::MsgButtons;
+  using zk::MsgKind;
+  using zk::MsgResult;
+  struct Case {
+    MsgKind kind;
+    MsgButtons buttons;
+    QMessageBox::StandardButton clicked;
+    MsgResult result;
+    const char* title;
+    QMessageBox::Icon icon;
+    QStringList texts;
+  };
+  const QStringList ok = {"OK"};
+  QStringList yes_no = {Q("はい(&Y)"), Q("いいえ(&N)")};
+  yes_no.sort();
+  const Case cases[] = {
+      {MsgKind::Information, MsgButtons::Ok, QMessageBox::Ok, MsgResult::Ok, "情報",
+       QMessageBox::Information, ok},
+      {MsgKind::Warning, MsgButtons::Ok, QMessageBox::Ok, MsgResult::Ok, "警告",
+       QMessageBox::Warning, ok},
+      {MsgKind::Warning, MsgButtons::YesNo, QMessageBox::Yes, MsgResult::Yes, "警告",
+       QMessageBox::Warning, yes_no},
+      {MsgKind::Warning, MsgButtons::YesNo, QMessageBox::No, MsgResult::No, "警告",
+       QMessageBox::Warning, yes_no},
+      // Closed without a button: no answer, which counts as no.
+      {MsgKind::Warning, MsgButtons::YesNo, QMessageBox::NoButton, MsgResult::Cancel, "警告",
+       QMessageBox::Warning, yes_no},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    boxes.clear();
+    box_answers = {c.clicked};
+    EXPECT_EQ(window->MessageDlg("本文\r\n二行目", c.kind, c.buttons), c.result);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, Q(c.title));
+    EXPECT_EQ(boxes[0].text, Q("本文\r\n二行目"));
+    EXPECT_EQ(boxes[0].icon, c.icon);
+    EXPECT_EQ(boxes[0].buttons, c.texts);
+  }
+}
+
+TEST_F(MainWindowTest, OpenDialogKeepsItsSettingsBetweenUses) {
+  zk::SetCurrentDir(dir.path());
+  window->SetOpenDialogTitle("修復したいファイルを指定してください");
+  window->SetOpenDialogFilter("*.avi|*.avi");
+  window->SetOpenDialogFileName("movie.avi");
+  QString title, directory;
+  QStringList filters;
+  on_file_dialog = [&](QFileDialog& dialog) {
+    title = dialog.windowTitle();
+    filters = dialog.nameFilters();
+    directory = dialog.directory().absolutePath();
+  };
+  const QString chosen = QString::fromStdString(dir / "other.avi");
+  file_answers = {chosen, std::nullopt};
+
+  EXPECT_EQ(window->ExecuteOpenDialog(), std::optional<std::string>(dir / "other.avi"));
+  EXPECT_EQ(title, Q("修復したいファイルを指定してください"));
+  EXPECT_EQ(filters, QStringList{"*.avi (*.avi)"});
+  EXPECT_EQ(directory.toStdString(), fs::canonical(dir.path()).string());
+  EXPECT_EQ(window->OpenDialogFileName(), chosen);
+
+  // The second use keeps what the first one set; a cancel gives nothing.
+  title.clear();
+  filters.clear();
+  EXPECT_EQ(window->ExecuteOpenDialog(), std::nullopt);
+  EXPECT_EQ(title, Q("修復したいファイルを指定してください"));
+  EXPECT_EQ(filters, QStringList{"*.avi (*.avi)"});
+  EXPECT_EQ(dialogs.size(), 2u);
+}
+
+// --- the log's menu ---
+
+TEST_F(MainWindowTest, SaveWritesEveryLineInCp932WithCrLfReplacingTheFile) {
+  window->function_list->setCurrentIndex(1);
+  window->ClearLog();
+  window->Log("CRC一覧\r\n\r\nabc");
+  const std::string target = dir.Write("list.crc", std::string(100, '#'));
+  QString suffix;
+  QString filter;
+  on_file_dialog = [&](QFileDialog& dialog) {
+    suffix = dialog.defaultSuffix();
+    filter = dialog.selectedNameFilter();
+  };
+  file_answers = {QString::fromStdString(target)};
+
+  window->save_log_action->trigger();
+
+  EXPECT_EQ(suffix, "crc");
+  EXPECT_EQ(filter, SaveFilterDescription(1));
+  EXPECT_EQ(TempDir::Read(target), "CRC\x88\xea\x97\x97\r\n\r\nabc\r\n");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(window->LogLines(), (std::vector<std::string>{"CRC一覧", "", "abc"}));
+}
+
+// The dialog is kept between uses. Each opening starts clean, the name the
+// log was last saved as proposed and selected, so typing replaces it; what
+// the user left open in it (a name's completion list) goes with it.
+TEST_F(MainWindowTest, SaveDialogStartsCleanAndLeavesNothingBehind) {
+  auto* name_edit = window->save_dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name_edit, nullptr);
+  ASSERT_NE(name_edit->completer(), nullptr);
+  QWidget* completion_list = name_edit->completer()->popup();
+  const QString first = QString::fromStdString(dir / "first.txt");
+  std::vector<std::pair<QString, QString>> opened;  // name field text, its selection
+  bool list_was_up = false;
+  on_file_dialog = [&](QFileDialog&) {
+    opened.emplace_back(name_edit->text(), name_edit->selectedText());
+    // The user types a full path, the completion list comes up, and Return
+    // accepts the dialog while it shows.
+    name_edit->setText(first);
+    completion_list->show();
+    list_was_up = completion_list->isVisible();
+  };
+  file_answers = {first, first};
+
+  window->save_log_action->trigger();
+  EXPECT_TRUE(list_was_up);
+  EXPECT_FALSE(completion_list->isVisible());
+  EXPECT_TRUE(zk::FileExists(first.toStdString()));
+
+  window->save_log_action->trigger();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], std::make_pair(QString(), QString()));
+  EXPECT_EQ(opened[1], std::make_pair(QString("first.txt"), QString("first.txt")));
+  EXPECT_FALSE(completion_list->isVisible());
+}
+
+TEST_F(MainWindowTest, SaveCancelledWritesNothing) {
+  window->save_log_action->trigger();
+  EXPECT_EQ(dialogs, std::vector<QFileDialog*>{window->save_dialog});
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainWindowTest, SaveToAFolderThatIsNotThereShowsTheErrorBox) {
+  file_answers = {QString::fromStdString(dir / "missing/log.txt")};
+  window->save_log_action->trigger();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "ZKZK Ver. 1.2.0");
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[0].text, Q("ファイルが見つかりません."));
+  EXPECT_EQ(window->LogLines(), std::vector<std::string>{kStartLine});
+}
+
+TEST_F(MainWindowTest, SelectAllCopyAndClear) {
+  window->Log("二行目");
+  window->select_all_action->trigger();
+  EXPECT_EQ(window->log_view->textCursor().selection().toPlainText(),
+            Q(kStartLine) + "\n" + Q("二行目"));
+  window->copy_action->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Q(kStartLine) + "\n" + Q("二行目"));
+  window->clear_log_action->trigger();
+  EXPECT_TRUE(window->LogLines().empty());
+  window->Log("next");  // a function goes on writing into the cleared log
+  EXPECT_EQ(window->LogLines(), std::vector<std::string>{"next"});
+}
+
+}  // namespace
