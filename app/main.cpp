@@ -1,14 +1,12 @@
 #include <QApplication>
 #include <QMetaObject>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/main_window.h"
 #include "app/start_up.h"
-#include "core/error.h"
-#include "core/file.h"
+#include "shell/command_line_paths.h"
 
 // Start-up: the application object with its desktop identity and Qt's
 // Japanese texts, the one window (whose creation makes it a drop target),
@@ -19,15 +17,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   zk::SetUpApplication(app);
   // QApplication has taken its own options out of argv; the rest are files.
-  std::string current_dir;
-  try {
-    current_dir = zk::GetCurrentDir();
-  } catch (const zk::Error&) {
-    // A removed current folder: relative names then stay as given.
+  const std::string current_folder = zk::CurrentFolder();
+  std::vector<std::string> paths;
+  for (int i = 1; i < argc; ++i) {
+    // An empty argument names no file; a drop never carries one.
+    const std::string path = zk::DropPathFromArgument(argv[i], current_folder);
+    if (!path.empty()) paths.push_back(path);
   }
-  std::vector<std::string> paths = zk::PathsFromCommandLine(
-      std::span<char* const>(argv + 1, argc > 1 ? static_cast<std::size_t>(argc - 1) : 0),
-      current_dir);
   zk::MainWindow window;
   window.show();
   if (!paths.empty()) window.TakeDrop(std::move(paths));

@@ -33,6 +33,7 @@
 #include "app/fonts.h"
 #include "app/message_boxes.h"
 #include "app/name_filters.h"
+#include "app/narrow_arrow_style.h"
 #include "app/qt_strings.h"
 #include "core/error.h"
 #include "core/logfile.h"
@@ -93,10 +94,10 @@ void MainWindow::CreateControls() {
 
   function_list = new QComboBox(this);
   for (const FunctionRow& row : FunctionTable()) function_list->addItem(ToQString(row.item_text));
-  function_list->setCurrentIndex(kFselZkzk);
+  function_list->setCurrentIndex(kBlockRepairFunction);
 
   // Created hidden, as the function list's first function reads no options.
-  options = OptionWidgets::Create(this);
+  options = OptionControls::Create(this, AllOptions(), FixedPitchFont(), NarrowArrowStyle());
 
   save_dialog = CreateSaveDialog(this);
   open_dialog = CreateOpenDialog(this);
@@ -156,7 +157,7 @@ void MainWindow::SetKeyboardOrder() {
   // the log; the function list has the focus first, as the first control of
   // the row.
   std::vector<QWidget*> order = {function_list};
-  std::ranges::copy(options.KeyboardOrder(), std::back_inserter(order));
+  std::ranges::copy(options.LeftToRight(), std::back_inserter(order));
   order.push_back(abort_button);
   order.push_back(log_view);
   for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
@@ -221,11 +222,13 @@ void MainWindow::RunDrop(const std::vector<std::string>& paths) {
       MainWindow* window;
       ~AcceptDropsAgain() { window->setAcceptDrops(true); }
     } guard{this};
-    zk::RunDrop(*this, session, paths, function_list->currentIndex(), [this] {
-      setAcceptDrops(false);
-      raise();
-      activateWindow();
-    });
+    zk::RunDrop(*this, paths, function_list->currentIndex(), options.Values(),
+                [this](const Request& request) {
+                  setAcceptDrops(false);
+                  raise();
+                  activateWindow();
+                  last_request_folder_ = PathFromLocalBytes(request.folder);
+                });
   } catch (const std::exception& error) {
     ShowErrorBox(this, error.what());
   }
@@ -238,16 +241,20 @@ void MainWindow::ApplySelectedFunction() {
   const std::span<const FunctionRow> table = FunctionTable();
   if (index < 0 || index >= static_cast<int>(table.size())) return;
   const FunctionRow& row = table[static_cast<std::size_t>(index)];
-  options.ShowFor(row.options);
+  options.ShowOnly(row.options);
   save_dialog->setDefaultSuffix(QLatin1String(row.save_suffix));
   SelectFilterIndex(*save_dialog, row.save_filter_index);
 }
 
 void MainWindow::RequestAbort() { SetAbortFlag(1); }
 
+QString MainWindow::LastRequestFolder() const {
+  return QDir::current().absoluteFilePath(last_request_folder_);
+}
+
 void MainWindow::SaveLog() {
-  // The dialog opens in the current folder, where the functions last worked.
-  save_dialog->setDirectory(QDir::currentPath());
+  // The dialog opens where the functions last worked.
+  save_dialog->setDirectory(LastRequestFolder());
   const std::optional<QString> path = RunFileDialog(*save_dialog, save_file_name_);
   if (!path) return;
   save_file_name_ = QFileInfo(*path).fileName();
@@ -340,9 +347,8 @@ void MainWindow::SetOpenDialogFileName(const std::string& file_name) {
 }
 
 std::optional<std::string> MainWindow::ExecuteOpenDialog() {
-  // A bare name is looked for in the current folder, where the functions
-  // have just gone.
-  const QFileInfo preset(QDir::current(), open_file_name_);
+  // A bare name is looked for in the folder of the run's files.
+  const QFileInfo preset(QDir(LastRequestFolder()), open_file_name_);
   open_dialog->setDirectory(preset.absolutePath());
   const std::optional<QString> chosen = RunFileDialog(*open_dialog, preset.fileName());
   if (!chosen) return std::nullopt;
@@ -350,7 +356,7 @@ std::optional<std::string> MainWindow::ExecuteOpenDialog() {
   return LocalPathBytes(*chosen);
 }
 
-// --- event pump and options ---
+// --- event pump ---
 
 void MainWindow::ProcessMessages() {
   if (std::chrono::steady_clock::now() - last_pump_ < kPumpInterval) return;
@@ -359,11 +365,5 @@ void MainWindow::ProcessMessages() {
   // menu does not make the next call pump again at once.
   last_pump_ = std::chrono::steady_clock::now();
 }
-
-CrcWidth MainWindow::SelectedCrcWidth() const { return options.SelectedCrcWidth(); }
-
-std::uint32_t MainWindow::CutSizeKib() const { return options.CutSizeKib(); }
-
-DummyNaming MainWindow::DummyNamingOptions() const { return options.DummyNamingOptions(); }
 
 }  // namespace zk

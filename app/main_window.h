@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/anchored_layout.h"
-#include "app/option_widgets.h"
+#include "app/option_controls.h"
 #include "core/services.h"
 #include "shell/function_table.h"
 
@@ -40,7 +40,7 @@ class MainWindow : public QWidget, public Services {
 
   // The controls. The window owns them.
   QComboBox* function_list;  // the functions, in FunctionTable() order
-  OptionWidgets options;
+  OptionControls options;    // built from the functions' option declarations
   QPushButton* abort_button;
   QPlainTextEdit* log_view;
   QMenu* log_menu;  // save, copy, select all, clear
@@ -51,10 +51,6 @@ class MainWindow : public QWidget, public Services {
   QProgressBar* progress_bar;
   QFileDialog* save_dialog;  // the log's
   QFileDialog* open_dialog;  // the functions'
-
-  // The drop list and the block repair's working state: they outlive a drop
-  // and are shared with the functions.
-  Session session;
 
   // Runs a drop: collects the dropped local paths in drop order, then runs
   // the function that function_list selects. Real drops arrive here through
@@ -83,9 +79,6 @@ class MainWindow : public QWidget, public Services {
   void SetOpenDialogFileName(const std::string& file_name) override;
   std::optional<std::string> ExecuteOpenDialog() override;
   void ProcessMessages() override;
-  CrcWidth SelectedCrcWidth() const override;
-  std::uint32_t CutSizeKib() const override;
-  DummyNaming DummyNamingOptions() const override;
 
  public slots:
   // Shows the options of the function that function_list selects and makes
@@ -104,6 +97,9 @@ class MainWindow : public QWidget, public Services {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Where the dialogs open: the folder of the latest run's files, taken
+  // against the current folder; the current folder before the first run.
+  QString LastRequestFolder() const;
   void CreateControls();
   void SetKeyboardOrder();
   void PlaceControls();
@@ -120,6 +116,8 @@ class MainWindow : public QWidget, public Services {
   std::int64_t progress_position_ = 0;
   bool progress_sync_queued_ = false;
   QString open_file_name_;
+  // The folder of the latest run's files: the dialogs open there.
+  QString last_request_folder_;
   // The name the save dialog proposes: the one the log was last saved as.
   QString save_file_name_;
   std::chrono::steady_clock::time_point last_pump_{};

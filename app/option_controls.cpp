@@ -7,22 +7,29 @@
 #include <QStyle>
 #include <algorithm>
 
+namespace zk {
+
 namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
+QRect DesignRectOf(const DesignRect& rect) {
+  return {rect.left, rect.top, rect.width, rect.height};
+}
+
 }  // namespace
 
-OptionControls::OptionControls(QWidget* parent,
-                               std::span<const zk::OptionDeclaration* const> options,
-                               const QFont& fixed_pitch, QStyle* narrow_arrow) {
-  for (const zk::OptionDeclaration* option : options) {
-    const zk::OptionControl& look = option->control;
+OptionControls OptionControls::Create(QWidget* parent,
+                                      std::span<const OptionDeclaration* const> options,
+                                      const QFont& fixed_pitch, QStyle* narrow_arrow) {
+  OptionControls created;
+  for (const OptionDeclaration* option : options) {
+    const OptionControl& look = option->control;
     QWidget* widget = nullptr;
-    if (look.kind == zk::OptionControl::Kind::List) {
+    if (look.kind == OptionControl::Kind::List) {
       auto* list = new QComboBox(parent);
-      for (const zk::OptionChoice& choice : option->choices) list->addItem(Text(choice.shown));
-      list->setCurrentIndex(static_cast<int>(zk::ChoiceIndex(*option, option->default_value)));
+      for (const OptionChoice& choice : option->choices) list->addItem(Text(choice.shown));
+      list->setCurrentIndex(static_cast<int>(ChoiceIndex(*option, option->default_value)));
       if (look.narrow_arrow) list->setStyle(narrow_arrow);
       widget = list;
     } else {
@@ -44,11 +51,12 @@ OptionControls::OptionControls(QWidget* parent,
       unit_label->setObjectName(ObjectNameOf(*option) + QStringLiteral("-unit"));
       unit_label->setVisible(false);
     }
-    controls_.push_back({option, widget, unit_label});
+    created.controls_.push_back({option, widget, unit_label});
   }
+  return created;
 }
 
-void OptionControls::ShowOnly(std::span<const zk::OptionDeclaration* const> options) {
+void OptionControls::ShowOnly(std::span<const OptionDeclaration* const> options) {
   for (const Control& control : controls_) {
     const bool shown = std::find(options.begin(), options.end(), control.option) != options.end();
     control.widget->setVisible(shown);
@@ -56,10 +64,10 @@ void OptionControls::ShowOnly(std::span<const zk::OptionDeclaration* const> opti
   }
 }
 
-zk::OptionValues OptionControls::Values() const {
-  zk::OptionValues values;
+OptionValues OptionControls::Values() const {
+  OptionValues values;
   for (const Control& control : controls_) {
-    const zk::OptionDeclaration& option = *control.option;
+    const OptionDeclaration& option = *control.option;
     if (const auto* list = qobject_cast<const QComboBox*>(control.widget)) {
       const int index = list->currentIndex();
       if (index >= 0 && static_cast<std::size_t>(index) < option.choices.size())
@@ -71,18 +79,26 @@ zk::OptionValues OptionControls::Values() const {
   return values;
 }
 
-QWidget* OptionControls::ControlOf(const zk::OptionDeclaration& option) const {
+QWidget* OptionControls::ControlOf(const OptionDeclaration& option) const {
   for (const Control& control : controls_)
     if (control.option == &option) return control.widget;
   return nullptr;
 }
 
-std::vector<OptionControls::Placed> OptionControls::Placements() const {
-  std::vector<Placed> placed;
+QLabel* OptionControls::UnitLabelOf(const OptionDeclaration& option) const {
+  for (const Control& control : controls_)
+    if (control.option == &option) return control.unit_label;
+  return nullptr;
+}
+
+std::vector<AnchoredPlacement> OptionControls::Placements() const {
+  std::vector<AnchoredPlacement> placed;
   for (const Control& control : controls_) {
-    placed.push_back({control.widget, control.option->control.rect});
+    placed.push_back(
+        {control.widget, DesignRectOf(control.option->control.rect), Anchor::TopRight});
     if (control.unit_label != nullptr)
-      placed.push_back({control.unit_label, control.option->control.unit_label_rect});
+      placed.push_back({control.unit_label, DesignRectOf(control.option->control.unit_label_rect),
+                        Anchor::TopRight});
   }
   return placed;
 }
@@ -98,6 +114,8 @@ std::vector<QWidget*> OptionControls::LeftToRight() const {
   return widgets;
 }
 
-QString OptionControls::ObjectNameOf(const zk::OptionDeclaration& option) {
+QString OptionControls::ObjectNameOf(const OptionDeclaration& option) {
   return QStringLiteral("option-") + QString::fromLatin1(option.flag);
 }
+
+}  // namespace zk

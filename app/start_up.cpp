@@ -35,34 +35,4 @@ bool SetUpApplication(QCoreApplication& app) {
   return true;
 }
 
-std::vector<std::string> PathsFromCommandLine(std::span<char* const> args,
-                                              const std::string& current_dir) {
-  std::vector<std::string> paths;
-  for (const char* arg : args) {
-    const std::string path = arg;
-    if (path.empty()) continue;  // names no file; a drop never carries one
-    if (path.front() != '/' && current_dir.empty()) {
-      paths.push_back(path);
-      continue;
-    }
-    // "." parts and repeated slashes go, as in the paths a file manager
-    // drops; ".." stays, since a link may stand before it.
-    std::string full = path;
-    if (path.front() != '/') full = current_dir + "/" + path;
-    std::string clean;
-    for (std::size_t start = 0; start <= full.size();) {
-      std::size_t end = full.find('/', start);
-      if (end == std::string::npos) end = full.size();
-      const std::string part = full.substr(start, end - start);
-      if (!part.empty() && part != ".") clean.append("/").append(part);
-      start = end + 1;
-    }
-    // The root stays "/"; a trailing slash says "a folder" and stays too, as
-    // in a drop.
-    if (clean.empty() || full.back() == '/') clean.push_back('/');
-    paths.push_back(clean);
-  }
-  return paths;
-}
-
 }  // namespace zk

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <span>
-#include <string>
-#include <vector>
-
 class QCoreApplication;
 
 namespace zk {
@@ -21,12 +17,5 @@ inline constexpr char kAppId[] = ZKZK_APP_ID;
 // whether Qt's Japanese catalogue was found; without it Qt's texts stay
 // English and nothing else changes.
 bool SetUpApplication(QCoreApplication& app);
-
-// The paths given on the window's command line (after Qt has taken its own
-// options), as a drop from a file manager would carry them: absolute, made
-// so against `current_dir` (kept relative when that is empty), without "."
-// parts or repeated slashes; the bytes otherwise untouched.
-std::vector<std::string> PathsFromCommandLine(std::span<char* const> args,
-                                              const std::string& current_dir);
 
 }  // namespace zk

@@ -45,8 +45,10 @@
 
 #include "app/modal_seam.h"
 #include "app/start_up.h"
+#include "checksum/crc_width_option.h"
 #include "core/error.h"
 #include "core/file.h"
+#include "fileutil/options.h"
 #include "shell/dispatch.h"
 #include "support/temp_dir.h"
 
@@ -90,6 +92,31 @@ QString SaveFilterDescription(int index) {
                                       "全てのファイル(*.*)"};
   return QString::fromUtf8(descriptions[index - 1]);
 }
+
+// The window's option controls, found through their declarations.
+struct OptionControlsOf {
+  explicit OptionControlsOf(const zk::MainWindow& window)
+      : cut_size_list(List(window, zk::kCutSizeOption)),
+        cut_size_unit_label(window.options.UnitLabelOf(zk::kCutSizeOption)),
+        crc_width_list(List(window, zk::kCrcWidthOption)),
+        dummy_extension_edit(Field(window, zk::kDummyExtensionOption)),
+        dummy_prefix_edit(Field(window, zk::kDummyPrefixOption)),
+        dummy_size_unit_list(List(window, zk::kDummySizeUnitOption)) {}
+
+  static QComboBox* List(const zk::MainWindow& window, const zk::OptionDeclaration& option) {
+    return qobject_cast<QComboBox*>(window.options.ControlOf(option));
+  }
+  static QLineEdit* Field(const zk::MainWindow& window, const zk::OptionDeclaration& option) {
+    return qobject_cast<QLineEdit*>(window.options.ControlOf(option));
+  }
+
+  QComboBox* cut_size_list;
+  QLabel* cut_size_unit_label;
+  QComboBox* crc_width_list;
+  QLineEdit* dummy_extension_edit;
+  QLineEdit* dummy_prefix_edit;
+  QComboBox* dummy_size_unit_list;
+};
 
 // A fresh window per test, with every modal question answered by the test:
 // boxes are recorded and answered from box_answers (else OK, or No for a
@@ -137,11 +164,6 @@ class MainWindowTest : public testing::Test {
     zk::SetCurrentDir(cwd_);
   }
 
-  std::vector<std::string> Collected() const {
-    return {window->session.drop.FileList.begin(),
-            window->session.drop.FileList.begin() + window->session.drop.FileCount};
-  }
-
   TempDir dir;
   std::unique_ptr<zk::MainWindow> window;
   std::vector<Box> boxes;
@@ -165,15 +187,15 @@ TEST_F(MainWindowTest, ControlsHaveTheirDesignPlaceKindAndVisibility) {
     QRect rect;
     bool visible;
   };
-  const zk::OptionWidgets& options = window->options;
+  const OptionControlsOf options(*window);
   const Case cases[] = {
       {"function_list", window->function_list, "QComboBox", {3, 6, 158, 20}, true},
-      {"dummy_prefix_edit", options.dummy_prefix_edit, "QLineEdit", {164, 4, 57, 20}, false},
-      {"dummy_size_unit_list", options.dummy_size_unit_list, "QComboBox", {236, 4, 61, 20}, false},
-      {"cut_size_list", options.cut_size_list, "QComboBox", {237, 6, 77, 20}, false},
-      {"crc_width_list", options.crc_width_list, "QComboBox", {285, 6, 53, 20}, false},
-      {"dummy_extension_edit", options.dummy_extension_edit, "QLineEdit", {304, 4, 37, 20}, false},
-      {"cut_size_unit_label", options.cut_size_unit_label, "QLabel", {319, 4, 25, 25}, false},
+      {"option-prefix", options.dummy_prefix_edit, "QLineEdit", {164, 4, 57, 20}, false},
+      {"option-unit", options.dummy_size_unit_list, "QComboBox", {236, 4, 61, 20}, false},
+      {"option-cut-kib", options.cut_size_list, "QComboBox", {237, 6, 77, 20}, false},
+      {"option-crc", options.crc_width_list, "QComboBox", {285, 6, 53, 20}, false},
+      {"option-ext", options.dummy_extension_edit, "QLineEdit", {304, 4, 37, 20}, false},
+      {"option-cut-kib-unit", options.cut_size_unit_label, "QLabel", {319, 4, 25, 25}, false},
       {"abort_button", window->abort_button, "QPushButton", {347, 8, 49, 17}, true},
       {"log_view", window->log_view, "QPlainTextEdit", {0, 32, 404, 230}, true},
       {"progress_bar", window->progress_bar, "QProgressBar", {0, 262, 404, 13}, true},
@@ -211,31 +233,34 @@ TEST_F(MainWindowTest, ControlsHoldTheirDesignItemsAndDefaults) {
   };
   EXPECT_EQ(items(window->function_list), function_items);
   EXPECT_EQ(window->function_list->currentIndex(), 0);
-  EXPECT_EQ(items(window->options.cut_size_list).join(' '),
+  EXPECT_EQ(items(OptionControlsOf(*window).cut_size_list).join(' '),
             "1 2 4 8 16 32 64 128 256 512 1024 2048 4096 8192 16384");
-  EXPECT_EQ(window->options.cut_size_list->currentText(), "256");
-  EXPECT_EQ(items(window->options.crc_width_list), QStringList({"16bit", "32bit"}));
-  EXPECT_EQ(window->options.crc_width_list->currentIndex(), 1);
-  EXPECT_EQ(items(window->options.dummy_size_unit_list), QStringList({"Byte", "KB", "MB"}));
-  EXPECT_EQ(window->options.dummy_size_unit_list->currentIndex(), 0);
-  for (QComboBox* box : {window->function_list, window->options.cut_size_list,
-                         window->options.crc_width_list, window->options.dummy_size_unit_list})
+  EXPECT_EQ(OptionControlsOf(*window).cut_size_list->currentText(), "256");
+  EXPECT_EQ(items(OptionControlsOf(*window).crc_width_list), QStringList({"16bit", "32bit"}));
+  EXPECT_EQ(OptionControlsOf(*window).crc_width_list->currentIndex(), 1);
+  EXPECT_EQ(items(OptionControlsOf(*window).dummy_size_unit_list),
+            QStringList({"Byte", "KB", "MB"}));
+  EXPECT_EQ(OptionControlsOf(*window).dummy_size_unit_list->currentIndex(), 0);
+  for (QComboBox* box :
+       {window->function_list, OptionControlsOf(*window).cut_size_list,
+        OptionControlsOf(*window).crc_width_list, OptionControlsOf(*window).dummy_size_unit_list})
     EXPECT_FALSE(box->isEditable());
-  EXPECT_EQ(window->options.dummy_extension_edit->text(), ".txt");
-  EXPECT_EQ(window->options.dummy_prefix_edit->text(), "");
-  EXPECT_EQ(window->options.cut_size_unit_label->text(), "KB");
-  EXPECT_TRUE(window->options.cut_size_unit_label->alignment() & Qt::AlignVCenter);
+  EXPECT_EQ(OptionControlsOf(*window).dummy_extension_edit->text(), ".txt");
+  EXPECT_EQ(OptionControlsOf(*window).dummy_prefix_edit->text(), "");
+  EXPECT_EQ(OptionControlsOf(*window).cut_size_unit_label->text(), "KB");
+  EXPECT_TRUE(OptionControlsOf(*window).cut_size_unit_label->alignment() & Qt::AlignVCenter);
   EXPECT_EQ(window->abort_button->text(), Q("中止"));
   EXPECT_TRUE(window->abort_button->isEnabled());
 
-  EXPECT_EQ(window->options.dummy_prefix_edit->toolTip(), Q("ダミーファイルの先頭につける文字列"));
-  EXPECT_EQ(window->options.dummy_size_unit_list->toolTip(),
+  EXPECT_EQ(OptionControlsOf(*window).dummy_prefix_edit->toolTip(),
+            Q("ダミーファイルの先頭につける文字列"));
+  EXPECT_EQ(OptionControlsOf(*window).dummy_size_unit_list->toolTip(),
             Q("ファイル名に含めるファイルサイズの単位"));
-  EXPECT_EQ(window->options.dummy_extension_edit->toolTip(), Q("拡張子"));
+  EXPECT_EQ(OptionControlsOf(*window).dummy_extension_edit->toolTip(), Q("拡張子"));
   for (QWidget* w :
        {static_cast<QWidget*>(window->function_list),
-        static_cast<QWidget*>(window->options.cut_size_list),
-        static_cast<QWidget*>(window->options.crc_width_list),
+        static_cast<QWidget*>(OptionControlsOf(*window).cut_size_list),
+        static_cast<QWidget*>(OptionControlsOf(*window).crc_width_list),
         static_cast<QWidget*>(window->abort_button), static_cast<QWidget*>(window->log_view)})
     EXPECT_EQ(w->toolTip(), "") << w->objectName().toStdString();
 
@@ -273,8 +298,8 @@ TEST_F(MainWindowTest, ControlsHoldTheirDesignItemsAndDefaults) {
   EXPECT_TRUE(window->acceptDrops());
   EXPECT_FALSE(window->log_view->acceptDrops());
   EXPECT_FALSE(window->log_view->viewport()->acceptDrops());
-  EXPECT_FALSE(window->options.dummy_extension_edit->acceptDrops());
-  EXPECT_FALSE(window->options.dummy_prefix_edit->acceptDrops());
+  EXPECT_FALSE(OptionControlsOf(*window).dummy_extension_edit->acceptDrops());
+  EXPECT_FALSE(OptionControlsOf(*window).dummy_prefix_edit->acceptDrops());
 }
 
 TEST_F(MainWindowTest, NewWindowIsADropTarget) {
@@ -286,8 +311,8 @@ TEST_F(MainWindowTest, NewWindowIsADropTarget) {
 // takes exactly two cells.
 TEST_F(MainWindowTest, LogAndNumberListsUseAFixedPitchJapaneseFont) {
   for (QWidget* w : {static_cast<QWidget*>(window->log_view),
-                     static_cast<QWidget*>(window->options.cut_size_list),
-                     static_cast<QWidget*>(window->options.crc_width_list)}) {
+                     static_cast<QWidget*>(OptionControlsOf(*window).cut_size_list),
+                     static_cast<QWidget*>(OptionControlsOf(*window).crc_width_list)}) {
     SCOPED_TRACE(w->objectName().toStdString());
     const QFontInfo info(w->font());
     EXPECT_TRUE(info.family() == "IPAGothic" || info.family() == "Noto Sans Mono CJK JP")
@@ -309,9 +334,9 @@ TEST_F(MainWindowTest, ControlsFollowTheEdgesTheyAreAnchoredTo) {
   QCoreApplication::processEvents();
   ASSERT_EQ(window->size(), QSize(504, 375));
   EXPECT_EQ(window->function_list->geometry(), QRect(3, 6, 158, 20));
-  EXPECT_EQ(window->options.dummy_prefix_edit->geometry(), QRect(264, 4, 57, 20));
-  EXPECT_EQ(window->options.cut_size_list->geometry(), QRect(337, 6, 77, 20));
-  EXPECT_EQ(window->options.cut_size_unit_label->geometry(), QRect(419, 4, 25, 25));
+  EXPECT_EQ(OptionControlsOf(*window).dummy_prefix_edit->geometry(), QRect(264, 4, 57, 20));
+  EXPECT_EQ(OptionControlsOf(*window).cut_size_list->geometry(), QRect(337, 6, 77, 20));
+  EXPECT_EQ(OptionControlsOf(*window).cut_size_unit_label->geometry(), QRect(419, 4, 25, 25));
   EXPECT_EQ(window->abort_button->geometry(), QRect(447, 8, 49, 17));
   EXPECT_EQ(window->log_view->geometry(), QRect(0, 32, 504, 330));
   EXPECT_EQ(window->progress_bar->geometry(), QRect(0, 362, 504, 13));
@@ -333,7 +358,7 @@ TEST_F(MainWindowTest, WindowShrinksNoSmallerThanItsDesign) {
 TEST_F(MainWindowTest, CrcWidthBoxShowsItsItemsWhole) {
   window->function_list->setCurrentIndex(1);
   window->show();
-  QComboBox* box = window->options.crc_width_list;
+  QComboBox* box = OptionControlsOf(*window).crc_width_list;
   EXPECT_EQ(box->geometry(), QRect(285, 6, 53, 20));
   QStyleOptionComboBox option;
   option.initFrom(box);
@@ -364,7 +389,7 @@ TEST_F(MainWindowTest, KeyboardStartsOnTheFunctionListAndTabsLeftToRight) {
     int index;
     std::vector<QWidget*> order;
   };
-  const zk::OptionWidgets& options = window->options;
+  const OptionControlsOf options(*window);
   QWidget* const list = window->function_list;
   QWidget* const abort_button = window->abort_button;
   QWidget* const log_view = window->log_view;
@@ -429,12 +454,12 @@ const FunctionCase kFunctionCases[] = {
 };
 
 void ExpectView(const zk::MainWindow& window, const FunctionCase& c) {
-  EXPECT_EQ(window.options.crc_width_list->isVisibleTo(&window), c.crc_width);
-  EXPECT_EQ(window.options.cut_size_list->isVisibleTo(&window), c.cut_size);
-  EXPECT_EQ(window.options.cut_size_unit_label->isVisibleTo(&window), c.cut_size_unit);
-  EXPECT_EQ(window.options.dummy_prefix_edit->isVisibleTo(&window), c.dummy_prefix);
-  EXPECT_EQ(window.options.dummy_size_unit_list->isVisibleTo(&window), c.dummy_size_unit);
-  EXPECT_EQ(window.options.dummy_extension_edit->isVisibleTo(&window), c.dummy_extension);
+  EXPECT_EQ(OptionControlsOf(window).crc_width_list->isVisibleTo(&window), c.crc_width);
+  EXPECT_EQ(OptionControlsOf(window).cut_size_list->isVisibleTo(&window), c.cut_size);
+  EXPECT_EQ(OptionControlsOf(window).cut_size_unit_label->isVisibleTo(&window), c.cut_size_unit);
+  EXPECT_EQ(OptionControlsOf(window).dummy_prefix_edit->isVisibleTo(&window), c.dummy_prefix);
+  EXPECT_EQ(OptionControlsOf(window).dummy_size_unit_list->isVisibleTo(&window), c.dummy_size_unit);
+  EXPECT_EQ(OptionControlsOf(window).dummy_extension_edit->isVisibleTo(&window), c.dummy_extension);
   EXPECT_EQ(window.save_dialog->defaultSuffix(), c.suffix);
   EXPECT_EQ(window.save_dialog->selectedNameFilter(), SaveFilterDescription(c.filter_index));
 }
@@ -453,13 +478,13 @@ TEST_F(MainWindowTest, SelectingAFunctionShowsItsOptionsWhateverCameBefore) {
 TEST_F(MainWindowTest, FunctionListFromDummyFilesToCrcListToZkzk) {
   window->function_list->setCurrentIndex(7);
   window->function_list->setCurrentIndex(1);
-  EXPECT_FALSE(window->options.dummy_prefix_edit->isVisibleTo(window.get()));
-  EXPECT_FALSE(window->options.dummy_size_unit_list->isVisibleTo(window.get()));
-  EXPECT_FALSE(window->options.dummy_extension_edit->isVisibleTo(window.get()));
-  EXPECT_TRUE(window->options.crc_width_list->isVisibleTo(window.get()));
+  EXPECT_FALSE(OptionControlsOf(*window).dummy_prefix_edit->isVisibleTo(window.get()));
+  EXPECT_FALSE(OptionControlsOf(*window).dummy_size_unit_list->isVisibleTo(window.get()));
+  EXPECT_FALSE(OptionControlsOf(*window).dummy_extension_edit->isVisibleTo(window.get()));
+  EXPECT_TRUE(OptionControlsOf(*window).crc_width_list->isVisibleTo(window.get()));
   EXPECT_EQ(window->save_dialog->defaultSuffix(), "crc");
   window->function_list->setCurrentIndex(0);
-  EXPECT_FALSE(window->options.crc_width_list->isVisibleTo(window.get()));
+  EXPECT_FALSE(OptionControlsOf(*window).crc_width_list->isVisibleTo(window.get()));
   EXPECT_EQ(window->save_dialog->defaultSuffix(), "txt");
 }
 
@@ -478,12 +503,14 @@ TEST_F(MainWindowTest, DropReachesTheIntakeInDropOrder) {
   fs::create_directories(dir / "top/sub");
   const std::string inner = dir.Write("top/sub/b.txt", "b");
 
+  window->function_list->setCurrentIndex(1);  // the CRC list names what it got
+
   window->RunDrop({loose, dir / "top"});
 
-  EXPECT_EQ(Collected(), (std::vector<std::string>{loose, inner}));
-  // Several files with ZKZK selected: refused, no box, the log kept.
-  EXPECT_EQ(window->LogLines(), (std::vector<std::string>{kStartLine, kSeveralFiles}));
-  EXPECT_TRUE(boxes.empty());
+  const std::vector<std::string> lines = window->LogLines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[2].substr(0, 9), "loose.bin");
+  EXPECT_EQ(lines[3].substr(0, 5), "b.txt");
   EXPECT_TRUE(window->acceptDrops());
 }
 
@@ -496,7 +523,6 @@ TEST_F(MainWindowTest, SingleFileFunctionsRefuseSeveralFiles) {
     window->function_list->setCurrentIndex(index);
     window->RunDrop({a, b});
     EXPECT_EQ(window->LogLines(), std::vector<std::string>{kSeveralFiles});
-    EXPECT_EQ(Collected(), (std::vector<std::string>{a, b}));
     EXPECT_TRUE(window->acceptDrops());
   }
   EXPECT_TRUE(boxes.empty());
@@ -527,7 +553,6 @@ TEST_F(MainWindowTest, RealDropTakesLocalFilesOnlyAndRunsAfterTheDropIsReleased)
   EXPECT_EQ(window->LogLines().size(), 1u);  // the function waits for the event loop
 
   QCoreApplication::processEvents();
-  EXPECT_EQ(Collected(), (std::vector<std::string>{a, b}));
   EXPECT_EQ(window->LogLines().back(), kSeveralFiles);
   EXPECT_TRUE(window->acceptDrops());
 }
@@ -602,27 +627,30 @@ TEST_F(MainWindowTest, ProcessMessagesLetsTheAbortButtonAndFunctionListAnswer) {
   window->SetAbortFlag(0);
   window->ProcessMessages();
   EXPECT_EQ(window->AbortFlag(), 1);
-  EXPECT_TRUE(window->options.crc_width_list->isVisibleTo(window.get()));
+  EXPECT_TRUE(OptionControlsOf(*window).crc_width_list->isVisibleTo(window.get()));
 }
 
 TEST_F(MainWindowTest, OptionControlsAreReadAsTheyStandNow) {
-  EXPECT_EQ(window->SelectedCrcWidth(), zk::CrcWidth::Crc32);
-  EXPECT_EQ(window->CutSizeKib(), 256u);
-  EXPECT_EQ(window->DummyNamingOptions().unit, zk::SizeUnit::Byte);
-  EXPECT_EQ(window->DummyNamingOptions().extension, ".txt");
-  EXPECT_EQ(window->DummyNamingOptions().prefix, "");
-  window->options.crc_width_list->setCurrentIndex(0);
-  window->options.cut_size_list->setCurrentIndex(14);
-  window->options.dummy_size_unit_list->setCurrentIndex(2);
-  window->options.dummy_extension_edit->setText(Q(".dat"));
-  window->options.dummy_prefix_edit->setText(Q("見本_"));
-  EXPECT_EQ(window->SelectedCrcWidth(), zk::CrcWidth::Crc16);
-  EXPECT_EQ(window->CutSizeKib(), 16384u);
-  EXPECT_EQ(window->DummyNamingOptions().unit, zk::SizeUnit::MB);
-  EXPECT_EQ(window->DummyNamingOptions().extension, ".dat");
-  EXPECT_EQ(window->DummyNamingOptions().prefix, "見本_");
-  window->options.dummy_size_unit_list->setCurrentIndex(1);
-  EXPECT_EQ(window->DummyNamingOptions().unit, zk::SizeUnit::KB);
+  const auto crc_width = [&] { return zk::CrcWidthOf(window->options.Values()); };
+  const auto cut_kib = [&] { return zk::CutSizeKibOf(window->options.Values()); };
+  const auto naming = [&] { return zk::DummyNamingOf(window->options.Values()); };
+  EXPECT_EQ(crc_width(), zk::CrcWidth::Crc32);
+  EXPECT_EQ(cut_kib(), 256u);
+  EXPECT_EQ(naming().unit, zk::SizeUnit::Byte);
+  EXPECT_EQ(naming().extension, ".txt");
+  EXPECT_EQ(naming().prefix, "");
+  OptionControlsOf(*window).crc_width_list->setCurrentIndex(0);
+  OptionControlsOf(*window).cut_size_list->setCurrentIndex(14);
+  OptionControlsOf(*window).dummy_size_unit_list->setCurrentIndex(2);
+  OptionControlsOf(*window).dummy_extension_edit->setText(Q(".dat"));
+  OptionControlsOf(*window).dummy_prefix_edit->setText(Q("見本_"));
+  EXPECT_EQ(crc_width(), zk::CrcWidth::Crc16);
+  EXPECT_EQ(cut_kib(), 16384u);
+  EXPECT_EQ(naming().unit, zk::SizeUnit::MB);
+  EXPECT_EQ(naming().extension, ".dat");
+  EXPECT_EQ(naming().prefix, "見本_");
+  OptionControlsOf(*window).dummy_size_unit_list->setCurrentIndex(1);
+  EXPECT_EQ(naming().unit, zk::SizeUnit::KB);
 }
 
 // --- window services ---
@@ -705,7 +733,11 @@ TEST_F(MainWindowTest, MessageDlgTitlesButtonsAndAnswers) {
 }
 
 TEST_F(MainWindowTest, OpenDialogKeepsItsSettingsBetweenUses) {
-  zk::SetCurrentDir(dir.path());
+  // The dialog opens in the folder of the latest run's files: a cut that
+  // the user declines.
+  window->function_list->setCurrentIndex(6);
+  window->RunDrop({dir.Write("a.bin", "a")});
+  boxes.clear();
   window->SetOpenDialogTitle("修復したいファイルを指定してください");
   window->SetOpenDialogFilter("*.avi|*.avi");
   window->SetOpenDialogFileName("movie.avi");

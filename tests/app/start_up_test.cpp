@@ -81,36 +81,4 @@ TEST(SetUpApplication, QtsOwnDialogsSpeakJapaneseInACLocale) {
   EXPECT_EQ(QLocale().language(), QLocale::Japanese);
 }
 
-TEST(PathsFromCommandLine, AsAFileManagerDropsThem) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string current_dir;
-    std::vector<std::string> paths;
-  };
-  const Case cases[] = {
-      {{"/a/movie.avi"}, "/home/u", {"/a/movie.avi"}},
-      {{"movie.avi", "sub/x.zkr"}, "/home/u", {"/home/u/movie.avi", "/home/u/sub/x.zkr"}},
-      {{"./a//b/./c"}, "/home/u/", {"/home/u/a/b/c"}},
-      // ".." stays: a link may stand before it.
-      {{"../x"}, "/home/u", {"/home/u/../x"}},
-      // A trailing slash says "a folder"; the root stays the root.
-      {{"dir/", "/", "//"}, "/home/u", {"/home/u/dir/", "/", "/"}},
-      // Names are bytes: not UTF-8, spaces and brackets all pass as given.
-      {{"\x83\x5f\x83\x7e.bin", "[ZKZK] a (1,000).zkc"},
-       "/d",
-       {"/d/\x83\x5f\x83\x7e.bin", "/d/[ZKZK] a (1,000).zkc"}},
-      // An empty argument names nothing.
-      {{""}, "/d", {}},
-      // No current folder known: relative names stay as given.
-      {{"movie.avi", "/abs"}, "", {"movie.avi", "/abs"}},
-  };
-  for (const Case& c : cases) {
-    std::vector<char*> argv;
-    std::vector<std::string> storage = c.args;
-    for (std::string& arg : storage) argv.push_back(arg.data());
-    EXPECT_EQ(zk::PathsFromCommandLine(argv, c.current_dir), c.paths)
-        << (c.args.empty() ? "" : c.args.front());
-  }
-}
-
 }  // namespace
