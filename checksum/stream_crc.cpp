@@ -164,6 +164,10 @@ std::uint32_t StreamCrc32(Services& ui, File& stream, std::int64_t count) {
   return StreamCrc<Crc32Ops>(ui, stream, count);
 }
 
+std::uint32_t StreamCrc(Services& ui, File& stream, std::int64_t count, CrcWidth width) {
+  return width == CrcWidth::Crc32 ? StreamCrc32(ui, stream, count) : StreamCrc16(ui, stream, count);
+}
+
 // The reader's own batch buffer, on the heap: 512 KiB is too much for the
 // stack frame of the function that owns the reader.
 struct ChecksumReader::Batch {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include "checksum/crc_width.h"
 #include "core/file.h"
 #include "core/services.h"
 
@@ -25,6 +26,8 @@ namespace zk {
 // may run on different threads at once.
 std::uint16_t StreamCrc16(Services& ui, File& stream, std::int64_t count);  // CRC-16/MCRF4XX
 std::uint32_t StreamCrc32(Services& ui, File& stream, std::int64_t count);  // CRC-32/ISO-HDLC
+// Either, by width; the CRC-16 in the low bits.
+std::uint32_t StreamCrc(Services& ui, File& stream, std::int64_t count, CrcWidth width);
 
 // A file checksummed front to back in many consecutive calls, block by
 // block. Reading one 64 KiB block per call would cost one read() per 64 KiB,

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/services.h"
+#include "checksum/crc_width.h"
 
 namespace zk {
 

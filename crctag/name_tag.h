@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "core/services.h"
+#include "checksum/crc_width.h"
 
 namespace zk {
 

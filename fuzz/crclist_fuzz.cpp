@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::optional<zk::CrcList> list = zk::ReadCrcList(bytes);
   if (list) {
-    const std::size_t digits = list->width == zk::CrcWidth::Crc32 ? 8 : 4;
+    const auto digits = static_cast<std::size_t>(zk::HexDigits(list->width));
     const bool utf8 = zk::IsValidUtf8(bytes);
     for (const zk::ListedFile& entry : list->entries) {
       Require(entry.name.empty() || static_cast<unsigned char>(entry.name.back()) > 0x20);
@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string_view line = std::string_view(bytes).substr(0, bytes.find('\n'));
   if (line.size() <= 64) {
-    for (const char* pattern : {zk::crclist::kCrc32List.header_pattern,
-                                zk::crclist::kCrc16List.header_pattern, zk::crclist::kTotalPattern})
+    for (const char* pattern :
+         {zk::crclist::HeaderPattern(zk::CrcWidth::Crc32),
+          zk::crclist::HeaderPattern(zk::CrcWidth::Crc16), zk::crclist::kTotalPattern})
       Require(zk::MatchesStarPattern(line, pattern) == zk::MatchesMask(std::string(line), pattern));
   }
   return 0;
