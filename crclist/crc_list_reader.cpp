@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/text.h"
+#include "core/wildcard.h"
 #include "crclist/crc_list_format.h"
-#include "crclist/star_pattern.h"
 
 namespace zk {
 
@@ -90,7 +90,7 @@ std::optional<CrcWidth> WidthOf(std::string_view header) {
   // The 32-bit pattern first: a 32-bit header made by the report never
   // matches the 16-bit one, but a hand-made one might match both.
   for (const CrcWidth width : {CrcWidth::Crc32, CrcWidth::Crc16})
-    if (MatchesStarPattern(header, crclist::HeaderPattern(width))) return width;
+    if (MatchesMask(header, crclist::HeaderPattern(width))) return width;
   return std::nullopt;
 }
 
@@ -144,7 +144,7 @@ std::optional<CrcList> ReadCrcList(std::string_view bytes) {
   // Only the length of line 2 counts: the closing dash line is as long.
   const std::string end_line(columns.Width(lines.Next()), '-');
   const auto ends_entries = [&end_line](std::string_view line) {
-    return line.empty() || line == end_line || MatchesStarPattern(line, crclist::kTotalPattern);
+    return line.empty() || line == end_line || MatchesMask(line, crclist::kTotalPattern);
   };
 
   CrcList list{*width, {}};
