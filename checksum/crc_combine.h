@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "checksum/crc_width.h"
+
 namespace zk {
 
 // The CRC of the concatenation A B from the CRC of A, the CRC of B and the
@@ -12,15 +14,23 @@ namespace zk {
 std::uint32_t Crc32Combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t len_b);
 std::uint16_t Crc16Combine(std::uint16_t crc_a, std::uint16_t crc_b, std::uint64_t len_b);
 
-// Either width by a flag, for the callers that handle both forms of the
-// block repair: CRC-32 for `crc32`, else the CRC-16 in the low bits.
-// EmptyCrc is the CRC of no bytes, the start of a combination.
-inline std::uint32_t EmptyCrc(bool crc32) { return crc32 ? 0u : 0xFFFFu; }
+// Either width, for the callers that handle both forms of the block
+// repair; the CRC-16 travels in the low bits. EmptyCrc is the CRC of no
+// bytes, the start of a combination.
+constexpr std::uint32_t EmptyCrc(CrcWidth width) { return width == CrcWidth::Crc32 ? 0u : 0xFFFFu; }
+inline std::uint32_t CrcCombine(CrcWidth width, std::uint32_t crc_a, std::uint32_t crc_b,
+                                std::uint64_t len_b) {
+  return width == CrcWidth::Crc32 ? Crc32Combine(crc_a, crc_b, len_b)
+                                  : Crc16Combine(static_cast<std::uint16_t>(crc_a),
+                                                 static_cast<std::uint16_t>(crc_b), len_b);
+}
+
+// The same with the width as a flag, true for CRC-32. Deprecated: new
+// callers pass a CrcWidth.
+constexpr std::uint32_t EmptyCrc(bool crc32) { return EmptyCrc(CrcWidthOf(crc32)); }
 inline std::uint32_t CrcCombine(bool crc32, std::uint32_t crc_a, std::uint32_t crc_b,
                                 std::uint64_t len_b) {
-  return crc32 ? Crc32Combine(crc_a, crc_b, len_b)
-               : Crc16Combine(static_cast<std::uint16_t>(crc_a), static_cast<std::uint16_t>(crc_b),
-                              len_b);
+  return CrcCombine(CrcWidthOf(crc32), crc_a, crc_b, len_b);
 }
 
 }  // namespace zk

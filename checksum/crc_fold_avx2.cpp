@@ -11,11 +11,8 @@ namespace {
 constexpr int kRegs = 8;
 constexpr std::size_t kStride = 32 * kRegs;  // bytes per step of the main loop
 
-template <bool kCopy>
-inline __m256i Take256(const Bytes<kCopy>& b, std::size_t at) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.from + at));
-  if constexpr (kCopy) _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.to + at), v);
-  return v;
+inline __m256i Take256(const Bytes& b, std::size_t at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.from + at));
 }
 
 // The same pair in both 128-bit lanes.
@@ -26,8 +23,7 @@ inline __m256i Fold256(__m256i x, __m256i k) {
                           _mm256_clmulepi64_epi128(x, k, 0x11));
 }
 
-template <bool kCopy>
-std::uint32_t Fold(std::uint32_t reg, Bytes<kCopy> b, std::size_t n, const FoldConstants& k) {
+std::uint32_t Fold(std::uint32_t reg, Bytes b, std::size_t n, const FoldConstants& k) {
   // Short runs do not pay for the longer set-up and reduction.
   if (n < 2 * kStride) return Fold128Kernel(reg, b, n, k);
 
@@ -61,10 +57,9 @@ std::uint32_t Fold(std::uint32_t reg, Bytes<kCopy> b, std::size_t n, const FoldC
 
 }  // namespace
 
-std::uint32_t FoldVpclmulAvx2(std::uint32_t reg, const std::uint8_t* p, std::uint8_t* copy,
-                              std::size_t n, const FoldConstants& k) {
-  if (copy != nullptr) return Fold(reg, Bytes<true>{p, copy}, n, k);
-  return Fold(reg, Bytes<false>{p, const_cast<std::uint8_t*>(p)}, n, k);
+std::uint32_t FoldVpclmulAvx2(std::uint32_t reg, const std::uint8_t* p, std::size_t n,
+                              const FoldConstants& k) {
+  return Fold(reg, Bytes{p}, n, k);
 }
 
 }  // namespace zk::crc::detail

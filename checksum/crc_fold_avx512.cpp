@@ -12,12 +12,7 @@ namespace {
 constexpr int kRegs = 4;
 constexpr std::size_t kStride = 64 * kRegs;  // bytes per step of the main loop
 
-template <bool kCopy>
-inline __m512i Take512(const Bytes<kCopy>& b, std::size_t at) {
-  const __m512i v = _mm512_loadu_si512(b.from + at);
-  if constexpr (kCopy) _mm512_storeu_si512(b.to + at, v);
-  return v;
-}
+inline __m512i Take512(const Bytes& b, std::size_t at) { return _mm512_loadu_si512(b.from + at); }
 
 // The same pair in all four 128-bit lanes.
 inline __m512i Pair512(const FoldPair& k) {
@@ -32,8 +27,7 @@ inline __m512i Fold512Onto(__m512i x, __m512i k, __m512i data) {
                                    _mm512_clmulepi64_epi128(x, k, 0x11), data, 0x96);
 }
 
-template <bool kCopy>
-std::uint32_t Fold(std::uint32_t reg, Bytes<kCopy> b, std::size_t n, const FoldConstants& k) {
+std::uint32_t Fold(std::uint32_t reg, Bytes b, std::size_t n, const FoldConstants& k) {
   // Short runs do not pay for the longer set-up and reduction.
   if (n < 2 * kStride) return Fold128Kernel(reg, b, n, k);
 
@@ -78,10 +72,9 @@ std::uint32_t Fold(std::uint32_t reg, Bytes<kCopy> b, std::size_t n, const FoldC
 
 }  // namespace
 
-std::uint32_t FoldVpclmulAvx512(std::uint32_t reg, const std::uint8_t* p, std::uint8_t* copy,
-                                std::size_t n, const FoldConstants& k) {
-  if (copy != nullptr) return Fold(reg, Bytes<true>{p, copy}, n, k);
-  return Fold(reg, Bytes<false>{p, const_cast<std::uint8_t*>(p)}, n, k);
+std::uint32_t FoldVpclmulAvx512(std::uint32_t reg, const std::uint8_t* p, std::size_t n,
+                                const FoldConstants& k) {
+  return Fold(reg, Bytes{p}, n, k);
 }
 
 }  // namespace zk::crc::detail

@@ -5,10 +5,9 @@
 
 namespace zk::crc::detail {
 
-std::uint32_t FoldPclmul(std::uint32_t reg, const std::uint8_t* p, std::uint8_t* copy,
-                         std::size_t n, const FoldConstants& k) {
-  if (copy != nullptr) return Fold128Kernel(reg, Bytes<true>{p, copy}, n, k);
-  return Fold128Kernel(reg, Bytes<false>{p, const_cast<std::uint8_t*>(p)}, n, k);
+std::uint32_t FoldPclmul(std::uint32_t reg, const std::uint8_t* p, std::size_t n,
+                         const FoldConstants& k) {
+  return Fold128Kernel(reg, Bytes{p}, n, k);
 }
 
 }  // namespace zk::crc::detail

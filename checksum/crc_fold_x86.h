@@ -21,25 +21,15 @@
 namespace zk::crc::detail {
 namespace {
 
-// The bytes being folded and, with kCopy, where they are copied to on the
-// way: the copy costs one store per load, in the same pass. Without a copy
-// `to` mirrors `from` and is never written.
-template <bool kCopy>
+// The bytes not folded yet.
 struct Bytes {
   const std::uint8_t* from;
-  std::uint8_t* to;
 
-  void Skip(std::size_t n) {
-    from += n;
-    to += n;
-  }
+  void Skip(std::size_t n) { from += n; }
 };
 
-template <bool kCopy>
-inline __m128i Take128(const Bytes<kCopy>& b, std::size_t at) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.from + at));
-  if constexpr (kCopy) _mm_storeu_si128(reinterpret_cast<__m128i*>(b.to + at), v);
-  return v;
+inline __m128i Take128(const Bytes& b, std::size_t at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.from + at));
 }
 
 // The two multipliers of a fold in one register: low lane for bits 0..63 of
@@ -75,8 +65,7 @@ inline std::uint32_t Reduce128(__m128i x, const FoldConstants& k) {
 
 // Folds the remaining whole 16-byte blocks into x, which holds all data
 // before them, and reduces. n is a multiple of 16, possibly 0.
-template <bool kCopy>
-inline std::uint32_t Finish128(__m128i x, Bytes<kCopy> b, std::size_t n, const FoldConstants& k) {
+inline std::uint32_t Finish128(__m128i x, Bytes b, std::size_t n, const FoldConstants& k) {
   const __m128i k128 = Pair128(k.by128);
   for (; n >= 16; b.Skip(16), n -= 16) x = _mm_xor_si128(Fold128(x, k128), Take128(b, 0));
   return Reduce128(x, k);
@@ -84,8 +73,7 @@ inline std::uint32_t Finish128(__m128i x, Bytes<kCopy> b, std::size_t n, const F
 
 // The 128-bit kernel: eight blocks in flight so that the multiplier's latency
 // is hidden. n is a multiple of 16, at least 16.
-template <bool kCopy>
-inline std::uint32_t Fold128Kernel(std::uint32_t reg, Bytes<kCopy> b, std::size_t n,
+inline std::uint32_t Fold128Kernel(std::uint32_t reg, Bytes b, std::size_t n,
                                    const FoldConstants& k) {
   // The register enters as an XOR onto the first 32 message bits.
   __m128i first = _mm_xor_si128(Take128(b, 0), _mm_cvtsi32_si128(static_cast<int>(reg)));

@@ -1,7 +1,6 @@
 #include "checksum/crc_kernels.h"
 
 #include <array>
-#include <cstring>
 
 #include "checksum/crc_fold.h"
 #include "checksum/crc_tables.h"
@@ -61,7 +60,7 @@ std::uint32_t Slice16Update(const SliceTables& t, std::uint32_t reg, const std::
 
 // --- Folding ---------------------------------------------------------------
 
-using FoldFn = std::uint32_t (*)(std::uint32_t, const std::uint8_t*, std::uint8_t*, std::size_t,
+using FoldFn = std::uint32_t (*)(std::uint32_t, const std::uint8_t*, std::size_t,
                                  const detail::FoldConstants&);
 
 FoldFn FoldFor(Kernel kernel) {
@@ -85,27 +84,20 @@ FoldFn FoldFor(Kernel kernel) {
 // kernels cost more than the table does.
 constexpr std::size_t kFoldMin = 64;
 
-struct Polynomial {
-  const SliceTables& slice;
-  const detail::FoldConstants& fold;
-};
-constexpr Polynomial kPoly32{kSlice32, detail::kCrc32Fold};
-constexpr Polynomial kPoly16{kSlice16, detail::kCrc16Fold};
-
-// Every kernel but the byte-wise one, with an optional copy. The folding
-// kernels take the whole 16-byte blocks, the table the rest.
-std::uint32_t Update(Kernel kernel, const Polynomial& poly, std::uint32_t reg, std::uint8_t* copy,
+// Every kernel but the byte-wise one, for the polynomial whose tables and
+// folding constants are given. The folding kernels take the whole 16-byte
+// blocks, the table the rest.
+std::uint32_t Update(Kernel kernel, const SliceTables& slice,
+                     const detail::FoldConstants& constants, std::uint32_t reg,
                      const std::uint8_t* p, std::size_t n) {
   const FoldFn fold = FoldFor(kernel);
   if (fold != nullptr && n >= kFoldMin) {
     const std::size_t blocks = n & ~std::size_t{15};
-    reg = fold(reg, p, copy, blocks, poly.fold);
+    reg = fold(reg, p, blocks, constants);
     p += blocks;
     n -= blocks;
-    if (copy != nullptr) copy += blocks;
   }
-  if (copy != nullptr && n > 0) std::memcpy(copy, p, n);
-  return Slice16Update(poly.slice, reg, p, n);
+  return Slice16Update(slice, reg, p, n);
 }
 
 std::uint32_t Bytewise32(std::uint32_t reg, const std::uint8_t* p, std::size_t n) {
@@ -185,32 +177,13 @@ const char* KernelName(Kernel kernel) {
 std::uint32_t Crc32UpdateWith(Kernel kernel, std::uint32_t reg, const void* data, std::size_t n) {
   const auto* p = static_cast<const std::uint8_t*>(data);
   if (kernel == Kernel::Bytewise) return Bytewise32(reg, p, n);
-  return Update(kernel, kPoly32, reg, nullptr, p, n);
+  return Update(kernel, kSlice32, detail::kCrc32Fold, reg, p, n);
 }
 
 std::uint16_t Crc16UpdateWith(Kernel kernel, std::uint16_t reg, const void* data, std::size_t n) {
   const auto* p = static_cast<const std::uint8_t*>(data);
   if (kernel == Kernel::Bytewise) return Bytewise16(reg, p, n);
-  return static_cast<std::uint16_t>(Update(kernel, kPoly16, reg, nullptr, p, n));
-}
-
-std::uint32_t Crc32CopyUpdateWith(Kernel kernel, std::uint32_t reg, void* copy, const void* data,
-                                  std::size_t n) {
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  auto* q = static_cast<std::uint8_t*>(copy);
-  if (kernel != Kernel::Bytewise) return Update(kernel, kPoly32, reg, q, p, n);
-  if (n > 0) std::memcpy(q, p, n);
-  return Bytewise32(reg, p, n);
-}
-
-std::uint16_t Crc16CopyUpdateWith(Kernel kernel, std::uint16_t reg, void* copy, const void* data,
-                                  std::size_t n) {
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  auto* q = static_cast<std::uint8_t*>(copy);
-  if (kernel != Kernel::Bytewise)
-    return static_cast<std::uint16_t>(Update(kernel, kPoly16, reg, q, p, n));
-  if (n > 0) std::memcpy(q, p, n);
-  return Bytewise16(reg, p, n);
+  return static_cast<std::uint16_t>(Update(kernel, kSlice16, detail::kCrc16Fold, reg, p, n));
 }
 
 std::uint32_t Crc32Update(std::uint32_t reg, const void* data, std::size_t n) {
@@ -219,14 +192,6 @@ std::uint32_t Crc32Update(std::uint32_t reg, const void* data, std::size_t n) {
 
 std::uint16_t Crc16Update(std::uint16_t reg, const void* data, std::size_t n) {
   return Crc16UpdateWith(Active(), reg, data, n);
-}
-
-std::uint32_t Crc32CopyUpdate(std::uint32_t reg, void* copy, const void* data, std::size_t n) {
-  return Crc32CopyUpdateWith(Active(), reg, copy, data, n);
-}
-
-std::uint16_t Crc16CopyUpdate(std::uint16_t reg, void* copy, const void* data, std::size_t n) {
-  return Crc16CopyUpdateWith(Active(), reg, copy, data, n);
 }
 
 }  // namespace zk::crc

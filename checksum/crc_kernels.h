@@ -32,13 +32,4 @@ std::uint16_t Crc16Update(std::uint16_t reg, const void* data, std::size_t n);
 std::uint32_t Crc32UpdateWith(Kernel kernel, std::uint32_t reg, const void* data, std::size_t n);
 std::uint16_t Crc16UpdateWith(Kernel kernel, std::uint16_t reg, const void* data, std::size_t n);
 
-// The same, also copying the n bytes to `copy` (which must not overlap
-// them) in the same pass over the data: for a caller that needs both.
-std::uint32_t Crc32CopyUpdate(std::uint32_t reg, void* copy, const void* data, std::size_t n);
-std::uint16_t Crc16CopyUpdate(std::uint16_t reg, void* copy, const void* data, std::size_t n);
-std::uint32_t Crc32CopyUpdateWith(Kernel kernel, std::uint32_t reg, void* copy, const void* data,
-                                  std::size_t n);
-std::uint16_t Crc16CopyUpdateWith(Kernel kernel, std::uint16_t reg, void* copy, const void* data,
-                                  std::size_t n);
-
 }  // namespace zk::crc

@@ -41,6 +41,4 @@ const std::uint32_t Crc32Table[256] = {
     0xB3667A2E, 0xC4614AB8, 0x5D681B02, 0x2A6F2B94, 0xB40BBE37, 0xC30C8EA1, 0x5A05DF1B, 0x2D02EF8D,
 };
 
-alignas(64) std::uint8_t ChunkBuffer[kChunkSize];
-
 }  // namespace zk

@@ -6,8 +6,8 @@
 
 namespace zk {
 
-// The chunk size of every checksum pass. It equals the block size of the
-// repair scheme, so a checksum over one block reads all its bytes at once.
+// The chunk of every checksum pass: the pump, the progress and the abort
+// test come once per chunk. It equals the block size of the repair scheme.
 inline constexpr std::size_t kChunkSize = 65536;
 
 // Table of CRC-32/ISO-HDLC (reflected polynomial 0xEDB88320), constant data.
@@ -29,10 +29,5 @@ inline constexpr std::array<std::uint16_t, 256> Crc16Table = [] {
 static_assert(Crc16Table[0] == 0x0000 && Crc16Table[1] == 0x1189 && Crc16Table[128] == 0x8408 &&
                   Crc16Table[255] == 0x0F78,
               "published entries of the CRC-16/MCRF4XX table");
-
-// The one chunk buffer of the program. After a checksum over 1 to 65536
-// bytes its first bytes are the bytes just read; the repair file is written
-// straight from here so that the good file is read only once.
-extern std::uint8_t ChunkBuffer[kChunkSize];
 
 }  // namespace zk

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "checksum/crc_kernels.h"
@@ -14,38 +16,52 @@ namespace {
 
 constexpr char kReadPastEnd[] = "ファイルの末尾以降を読み込みました";
 
-// Runs of full chunks are read in batches of 8 chunks into a buffer of their
-// own and folded from there chunk by chunk. On a cached file much of a
-// read() call's cost is fixed, so one call per 64 KiB costs more than the
-// checksum itself. 512 KiB per call makes the reading cheap enough while the
-// batch still sits in the second-level cache when it is folded; larger
-// batches read a little faster but fold from further away and lose overall
-// (see bench/README.md). What the caller sees stays that of one read per
-// chunk: the pump, the progress and the abort test come chunk by chunk, the
-// caller's position ends where the last chunk folded in ends, and
-// ChunkBuffer holds what the chunk reads would have left there.
+// Ranges are read in batches of up to 8 chunks into a buffer and folded
+// from there chunk by chunk. On a cached file much of a read() call's cost
+// is fixed, so one call per 64 KiB costs more than the checksum itself.
+// 512 KiB per call makes the reading cheap enough while the batch still sits
+// in the second-level cache when it is folded; larger batches read a little
+// faster but fold from further away and lose overall (see bench/README.md).
+// What the caller sees stays that of one read per chunk: the pump, the
+// progress and the abort test come chunk by chunk, and the caller's position
+// ends where the last chunk folded in ends.
 constexpr std::size_t kBatchSize = 8 * kChunkSize;
 
-// The batch buffer of StreamCrc16 and StreamCrc32. Every call leaves it
-// empty, also when it raises, so it carries nothing from one call to the
-// next; a static buffer spares each call the page faults of a fresh one.
-alignas(64) std::uint8_t g_scratch[kBatchSize];
+// The kernels' widest loads are 64 bytes: a buffer on that boundary keeps
+// every one of them within a cache line.
+constexpr std::align_val_t kBufferAlignment{64};
 
-// Hands out the bytes of a file from a batch buffer, reading a batch
-// whenever the buffer runs short. buffer[begin, end) holds the bytes read
-// from the file but not handed out yet; it is the caller's, so that the
-// bytes can outlive the reader (a ChecksumReader keeps them for its next
-// call) or die with the call (StreamCrc16/32).
+struct AlignedDelete {
+  void operator()(std::uint8_t* p) const { ::operator delete[](p, kBufferAlignment); }
+};
+using Buffer = std::unique_ptr<std::uint8_t[], AlignedDelete>;
+
+// Uninitialised: the reads fill what is used.
+Buffer NewBuffer(std::size_t size) {
+  return Buffer(static_cast<std::uint8_t*>(::operator new[](size, kBufferAlignment)));
+}
+
+// Hands out the bytes of a file from a batch buffer of `capacity` bytes,
+// reading a batch whenever the buffer runs short. buffer[begin, end) holds
+// the bytes read from the file but not handed out yet; it is the caller's,
+// so that the bytes can outlive the reader (a ChecksumReader keeps them for
+// its next call) or die with the call (StreamCrc16/32).
 class BatchReader {
  public:
   // budget: how many bytes the reader may read, or -1 for no limit.
-  BatchReader(File& file, std::uint8_t* buffer, std::size_t& begin, std::size_t& end,
-              std::int64_t budget)
-      : file_(file), buffer_(buffer), begin_(begin), end_(end), budget_(budget) {}
+  BatchReader(File& file, std::uint8_t* buffer, std::size_t capacity, std::size_t& begin,
+              std::size_t& end, std::int64_t budget)
+      : file_(file),
+        buffer_(buffer),
+        capacity_(capacity),
+        begin_(begin),
+        end_(end),
+        budget_(budget) {}
   BatchReader(const BatchReader&) = delete;
   BatchReader& operator=(const BatchReader&) = delete;
 
-  // The next n bytes (n <= kChunkSize), or null when the file ends first.
+  // The next n bytes (n <= kChunkSize and n <= capacity), or null when the
+  // file ends first.
   const std::uint8_t* Next(std::size_t n) {
     if (end_ - begin_ < n) {
       const std::size_t have = end_ - begin_;
@@ -53,7 +69,7 @@ class BatchReader {
       // Kept consistent before the read, which may raise.
       begin_ = 0;
       end_ = have;
-      std::size_t want = kBatchSize - have;
+      std::size_t want = capacity_ - have;
       if (budget_ >= 0) want = std::min(want, static_cast<std::size_t>(budget_));
       const std::size_t got = file_.ReadSome(buffer_ + have, want);
       end_ += got;
@@ -68,29 +84,24 @@ class BatchReader {
  private:
   File& file_;
   std::uint8_t* buffer_;
+  std::size_t capacity_;
   std::size_t& begin_;
   std::size_t& end_;
   std::int64_t budget_;
 };
 
-// The register operations of one checksum: fold, and fold with a copy.
+// The register operations of one checksum.
 struct Crc16Ops {
   using Reg = std::uint16_t;
   static constexpr Reg kPreset = 0xFFFF;
   static constexpr Reg kFinalXor = 0;
   static Reg Update(Reg reg, const void* p, std::size_t n) { return crc::Crc16Update(reg, p, n); }
-  static Reg CopyUpdate(Reg reg, void* copy, const void* p, std::size_t n) {
-    return crc::Crc16CopyUpdate(reg, copy, p, n);
-  }
 };
 struct Crc32Ops {
   using Reg = std::uint32_t;
   static constexpr Reg kPreset = 0xFFFFFFFF;
   static constexpr Reg kFinalXor = 0xFFFFFFFF;
   static Reg Update(Reg reg, const void* p, std::size_t n) { return crc::Crc32Update(reg, p, n); }
-  static Reg CopyUpdate(Reg reg, void* copy, const void* p, std::size_t n) {
-    return crc::Crc32CopyUpdate(reg, copy, p, n);
-  }
 };
 
 // A range split into full chunks and the rest. The number of full chunks is
@@ -104,70 +115,41 @@ Split SplitRange(std::int64_t count) {
           static_cast<std::size_t>(count % static_cast<std::int64_t>(kChunkSize))};
 }
 
-// Reads exactly n bytes into the start of ChunkBuffer. A short read means the
-// caller asked for more than the file holds: raising beats folding stale
-// buffer bytes into a checksum that would then look valid.
-void ReadChunk(File& stream, std::size_t n) {
-  if (stream.ReadSome(ChunkBuffer, n) != n) throw Error(kReadPastEnd);
-}
-
-// One read per chunk straight into ChunkBuffer: for ranges of less than two
-// chunks, where a batch saves no read() call.
+// The contract of StreamCrc16/32 over the bytes of a batch reader. A file
+// that ends inside the range raises: folding in bytes that were never read
+// would give a checksum that looks valid.
 template <typename Ops>
-typename Ops::Reg ChunkByChunk(Services& ui, File& stream, Split range) {
+typename Ops::Reg Batched(Services& ui, BatchReader& reader, Split range) {
   typename Ops::Reg reg = Ops::kPreset;
   for (std::int32_t i = 0; i < range.full; ++i) {
     ui.ProcessMessages();
-    ReadChunk(stream, kChunkSize);
-    reg = Ops::Update(reg, ChunkBuffer, kChunkSize);
+    const std::uint8_t* chunk = reader.Next(kChunkSize);
+    if (chunk == nullptr) throw Error(kReadPastEnd);
+    reg = Ops::Update(reg, chunk, kChunkSize);
     ui.AdvanceProgress(kChunkSize / 100);
     // Tested only after a chunk: even a set flag lets the first chunk run.
     if (ui.AbortFlag() == 1) break;
   }
-  ReadChunk(stream, range.rest);
-  reg = Ops::Update(reg, ChunkBuffer, range.rest);
-  if (range.rest >= 100) ui.AdvanceProgress(static_cast<std::int64_t>(range.rest / 100));
-  return reg ^ Ops::kFinalXor;
-}
-
-// The same contract, the bytes coming from a batch reader.
-template <typename Ops>
-typename Ops::Reg Batched(Services& ui, BatchReader& reader, Split range) {
-  // ChunkBuffer must end up as the chunk reads would have left it: the last
-  // full chunk, then the rest over its start. Both are copied while they are
-  // folded; only a chunk that turns out to be the last because of an abort
-  // is copied afterwards.
-  typename Ops::Reg reg = Ops::kPreset;
-  const std::uint8_t* last = nullptr;
-  bool last_copied = false;
-  for (std::int32_t i = 0; i < range.full; ++i) {
-    ui.ProcessMessages();
-    last = reader.Next(kChunkSize);
-    if (last == nullptr) throw Error(kReadPastEnd);
-    last_copied = i == range.full - 1;
-    reg = last_copied ? Ops::CopyUpdate(reg, ChunkBuffer, last, kChunkSize)
-                      : Ops::Update(reg, last, kChunkSize);
-    ui.AdvanceProgress(kChunkSize / 100);
-    if (ui.AbortFlag() == 1) break;
-  }
-  if (last != nullptr && !last_copied) std::memcpy(ChunkBuffer, last, kChunkSize);
   const std::uint8_t* tail = reader.Next(range.rest);
   if (tail == nullptr) throw Error(kReadPastEnd);
-  reg = Ops::CopyUpdate(reg, ChunkBuffer, tail, range.rest);
+  reg = Ops::Update(reg, tail, range.rest);
   if (range.rest >= 100) ui.AdvanceProgress(static_cast<std::int64_t>(range.rest / 100));
   return reg ^ Ops::kFinalXor;
 }
 
 template <typename Ops>
 typename Ops::Reg StreamCrc(Services& ui, File& stream, std::int64_t count) {
-  const Split range = SplitRange(count);
-  if (range.full < 2) return ChunkByChunk<Ops>(ui, stream, range);
+  // The call's own buffer, no larger than the range: a small file costs a
+  // small allocation, and each read() takes the whole range when it fits.
+  const std::size_t capacity =
+      count <= 0 ? 0 : static_cast<std::size_t>(std::min<std::int64_t>(count, kBatchSize));
+  const Buffer buffer = NewBuffer(capacity);
   // Batches read no further than the range, so the bytes left over can only
   // be those an abort skipped: they go back with one seek.
   std::size_t begin = 0;
   std::size_t end = 0;
-  BatchReader reader(stream, g_scratch, begin, end, count);
-  const typename Ops::Reg crc = Batched<Ops>(ui, reader, range);
+  BatchReader reader(stream, buffer.get(), capacity, begin, end, count);
+  const typename Ops::Reg crc = Batched<Ops>(ui, reader, SplitRange(count));
   if (end > begin) stream.Seek(stream.Position() - static_cast<std::int64_t>(end - begin));
   return crc;
 }
@@ -180,6 +162,10 @@ std::uint16_t StreamCrc16(Services& ui, File& stream, std::int64_t count) {
 
 std::uint32_t StreamCrc32(Services& ui, File& stream, std::int64_t count) {
   return StreamCrc<Crc32Ops>(ui, stream, count);
+}
+
+std::uint32_t StreamCrc(Services& ui, File& stream, std::int64_t count, CrcWidth width) {
+  return width == CrcWidth::Crc32 ? StreamCrc32(ui, stream, count) : StreamCrc16(ui, stream, count);
 }
 
 // The reader's own batch buffer, on the heap: 512 KiB is too much for the
@@ -198,12 +184,12 @@ ChecksumReader::ChecksumReader(File file)
 ChecksumReader::~ChecksumReader() = default;
 
 std::uint16_t ChecksumReader::Crc16(Services& ui, std::int64_t count) {
-  BatchReader reader(file_, batch_->bytes, batch_->begin, batch_->end, -1);
+  BatchReader reader(file_, batch_->bytes, kBatchSize, batch_->begin, batch_->end, -1);
   return Batched<Crc16Ops>(ui, reader, SplitRange(count));
 }
 
 std::uint32_t ChecksumReader::Crc32(Services& ui, std::int64_t count) {
-  BatchReader reader(file_, batch_->bytes, batch_->begin, batch_->end, -1);
+  BatchReader reader(file_, batch_->bytes, kBatchSize, batch_->begin, batch_->end, -1);
   return Batched<Crc32Ops>(ui, reader, SplitRange(count));
 }
 
@@ -223,12 +209,12 @@ ChecksumReader::Block OneBlock(Services& ui, BatchReader& reader, std::size_t co
 }  // namespace
 
 ChecksumReader::Block ChecksumReader::Block16(Services& ui, std::size_t count) {
-  BatchReader reader(file_, batch_->bytes, batch_->begin, batch_->end, -1);
+  BatchReader reader(file_, batch_->bytes, kBatchSize, batch_->begin, batch_->end, -1);
   return OneBlock<Crc16Ops>(ui, reader, count);
 }
 
 ChecksumReader::Block ChecksumReader::Block32(Services& ui, std::size_t count) {
-  BatchReader reader(file_, batch_->bytes, batch_->begin, batch_->end, -1);
+  BatchReader reader(file_, batch_->bytes, kBatchSize, batch_->begin, batch_->end, -1);
   return OneBlock<Crc32Ops>(ui, reader, count);
 }
 

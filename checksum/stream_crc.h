@@ -4,40 +4,41 @@
 #include <memory>
 #include <span>
 
+#include "checksum/crc_width.h"
 #include "core/file.h"
 #include "core/services.h"
 
 namespace zk {
 
-// CRC over the next `count` bytes of `stream`, read in 64 KiB chunks into
-// ChunkBuffer. Contract, for a call that is not aborted:
+// CRC over the next `count` bytes of `stream`, taken in 64 KiB chunks.
+// Contract, for a call that is not aborted, with r = count mod 65536:
 //  1. the result is the CRC of exactly those bytes;
 //  2. the stream stands `count` bytes further on;
-//  3. with r = count mod 65536: if r > 0 the first r bytes of ChunkBuffer
-//     are the last r bytes of the range and the rest keeps what the last
-//     full chunk left; if r = 0 and count >= 65536 the buffer holds the last
-//     65536 bytes of the range; count 0 leaves it unchanged;
-//  4. the progress position grew by 655 per full chunk + r div 100;
-//  5. ProcessMessages ran once per full chunk, before it.
+//  3. the progress position grew by 655 per full chunk + r div 100;
+//  4. ProcessMessages ran once per full chunk, before it.
 // The abort flag is tested after every full chunk only; when set, the
 // remaining full chunks are skipped but the final r bytes are still read
 // and folded in. A range running past the end of the file raises
 // "ファイルの末尾以降を読み込みました" rather than folding in stale bytes.
-// Each call reads its own range only: nothing is read ahead of it or kept
-// for the next call, so the stream may be read, sought or written freely
-// between calls.
+// Each call reads its own range only, into a buffer of its own: nothing is
+// read ahead of it or kept for the next call, so the stream may be read,
+// sought or written freely between calls, and calls on different streams
+// may run on different threads at once.
 std::uint16_t StreamCrc16(Services& ui, File& stream, std::int64_t count);  // CRC-16/MCRF4XX
 std::uint32_t StreamCrc32(Services& ui, File& stream, std::int64_t count);  // CRC-32/ISO-HDLC
+// Either, by width; the CRC-16 in the low bits.
+std::uint32_t StreamCrc(Services& ui, File& stream, std::int64_t count, CrcWidth width);
 
 // A file checksummed front to back in many consecutive calls, block by
 // block. Reading one 64 KiB block per call would cost one read() per 64 KiB,
 // more than the checksum itself on a cached file; the reader reads 512 KiB
 // at a time instead and serves the following calls from what is left over.
 // It owns the file, so nothing else can read or seek it behind the bytes
-// it holds. Crc16 and Crc32 keep the contract of StreamCrc16 and
-// StreamCrc32 above (result, progress, pump, abort test, ChunkBuffer, the
-// end-of-file error), with Position() in place of the stream's position.
-// Nothing may write to the file while the reader holds it.
+// it holds, and the buffer those bytes wait in. Crc16 and Crc32 keep the
+// contract of StreamCrc16 and StreamCrc32 above (result, progress, pump,
+// abort test, the end-of-file error), with Position() in place of the
+// stream's position. Nothing may write to the file while the reader holds
+// it.
 class ChecksumReader {
  public:
   explicit ChecksumReader(File file);
@@ -52,8 +53,7 @@ class ChecksumReader {
   // by block and need each block's bytes as well: its CRC, with the pump,
   // progress and end-of-file error of Crc16/Crc32 (the abort test is the
   // caller's, after the block), and its bytes, handed out from the read-ahead
-  // and valid until the next call. ChunkBuffer is left alone: copying every
-  // block there would cost a fifth of the pass.
+  // and valid until the next call.
   struct Block {
     std::uint32_t crc;  // the CRC-16 in the low bits for Block16
     std::span<const std::uint8_t> bytes;

@@ -2,6 +2,8 @@
 
 namespace zk {
 
+Error::~Error() = default;
+
 std::string ErrorBoxText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
   return message;

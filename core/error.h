@@ -15,6 +15,12 @@ inline constexpr char kAppTitle[] = "ZKZK Ver. 1.2.0";
 class Error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  Error(const Error&) = default;
+  Error& operator=(const Error&) = default;
+  // Out of line: its definition places the class's virtual table and type
+  // information in error.cpp alone, rather than in every object file that
+  // throws or catches an Error.
+  ~Error() override;
 };
 
 // Text of the error box for an exception message: a period is appended when

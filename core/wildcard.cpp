@@ -8,7 +8,7 @@ unsigned char Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + '
 
 // Matches one text byte against the set that starts after "[" at
 // pattern[p]; `end` receives the index after the closing "]".
-bool InSet(const std::string& pattern, std::size_t p, unsigned char byte, std::size_t& end) {
+bool InSet(std::string_view pattern, std::size_t p, unsigned char byte, std::size_t& end) {
   unsigned char c = Upper(byte);
   bool member = false;
   while (p < pattern.size() && pattern[p] != ']') {
@@ -28,8 +28,7 @@ bool InSet(const std::string& pattern, std::size_t p, unsigned char byte, std::s
 
 // Whether the token at pattern[p] (a set or a single character, never "*")
 // matches text byte `byte`; `next` receives the index after the token.
-bool TokenMatches(const std::string& pattern, std::size_t p, unsigned char byte,
-                  std::size_t& next) {
+bool TokenMatches(std::string_view pattern, std::size_t p, unsigned char byte, std::size_t& next) {
   if (pattern[p] == '[') return InSet(pattern, p + 1, byte, next);
   next = p + 1;
   return Upper(static_cast<unsigned char>(pattern[p])) == Upper(byte);
@@ -43,11 +42,11 @@ bool TokenMatches(const std::string& pattern, std::size_t p, unsigned char byte,
 // that the latest one cannot, so the match runs in time text x pattern
 // rather than the exponential time of trying every split for every "*"
 // (a list line of a few KiB against "*Total*Files*" must not take minutes).
-bool MatchesMask(const std::string& text, const std::string& pattern) {
+bool MatchesMask(std::string_view text, std::string_view pattern) {
   std::size_t t = 0;
   std::size_t p = 0;
-  std::size_t star_p = std::string::npos;  // pattern index after the latest "*"
-  std::size_t star_t = 0;                  // text index that "*" stops before
+  std::size_t star_p = std::string_view::npos;  // pattern index after the latest "*"
+  std::size_t star_t = 0;                       // text index that "*" stops before
   while (t < text.size()) {
     std::size_t next = 0;
     if (p < pattern.size() && pattern[p] == '*') {
@@ -58,7 +57,7 @@ bool MatchesMask(const std::string& text, const std::string& pattern) {
                TokenMatches(pattern, p, static_cast<unsigned char>(text[t]), next)) {
       p = next;
       ++t;
-    } else if (star_p != std::string::npos) {
+    } else if (star_p != std::string_view::npos) {
       p = star_p;
       t = ++star_t;
     } else {

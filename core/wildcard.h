@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace zk {
 
@@ -13,6 +13,8 @@ namespace zk {
 //     to y in code order. The text's byte is upper-cased (ASCII) before the
 //     membership test.
 //  4. A pattern character may match any byte of a multi-byte character.
-bool MatchesMask(const std::string& text, const std::string& pattern);
+// Time at most text x pattern, whatever the text: a line of many KiB is
+// answered at once.
+bool MatchesMask(std::string_view text, std::string_view pattern);
 
 }  // namespace zk

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "checksum/crc_width.h"
+
 // The CRC list: the log of a CRC list report saved as text, and the file
 // that the verification reads back. Windows peers write and read the same
 // file, so every text here is fixed. Columns are counted in CP932 widths
@@ -26,19 +28,26 @@ inline constexpr std::size_t kMinNameWidth = 4;  // "Name"
 inline constexpr std::size_t kMinSizeWidth = 5;  // "Bytes"
 inline constexpr std::size_t kNameGap = 2;       // spaces after the widest name
 
-// The two widths of list. "Bytes" in the header stays where the tail puts
-// it, also when the size column is wider than five.
-struct ListVariant {
-  int digits;               // of the CRC text: 4 or 8, upper-case hex
-  const char* header_tail;  // after "Name" padded to NameWidth + 2
-  const char* dash_middle;  // between the name and the size dashes
-  const char* column_word;  // found in the header: where the CRC column starts
-  const char* header_pattern;
-};
-inline constexpr ListVariant kCrc16List = {4, "CRC   Bytes", "  ----  ", "CRC",
-                                           "Name  *CRC  *Bytes*"};
-inline constexpr ListVariant kCrc32List = {8, "CRC32     Bytes", "  --------  ", "CRC32",
-                                           "Name  *CRC32  *Bytes*"};
+// A list of either CRC width; the CRC text is CrcHexText of the width,
+// HexDigits(width) upper-case digits. "Bytes" in the header stays where the
+// tail puts it, also when the size column is wider than five.
+
+// After "Name" padded to NameWidth + 2.
+constexpr const char* HeaderTail(CrcWidth width) {
+  return width == CrcWidth::Crc32 ? "CRC32     Bytes" : "CRC   Bytes";
+}
+// Between the name and the size dashes.
+constexpr const char* DashMiddle(CrcWidth width) {
+  return width == CrcWidth::Crc32 ? "  --------  " : "  ----  ";
+}
+// Found in the header: where the CRC column starts.
+constexpr const char* ColumnWord(CrcWidth width) {
+  return width == CrcWidth::Crc32 ? "CRC32" : "CRC";
+}
+// The wildcard pattern of a header of the width.
+constexpr const char* HeaderPattern(CrcWidth width) {
+  return width == CrcWidth::Crc32 ? "Name  *CRC32  *Bytes*" : "Name  *CRC  *Bytes*";
+}
 
 // Between the CRC text and the size figure.
 inline constexpr char kCrcGap[] = "  ";

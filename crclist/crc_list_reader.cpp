@@ -3,14 +3,13 @@
 #include <string>
 
 #include "core/text.h"
+#include "core/wildcard.h"
 #include "crclist/crc_list_format.h"
-#include "crclist/star_pattern.h"
 
 namespace zk {
 
 namespace {
 
-using crclist::ListVariant;
 constexpr std::size_t kNone = std::string_view::npos;
 
 // A line ends at CR LF or at a bare LF; past the end every line is empty.
@@ -86,12 +85,13 @@ class Columns {
   bool utf8_;
 };
 
-const ListVariant* VariantOf(std::string_view header) {
+// The width of the list that `header` opens, if it is a header.
+std::optional<CrcWidth> WidthOf(std::string_view header) {
   // The 32-bit pattern first: a 32-bit header made by the report never
   // matches the 16-bit one, but a hand-made one might match both.
-  if (MatchesStarPattern(header, crclist::kCrc32List.header_pattern)) return &crclist::kCrc32List;
-  if (MatchesStarPattern(header, crclist::kCrc16List.header_pattern)) return &crclist::kCrc16List;
-  return nullptr;
+  for (const CrcWidth width : {CrcWidth::Crc32, CrcWidth::Crc16})
+    if (MatchesMask(header, crclist::HeaderPattern(width))) return width;
+  return std::nullopt;
 }
 
 // Spaces, tabs and control characters end no name. Safe in CP932 too: the
@@ -132,22 +132,22 @@ std::optional<CrcList> ReadCrcList(std::string_view bytes) {
   LineReader lines(bytes);
 
   const std::string_view header = lines.Next();
-  const ListVariant* variant = VariantOf(header);
-  if (variant == nullptr) return std::nullopt;
+  const std::optional<CrcWidth> width = WidthOf(header);
+  if (!width) return std::nullopt;
   // A header that matched only because letters match in either case has no
   // exact column word, so no column to read the CRCs from.
-  const std::size_t word = columns.Find(header, variant->column_word);
+  const std::size_t word = columns.Find(header, crclist::ColumnWord(*width));
   if (word == kNone) return std::nullopt;
   const std::size_t crc_column = columns.Width(header.substr(0, word));
-  const auto digits = static_cast<std::size_t>(variant->digits);
+  const auto digits = static_cast<std::size_t>(HexDigits(*width));
 
   // Only the length of line 2 counts: the closing dash line is as long.
   const std::string end_line(columns.Width(lines.Next()), '-');
   const auto ends_entries = [&end_line](std::string_view line) {
-    return line.empty() || line == end_line || MatchesStarPattern(line, crclist::kTotalPattern);
+    return line.empty() || line == end_line || MatchesMask(line, crclist::kTotalPattern);
   };
 
-  CrcList list{variant->digits == 4 ? CrcWidth::Crc16 : CrcWidth::Crc32, {}};
+  CrcList list{*width, {}};
   for (std::string_view line = lines.Next(); !ends_entries(line); line = lines.Next()) {
     const std::size_t crc_end = columns.ByteAt(line, crc_column + digits);
     if (crc_end == kNone) continue;  // too short for an entry
@@ -161,7 +161,7 @@ std::optional<CrcList> ReadCrcList(std::string_view bytes) {
 bool MayBeCrcList(std::string_view head) {
   const std::size_t lf = head.find('\n');
   if (lf == kNone) return true;  // the first line goes on past the head
-  return VariantOf(LineReader(head).Next()) != nullptr;
+  return WidthOf(LineReader(head).Next()).has_value();
 }
 
 }  // namespace zk

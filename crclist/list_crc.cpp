@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "checksum/crc_width.h"
 #include "checksum/crc_width_option.h"
 #include "checksum/stream_crc.h"
 #include "core/file.h"
@@ -20,8 +21,6 @@ namespace zk {
 
 namespace {
 
-using crclist::ListVariant;
-
 // A file's name as the list shows it: what follows the last "/", in UTF-8
 // (a name in CP932 bytes is decoded, so that a saved CP932 list holds its
 // original bytes again), control characters escaped.
@@ -34,7 +33,7 @@ std::string ListedName(const std::string& path) {
 // reading only; other programs may still write it meanwhile.
 File OpenListed(const std::string& path) { return File::OpenStream(path, File::Mode::Read); }
 
-Outcome ListCrc(Services& ui, std::span<const std::string> files, const ListVariant& variant) {
+Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width) {
   ui.ClearLog();
   std::size_t name_width = crclist::kMinNameWidth;  // NameWidth
   std::size_t size_width = crclist::kMinSizeWidth;  // SizeWidth
@@ -56,9 +55,9 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, const ListVari
   }
 
   const std::size_t name_column = name_width + crclist::kNameGap;
-  ui.Log(PadRight(crclist::kHeaderName, name_column) + variant.header_tail);
+  ui.Log(PadRight(crclist::kHeaderName, name_column) + crclist::HeaderTail(width));
   const std::string dash_line =
-      std::string(name_width, '-') + variant.dash_middle + std::string(size_width, '-');
+      std::string(name_width, '-') + crclist::DashMiddle(width) + std::string(size_width, '-');
   ui.Log(dash_line);
   ui.SetProgressPosition(0);
   // Progress counts units of 100 bytes; the services hold 64 bits, and the
@@ -73,13 +72,12 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, const ListVari
     if (ui.AbortFlag()) break;
     File file = OpenListed(files[i]);
     const std::int64_t size = file.Size();
-    const std::uint32_t crc =
-        variant.digits == 4 ? StreamCrc16(ui, file, size) : StreamCrc32(ui, file, size);
+    const std::uint32_t crc = StreamCrc(ui, file, size, width);
     // Aborted inside the checksum: the CRC covers part of the file only,
     // and a list must never show one.
     if (ui.AbortFlag()) break;
     file.Close();
-    ui.Log(PadRight(names[i], name_column) + HexText(crc, variant.digits) + crclist::kCrcGap +
+    ui.Log(PadRight(names[i], name_column) + CrcHexText(crc, width) + crclist::kCrcGap +
            PadLeft(SizeText(static_cast<std::uint64_t>(size)), size_width));
   }
   if (ui.AbortFlag()) {
@@ -100,11 +98,11 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, const ListVari
 }  // namespace
 
 Outcome ListCrc16(Services& ui, std::span<const std::string> files) {
-  return ListCrc(ui, files, crclist::kCrc16List);
+  return ListCrc(ui, files, CrcWidth::Crc16);
 }
 
 Outcome ListCrc32(Services& ui, std::span<const std::string> files) {
-  return ListCrc(ui, files, crclist::kCrc32List);
+  return ListCrc(ui, files, CrcWidth::Crc32);
 }
 
 Outcome ListCrc(Services& ui, const Request& request) {

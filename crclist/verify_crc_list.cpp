@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "checksum/crc_width.h"
 #include "checksum/stream_crc.h"
 #include "core/file.h"
 #include "core/messages.h"
@@ -65,7 +66,6 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
     ui.Log(kBadFormatText);
     return Outcome::Refused;
   }
-  const bool crc16 = list->width == CrcWidth::Crc16;
 
   // First pass: the total of the sizes, for the progress bar.
   std::uint64_t total = 0;
@@ -97,8 +97,7 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
     }
     File file = OpenListed(*found);
     const std::int64_t size = file.Size();
-    const std::string crc_text =
-        crc16 ? HexText(StreamCrc16(ui, file, size), 4) : HexText(StreamCrc32(ui, file, size), 8);
+    const std::string crc_text = CrcHexText(StreamCrc(ui, file, size, list->width), list->width);
     // Aborted inside the checksum: the CRC covers part of the file only and
     // says nothing about it, so the entry gets no mark.
     if (ui.AbortFlag()) break;

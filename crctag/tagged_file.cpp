@@ -39,8 +39,7 @@ std::int64_t FileSizeAt(const std::string& path) {
 std::uint32_t WholeFileCrc(Services& ui, const std::string& path, CrcWidth width) {
   File file = File::OpenRead(path);
   const std::int64_t size = file.Size();
-  const std::uint32_t crc =
-      width == CrcWidth::Crc32 ? StreamCrc32(ui, file, size) : StreamCrc16(ui, file, size);
+  const std::uint32_t crc = StreamCrc(ui, file, size, width);
   file.Close();
   return crc;
 }

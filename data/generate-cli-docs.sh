@@ -3,6 +3,11 @@
 # filling in the functions, options and exit statuses from the program's own
 # --help, so that neither can drift from what the command line takes.
 #   generate-cli-docs.sh CLI MAN_TEMPLATE COMPLETION_TEMPLATE MAN_OUT COMPLETION_OUT
+# The help is read section by section rather than handed to help2man, which
+# expects GNU-style help: it would print the value syntax as it stands
+# ("BITS:{16,32}=32") instead of the choices and the default, break the
+# wrapped function descriptions into stray paragraphs, and give neither the
+# functions nor the exit statuses a section of their own.
 set -eu
 cli=$1 man_in=$2 completion_in=$3 man_out=$4 completion_out=$5
 

@@ -1,20 +1,15 @@
 // Arbitrary bytes as a CRC list. Whatever the bytes, reading must not fail
 // or look past the end of a line, names must come without trailing blanks,
 // the CRC column of a CP932 list must be exactly as wide as the digits, and
-// every shown name must be UTF-8. The line pattern test must agree with the
-// general wildcard routine on short lines (where that one is quick).
+// every shown name must be UTF-8.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/text.h"
-#include "core/wildcard.h"
-#include "crclist/crc_list_format.h"
 #include "crclist/crc_list_reader.h"
-#include "crclist/star_pattern.h"
 
 namespace {
 
@@ -29,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::optional<zk::CrcList> list = zk::ReadCrcList(bytes);
   if (list) {
-    const std::size_t digits = list->width == zk::CrcWidth::Crc32 ? 8 : 4;
+    const auto digits = static_cast<std::size_t>(zk::HexDigits(list->width));
     const bool utf8 = zk::IsValidUtf8(bytes);
     for (const zk::ListedFile& entry : list->entries) {
       Require(entry.name.empty() || static_cast<unsigned char>(entry.name.back()) > 0x20);
@@ -42,12 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   Require(zk::MayBeCrcList(bytes) || !list);
-
-  const std::string_view line = std::string_view(bytes).substr(0, bytes.find('\n'));
-  if (line.size() <= 64) {
-    for (const char* pattern : {zk::crclist::kCrc32List.header_pattern,
-                                zk::crclist::kCrc16List.header_pattern, zk::crclist::kTotalPattern})
-      Require(zk::MatchesStarPattern(line, pattern) == zk::MatchesMask(std::string(line), pattern));
-  }
   return 0;
 }

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::optional<zk::NameTag> tag = zk::FindNameTag(name);
   if (tag && tag->digits)
-    Require(tag->digits->size() == (tag->width == zk::CrcWidth::Crc32 ? 8u : 4u));
+    Require(tag->digits->size() == static_cast<std::size_t>(zk::HexDigits(tag->width)));
   const std::string untagged = zk::UntaggedName(name);
   Require(IsSubsequence(untagged, name));
   if (!tag) {

@@ -33,19 +33,26 @@ TEST(CrcCombine, EqualsTheCrcOfTheConcatenation) {
 }
 
 // Folding block CRCs one after the other, as a whole-file CRC is put
-// together from per-block CRCs.
+// together from per-block CRCs: by each width's own function, and by the
+// width-generic entry points from EmptyCrc on.
 TEST(CrcCombine, FoldsBlockByBlock) {
   for (std::size_t size : {0u, 1u, 65535u, 65536u, 65537u, 200000u, 262144u}) {
     const std::string data = RandomBytes(size, static_cast<unsigned>(size) + 3);
     std::uint32_t crc32 = RefCrc32("");
     std::uint16_t crc16 = RefCrc16("");
+    std::uint32_t by_width32 = EmptyCrc(CrcWidth::Crc32);
+    std::uint32_t by_width16 = EmptyCrc(CrcWidth::Crc16);
     for (std::size_t at = 0; at < size; at += 65536) {
       const std::string_view block = std::string_view(data).substr(at, 65536);
       crc32 = Crc32Combine(crc32, RefCrc32(block), block.size());
       crc16 = Crc16Combine(crc16, RefCrc16(block), block.size());
+      by_width32 = CrcCombine(CrcWidth::Crc32, by_width32, RefCrc32(block), block.size());
+      by_width16 = CrcCombine(CrcWidth::Crc16, by_width16, RefCrc16(block), block.size());
     }
     EXPECT_EQ(crc32, RefCrc32(data)) << size;
     EXPECT_EQ(crc16, RefCrc16(data)) << size;
+    EXPECT_EQ(by_width32, RefCrc32(data)) << size;
+    EXPECT_EQ(by_width16, RefCrc16(data)) << size;
   }
 }
 

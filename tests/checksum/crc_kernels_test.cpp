@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -62,7 +61,6 @@ class GuardedBuffer {
   const std::uint8_t* AtBack(std::size_t n, std::size_t offset) const {
     return data_ + size_ - n - offset;
   }
-  std::uint8_t* WritableAtBack(std::size_t n) { return data_ + size_ - n; }
 
  private:
   std::uint8_t* base_ = nullptr;
@@ -78,12 +76,6 @@ const GuardedBuffer& SharedBuffer() {
   return buffer;
 }
 
-// Where the copying entry points write to.
-GuardedBuffer& SharedTarget() {
-  static GuardedBuffer buffer(kMaxLength + 4096);
-  return buffer;
-}
-
 class CrcKernelTest : public testing::TestWithParam<Kernel> {
  protected:
   void SetUp() override {
@@ -92,26 +84,12 @@ class CrcKernelTest : public testing::TestWithParam<Kernel> {
   }
   void TearDown() override { ForceKernel(std::nullopt); }
 
-  // Compares both checksums of one run of bytes with the bit-by-bit registers,
-  // from a register that is not the preset, with and without a copy. The
-  // copy goes right before a guard page, after a byte that must stay.
+  // Compares both checksums of one run of bytes with the bit-by-bit
+  // registers, from a register that is not the preset.
   void ExpectBoth(const std::uint8_t* p, std::size_t n, std::uint32_t reg) {
     const auto reg16 = static_cast<std::uint16_t>(reg);
-    const std::uint32_t want32 = BitCrc32(reg, p, n);
-    const std::uint16_t want16 = BitCrc16(reg16, p, n);
-    EXPECT_EQ(Crc32UpdateWith(GetParam(), reg, p, n), want32);
-    EXPECT_EQ(Crc16UpdateWith(GetParam(), reg16, p, n), want16);
-
-    std::uint8_t* copy = SharedTarget().WritableAtBack(n);
-    for (bool wide : {true, false}) {
-      std::memset(copy - 1, 0x5A, n + 1);
-      if (wide)
-        EXPECT_EQ(Crc32CopyUpdateWith(GetParam(), reg, copy, p, n), want32);
-      else
-        EXPECT_EQ(Crc16CopyUpdateWith(GetParam(), reg16, copy, p, n), want16);
-      EXPECT_TRUE(n == 0 || std::memcmp(copy, p, n) == 0) << "copy differs";
-      EXPECT_EQ(copy[-1], 0x5A) << "written before the copy";
-    }
+    EXPECT_EQ(Crc32UpdateWith(GetParam(), reg, p, n), BitCrc32(reg, p, n));
+    EXPECT_EQ(Crc16UpdateWith(GetParam(), reg16, p, n), BitCrc16(reg16, p, n));
   }
 };
 

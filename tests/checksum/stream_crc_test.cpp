@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "checksum/crc_tables.h"
 #include "core/error.h"
@@ -106,7 +107,7 @@ TEST(StreamCrc, CheckValues) {
 }
 
 // The contract at and around the chunk edges: result, stream position,
-// progress, pump calls and what ChunkBuffer holds afterwards.
+// progress and pump calls.
 TEST(StreamCrc, ChunkEdges) {
   struct Case {
     std::int64_t count;
@@ -124,8 +125,6 @@ TEST(StreamCrc, ChunkEdges) {
                              std::pair{Via::Reader, true}, std::pair{Via::Reader, false}}) {
       SCOPED_TRACE(testing::Message()
                    << "count " << c.count << (wide ? " crc32" : " crc16") << ViaName(via));
-      // Mark the buffer so that untouched bytes are visible.
-      std::memset(ChunkBuffer, 0xA5, kChunkSize);
       FakeServices ui;
       ui.SetProgressPosition(1000);
       const std::string range = data.substr(7, static_cast<std::size_t>(c.count));
@@ -134,21 +133,6 @@ TEST(StreamCrc, ChunkEdges) {
       EXPECT_EQ(call.position, 7 + c.count);
       EXPECT_EQ(ui.ProgressPosition(), 1000 + c.progress);
       EXPECT_EQ(ui.pump_calls, c.pumps);
-
-      const std::string buffer(reinterpret_cast<const char*>(ChunkBuffer), kChunkSize);
-      const auto r = static_cast<std::size_t>(c.count % 65536);
-      const std::size_t full = static_cast<std::size_t>(c.count / 65536);
-      if (c.count == 0) {
-        EXPECT_EQ(buffer, std::string(kChunkSize, '\xA5'));
-      } else if (r == 0) {
-        EXPECT_EQ(buffer, range.substr(range.size() - kChunkSize));
-      } else {
-        EXPECT_EQ(buffer.substr(0, r), range.substr(range.size() - r));
-        // The rest keeps what the last full chunk left there.
-        std::string rest = full > 0 ? range.substr((full - 1) * kChunkSize + r, kChunkSize - r)
-                                    : std::string(kChunkSize - r, '\xA5');
-        EXPECT_EQ(buffer.substr(r), rest);
-      }
     }
   }
 }
@@ -220,6 +204,41 @@ TEST(StreamCrc, RangePastTheEndRaises) {
   }
 }
 
+// Every call reads into a buffer of its own: calls on different files at
+// the same time, on threads of their own, each get their own file's CRC.
+TEST(StreamCrc, CallsOnSeveralThreadsAtOnce) {
+  constexpr int kThreads = 3;
+  constexpr int kRounds = 4;
+  TempDir dir;
+  struct Work {
+    std::string path;
+    std::int64_t size;
+    std::uint32_t crc32;
+    std::uint16_t crc16;
+    int wrong = 0;
+  };
+  std::vector<Work> work;
+  for (int t = 0; t < kThreads; ++t) {
+    const std::string data = RandomBytes(20 * 65536 + 333 * static_cast<std::size_t>(t), 20 + t);
+    work.push_back({dir.Write("data" + std::to_string(t), data),
+                    static_cast<std::int64_t>(data.size()), BitCrc32(data), BitCrc16(data)});
+  }
+  std::vector<std::thread> threads;
+  for (Work& w : work) {
+    threads.emplace_back([&w] {
+      FakeServices ui;
+      for (int round = 0; round < kRounds; ++round) {
+        File f = File::OpenRead(w.path);
+        w.wrong += StreamCrc32(ui, f, w.size) != w.crc32;
+        f.Seek(0);
+        w.wrong += StreamCrc16(ui, f, w.size) != w.crc16;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const Work& w : work) EXPECT_EQ(w.wrong, 0) << w.path;
+}
+
 // Long ranges are read ahead in batches of several chunks; what the caller
 // sees must stay that of one read per chunk, also across batch boundaries
 // and when the abort comes in the middle of a batch.
@@ -255,21 +274,14 @@ TEST(StreamCrc, LongRangesKeepTheChunkContract) {
       EXPECT_EQ(ui.ProgressPosition(), 655 * c.chunks_done + static_cast<std::int64_t>(r / 100));
       // One progress step per chunk, as with one read per chunk.
       EXPECT_EQ(ui.positions.size(), static_cast<std::size_t>(c.chunks_done) + (r >= 100));
-      // The rest first, then what is left of the last full chunk.
-      const std::string buffer(reinterpret_cast<const char*>(ChunkBuffer), kChunkSize);
-      const std::string last_chunk =
-          data.substr(3 + static_cast<std::size_t>((c.chunks_done - 1) * kChunk), kChunkSize);
-      EXPECT_EQ(buffer.substr(0, r), range.substr(range.size() - r));
-      EXPECT_EQ(buffer.substr(r), last_chunk.substr(r));
     }
   }
 }
 
-// Block by block through a reader: each call still gives its block's CRC and
-// leaves the block in ChunkBuffer, while bytes read ahead wait for the next
-// call; calls on other files in between, one-shot or through a reader of
-// their own, are served apart; and the file comes back standing after the
-// last block.
+// Block by block through a reader: each call still gives its block's CRC,
+// while bytes read ahead wait for the next call; calls on other files in
+// between, one-shot or through a reader of their own, are served apart; and
+// the file comes back standing after the last block.
 TEST(ChecksumReader, ServesConsecutiveCalls) {
   constexpr std::int64_t kChunk = 65536;
   TempDir dir;
@@ -293,9 +305,6 @@ TEST(ChecksumReader, ServesConsecutiveCalls) {
       EXPECT_EQ(reader.Crc32(ui, n), BitCrc32(block));
     else
       EXPECT_EQ(reader.Crc16(ui, n), BitCrc16(block));
-    if (n > 0 && n <= kChunk) {
-      EXPECT_EQ(std::memcmp(ChunkBuffer, block.data(), static_cast<std::size_t>(n)), 0);
-    }
     at += n;
     EXPECT_EQ(reader.Position(), at);
     if (i == 2) {
@@ -318,9 +327,8 @@ TEST(ChecksumReader, ServesConsecutiveCalls) {
 }
 
 // Blocks handed out with their bytes: the CRC and the bytes of each, mixed
-// with the calls that go through ChunkBuffer, which blocks leave alone; a
-// full block pumps once and moves the bar by 655, a short one by its
-// hundreds; a block past the end raises.
+// with whole-range calls; a full block pumps once and moves the bar by 655,
+// a short one by its hundreds; a block past the end raises.
 TEST(ChecksumReader, HandsOutBlocksWithTheirBytes) {
   constexpr std::size_t kChunk = 65536;
   TempDir dir;
@@ -330,7 +338,6 @@ TEST(ChecksumReader, HandsOutBlocksWithTheirBytes) {
   ChecksumReader reader(File::OpenRead(path));
   const std::size_t counts[] = {kChunk, 7, kChunk, kChunk, 0, 99, 12345 - 7 - 99};
   std::size_t at = 0;
-  std::memset(ChunkBuffer, 0x5A, kChunk);
   for (std::size_t i = 0; i < std::size(counts); ++i) {
     SCOPED_TRACE(testing::Message() << "block " << i);
     const std::size_t n = counts[i];
@@ -338,13 +345,11 @@ TEST(ChecksumReader, HandsOutBlocksWithTheirBytes) {
     const ChecksumReader::Block block = i % 2 ? reader.Block16(ui, n) : reader.Block32(ui, n);
     EXPECT_EQ(block.crc, i % 2 ? std::uint32_t{BitCrc16(expected)} : BitCrc32(expected));
     EXPECT_EQ(std::string(block.bytes.begin(), block.bytes.end()), expected);
-    EXPECT_EQ(ChunkBuffer[0], 0x5A);
     at += n;
     if (i == 3) {
       // A whole-range call in between goes on where the blocks stand.
       EXPECT_EQ(reader.Crc32(ui, 6 * kChunk), BitCrc32(data.substr(at, 6 * kChunk)));
       at += 6 * kChunk;
-      std::memset(ChunkBuffer, 0x5A, kChunk);
     }
   }
   EXPECT_EQ(reader.Position(), static_cast<std::int64_t>(data.size()));

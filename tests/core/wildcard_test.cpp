@@ -22,7 +22,12 @@ TEST(MatchesMask, Rules) {
       {"abc", "*", true},
       {"abc", "a*c", true},
       {"abc", "a*b", false},  // the pattern covers the whole text
-      {"ABC", "abc", true},   // ASCII letters in either case
+      {"abcd", "abc", false},
+      {"ab", "a*b", true},  // "*" takes nothing between the ends
+      {"a", "a*b", false},  // the two ends must not overlap
+      {"aba", "ab*ba", false},
+      {"abba", "ab*ba", true},
+      {"ABC", "abc", true},  // ASCII letters in either case
       {"Name  CRC32  Bytes x", "Name  *CRC32  *Bytes*", true},
       {"a]b", "a]b", true},   // "]" outside a set is ordinary
       {"x", "[a-z]", false},  // the byte is upper-cased before the test
@@ -57,6 +62,34 @@ TEST(MatchesMask, CrcTagPatterns) {
     EXPECT_EQ(MatchesMask(c.path, kTag32), c.tag32) << c.path;
     EXPECT_EQ(MatchesMask(c.path, kTag16), c.tag16) << c.path;
   }
+}
+
+// The patterns that CRC lists are read with, on lines they must take or
+// refuse: the headers of both widths, and the total line that ends the
+// entries.
+TEST(MatchesMask, CrcListPatterns) {
+  struct Case {
+    const char* pattern;
+    const char* line;
+    bool match;
+  };
+  const Case cases[] = {
+      {"Name  *CRC32  *Bytes*", "Name       CRC32     Bytes", true},
+      {"Name  *CRC32  *Bytes*", "NAME  crc32  bytes and more", true},
+      {"Name  *CRC32  *Bytes*", "Name CRC32  Bytes", false},  // one space after Name
+      {"Name  *CRC32  *Bytes*", "Name       CRC   Bytes", false},
+      {"Name  *CRC32  *Bytes*", " Name  CRC32  Bytes", false},  // tied to the start
+      {"Name  *CRC  *Bytes*", "Name       CRC   Bytes", true},
+      {"Name  *CRC  *Bytes*", "Name       CRC32     Bytes", false},
+      {"Name  *CRC  *Bytes*", "Name  CRC  ", false},
+      {"*Total*Files*Bytes*", "Total  3 Files  100,012 Bytes", true},
+      {"*Total*Files*Bytes*", "my total of files in bytes.txt  1234ABCD", true},
+      {"*Total*Files*Bytes*", "Bytes Files Total", false},
+      {"*Total*Files*Bytes*", "TotalFilesByte", false},
+      {"*Total*Files*Bytes*", "", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MatchesMask(c.line, c.pattern), c.match) << c.pattern << " / " << c.line;
 }
 
 // The rules written as plainly as possible: every way to split the text at
