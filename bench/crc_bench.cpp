@@ -35,8 +35,8 @@
 #include "checksum/crc_tables.h"
 #include "checksum/stream_crc.h"
 #include "core/file.h"
-#include "quiet_services.h"
 #include "ratio_reporter.h"
+#include "support/fake_services.h"
 
 namespace {
 
@@ -131,7 +131,11 @@ void MapLoop(benchmark::State& state, int flags, int advice) {
 
 // --- the stream routines -----------------------------------------------------
 
-using QuietServices = zk::bench::QuietServices;
+// The window's stand-in, recording nothing: what is measured is the engine's
+// and the functions' own cost.
+struct QuietServices : zk::test::FakeServices {
+  QuietServices() { quiet = true; }
+};
 
 // One call over the whole file.
 template <bool kWide>

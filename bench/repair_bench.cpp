@@ -31,16 +31,20 @@
 #include "checksum/crc_kernels.h"
 #include "checksum/stream_crc.h"
 #include "core/file.h"
-#include "quiet_services.h"
 #include "ratio_reporter.h"
 #include "repair/repair.h"
 #include "repair/repair_state.h"
+#include "support/fake_services.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using QuietServices = zk::bench::QuietServices;
+// The window's stand-in, recording nothing: what is measured is the engine's
+// and the functions' own cost.
+struct QuietServices : zk::test::FakeServices {
+  QuietServices() { quiet = true; }
+};
 
 // --- the two copies ----------------------------------------------------------
 

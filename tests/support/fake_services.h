@@ -1,7 +1,8 @@
 #pragma once
 
-// A scripted stand-in for the window: records what a function shows and
-// answers boxes and dialogs from a script prepared by the test.
+// The one stand-in for the window, shared by the tests, the fuzz targets and
+// the benchmarks: records what a function shows and answers boxes and
+// dialogs from a script prepared beforehand.
 
 #include <cstdint>
 #include <deque>
@@ -35,9 +36,13 @@ class FakeServices : public Services {
   int clear_calls = 0;
 
   // --- the script ---
-  std::deque<MsgResult> box_answers;                      // empty: Ok / No
+  std::deque<MsgResult> box_answers;  // then: Ok, or unscripted_answer to a question
+  MsgResult unscripted_answer = MsgResult::No;
   std::deque<std::optional<std::string>> dialog_answers;  // empty: cancel
   int abort_at_pump = 0;                                  // set AbortFlag at this call (1-based)
+  // Records no log line and no position, for runs that measure speed or
+  // run millions of times.
+  bool quiet = false;
 
   // --- Services ---
   void ClearLog() override {
@@ -48,7 +53,7 @@ class FakeServices : public Services {
   std::int64_t ProgressMax() const override { return max_; }
   void SetProgressPosition(std::int64_t position) override {
     position_ = position;
-    positions.push_back(position);
+    if (!quiet) positions.push_back(position);
   }
   std::int64_t ProgressPosition() const override { return position_; }
   MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override {
@@ -58,7 +63,7 @@ class FakeServices : public Services {
       box_answers.pop_front();
       return answer;
     }
-    return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : unscripted_answer;
   }
   void SetOpenDialogTitle(const std::string& title) override { dialog_.title = title; }
   void SetOpenDialogFilter(const std::string& filter) override { dialog_.filter = filter; }
@@ -83,7 +88,9 @@ class FakeServices : public Services {
   }
 
  protected:
-  void AppendLogLine(const std::string& line) override { lines.push_back(line); }
+  void AppendLogLine(const std::string& line) override {
+    if (!quiet) lines.push_back(line);
+  }
 
  private:
   std::int64_t max_ = 100;
