@@ -586,9 +586,14 @@ void TForm1::SetOpenDialogFileName(const std::string& file_name) {
 }
 
 std::optional<std::string> TForm1::ExecuteOpenDialog() {
-  // A bare name is looked for in the current folder, where the functions
-  // have just gone.
-  const QFileInfo preset(QDir::current(), open_file_name_);
+  // A bare name is looked for in the folder of the file the function works
+  // on, where the functions look for the files they ask about.
+  const QDir folder =
+      State.drop.FileCount == 0
+          ? QDir::current()
+          : QFileInfo(QFile::decodeName(QByteArray::fromStdString(State.drop.FileList[0])))
+                .absoluteDir();
+  const QFileInfo preset(folder, open_file_name_);
   OpenDialog1->setDirectory(preset.absolutePath());
   const std::optional<QString> chosen = RunFileDialog(*OpenDialog1, preset.fileName());
   if (!chosen) return std::nullopt;

@@ -88,24 +88,13 @@ Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files) {
     return Outcome::Refused;
   }
 
-  // Relative paths are taken against the current folder from before the
-  // run, which the loop changes.
-  std::string start_dir;
-  for (const std::string& path : files)
-    if (path.empty() || path[0] != '/') {
-      start_dir = GetCurrentDir() + "/";
-      break;
-    }
-
   Outcome outcome = Outcome::Done;
   std::int64_t done = 0;
   for (const std::string& path : files) {
-    const std::string absolute = !path.empty() && path[0] == '/' ? path : start_dir + path;
-    const std::string folder = ExtractFileDir(absolute);
-    SetCurrentDir(folder);
-    File dropped = File::OpenRead(absolute);
-    const std::string name = DummyFileName(naming, ExtractFileName(absolute),
-                                           static_cast<std::uint64_t>(dropped.Size()));
+    const std::string folder = ExtractFileDir(path);
+    File dropped = File::OpenRead(path);
+    const std::string name =
+        DummyFileName(naming, ExtractFileName(path), static_cast<std::uint64_t>(dropped.Size()));
     const std::string dummy_path = folder + name;
 
     const bool kept = OccupantOf(dummy_path) == Occupant::Other;

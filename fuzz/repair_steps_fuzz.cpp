@@ -172,22 +172,9 @@ const Folders& FreshFolders() {
   return folders;
 }
 
-// The steps make the folder they work in the current one; libFuzzer's own
-// paths may be relative to the folder it started in, so that comes back
-// after every input.
-class KeepCurrentFolder {
- public:
-  KeepCurrentFolder() : folder_(fs::current_path()) {}
-  ~KeepCurrentFolder() { fs::current_path(folder_); }
-
- private:
-  fs::path folder_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const KeepCurrentFolder keep;
   const Input in(data, size);
   const Folders& dirs = FreshFolders();
   // Kept from input to input, as the window keeps its state from drop to drop.

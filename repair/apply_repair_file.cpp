@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "checksum/stream_crc.h"
@@ -54,11 +55,13 @@ RecordHead ReadRecordHead(File& repair, std::uint64_t r, bool wide) {
 
 }  // namespace
 
-Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& path) {
+Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& path,
+                        FileFaults* faults) {
   ui.Log("修復ファイル(*.zkr)を元にファイルの修復を開始");
-  const std::string repair_path = EnterFolderOf(path);
+  const std::string repair_path = AbsolutePath(path);
+  Folder folder = Folder::Holding(repair_path);
   if (!AcceptRegularFile(ui, repair_path)) return Outcome::Refused;
-  File repair = File::OpenRead(repair_path);
+  File repair = File::OpenRead(repair_path, faults);
   const auto length = static_cast<std::uint64_t>(repair.Size());
 
   const std::optional<RepairHead> read = DecodeRepairHead(ReadHead(repair, length));
@@ -71,17 +74,16 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
   ui.Log(std::to_string(std::uint64_t{head.last} + 1) + "箇所の修復を行います");
 
   // The damaged file, by the recorded name in the repair file's folder.
-  const std::optional<std::string> located =
-      LocateRecordedFile(ui, head.recorded, "修復したいファイルを指定してください", "ファイル「");
-  if (!located) return Outcome::Cancelled;
-  const std::string& damaged_path = *located;
-  if (!AcceptRegularFile(ui, damaged_path)) return Outcome::Refused;
-  if (SameFile(damaged_path, repair_path)) {
+  const std::optional<LocatedFile> damaged_file = LocateRecordedFile(
+      ui, std::move(folder), head.recorded, "修復したいファイルを指定してください", "ファイル「");
+  if (!damaged_file) return Outcome::Cancelled;
+  if (!AcceptRegularFile(ui, damaged_file->folder, damaged_file->name)) return Outcome::Refused;
+  if (SameFile(damaged_file->folder, damaged_file->name, Folder(), repair_path)) {
     ui.Log("修復ファイル自身は修復できません");
     return Outcome::Refused;
   }
 
-  File damaged = File::OpenReadWrite(damaged_path);
+  File damaged = File::OpenReadWrite(damaged_file->folder, damaged_file->name, faults);
   const auto damaged_size = static_cast<std::uint64_t>(damaged.Size());
   if (damaged_size > MaxDataSize(head.wide)) {
     ui.Log(head.wide ? kTooLarge64Text : kTooLargeText);
@@ -190,7 +192,7 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
   // that no record covers were summed by the check before writing and were
   // not written since, so only the records' blocks are read back; their
   // CRCs and those of the untouched stretches make the whole file's.
-  File repaired = File::OpenRead(damaged_path);
+  File repaired = File::OpenRead(damaged_file->folder, damaged_file->name, faults);
   const auto repaired_size = static_cast<std::uint64_t>(repaired.Size());
   std::uint64_t written = 0;
   for (const Piece& piece : patched.pieces)

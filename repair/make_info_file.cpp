@@ -7,7 +7,6 @@
 #include <errno.h>
 
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -58,19 +57,21 @@ void WriteU32(File& file, std::uint32_t value) {
   file.Write(bytes, sizeof bytes);
 }
 
-// Starts the info file at `path`: under a temporary name beside it, put in
-// place only once complete. A folder standing under the final name could
-// not be replaced and would fail only the final rename, after all the work;
-// it is refused now, while the user can still pick another place.
-void StartInfoFile(std::optional<OutputFile>& info, const std::string& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) ThrowErrno(EISDIR);
-  info.emplace(path);
+// Starts the info file `name` in `folder`: under a temporary name beside
+// it, put in place only once complete. A folder standing under the final
+// name could not be replaced and would fail only the final rename, after
+// all the work; it is refused now, while the user can still pick another
+// place.
+void StartInfoFile(std::optional<OutputFile>& info, Folder folder, const std::string& name,
+                   FileFaults* faults) {
+  if (FolderExists(folder, name)) ThrowErrno(EISDIR);
+  info.emplace(std::move(folder), name, faults);
 }
 
 }  // namespace
 
-Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path) {
+Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path,
+                     FileFaults* faults) {
   // Both limits come from the format's fields; nothing is cut to fit. The
   // name is a matter of the path alone, so it is tested first.
   const std::string name = ExtractFileName(path);
@@ -80,7 +81,7 @@ Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path) 
     return Outcome::Refused;
   }
   if (!AcceptRegularFile(ui, path)) return Outcome::Refused;
-  File damaged = File::OpenRead(path);
+  File damaged = File::OpenRead(path, faults);
   const auto size = static_cast<std::uint64_t>(damaged.Size());
   if (size > kMaxData64) {
     ui.Log(kTooLarge64Text);
@@ -93,10 +94,10 @@ Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path) 
   // file system); then the user picks another place, told why first.
   const std::string info_name = InfoFileName(name, size);
   std::string shown_name = info_name;
-  const std::string damaged_path = EnterFolderOf(path);
+  Folder folder = Folder::Holding(path);
   std::optional<OutputFile> info;
   try {
-    StartInfoFile(info, info_name);
+    StartInfoFile(info, std::move(folder), info_name, faults);
   } catch (const Error& e) {
     ui.Log("「" + LogName(info_name) + "」を作成できません(" + e.what() + ")");
     ui.SetOpenDialogFilter("*.zkc|*.zkc");
@@ -107,11 +108,11 @@ Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path) 
       return Outcome::Cancelled;
     }
     // The info file replaces the file chosen; never the damaged file itself.
-    if (SameFile(*chosen, damaged_path)) {
+    if (SameFile(*chosen, path)) {
       ui.Log("「" + LogName(*chosen) + "」は修復するファイルそのものです。保存先にできません");
       return Outcome::Refused;
     }
-    StartInfoFile(info, EnterFolderOf(*chosen));
+    StartInfoFile(info, Folder(), *chosen, faults);
     ui.Log("「" + LogName(*chosen) + "」に対して処理をおこないます");
     shown_name = *chosen;
   }

@@ -36,8 +36,9 @@ using namespace zk::repair;
 
 // The info file's bytes, as many as its reader needs: the whole file when
 // its length could be an info file's, else its head.
-std::vector<std::uint8_t> ReadInfoBytes(const std::string& path, std::uint64_t& length) {
-  File file = File::OpenRead(path);
+std::vector<std::uint8_t> ReadInfoBytes(const std::string& path, std::uint64_t& length,
+                                        FileFaults* faults) {
+  File file = File::OpenRead(path, faults);
   length = static_cast<std::uint64_t>(file.Size());
   std::vector<std::uint8_t> bytes(std::min<std::uint64_t>(length, kInfoHeaderSize));
   file.Read(bytes.data(), bytes.size());
@@ -83,12 +84,14 @@ RepairHeader MakeHeader(const InfoFile& info, bool wide, std::uint64_t last,
 
 }  // namespace
 
-Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path) {
+Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path,
+                       FileFaults* faults) {
   ui.Log("\r\n情報ファイル(*.zkc)を元に比較、修復ファイル(*.zkr)生成開始");
-  const std::string info_path = EnterFolderOf(path);
+  const std::string info_path = AbsolutePath(path);
+  Folder folder = Folder::Holding(info_path);
   if (!AcceptRegularFile(ui, info_path)) return Outcome::Refused;
   std::uint64_t info_length = 0;
-  const std::vector<std::uint8_t> info_bytes = ReadInfoBytes(info_path, info_length);
+  const std::vector<std::uint8_t> info_bytes = ReadInfoBytes(info_path, info_length, faults);
   Outcome outcome = Outcome::Refused;
   const std::optional<InfoFile> read = ReadInfoFile(ui, state, info_bytes, info_length, outcome);
   if (!read) return outcome;
@@ -99,20 +102,19 @@ Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path
 
   // The good file, by the recorded name in the info file's folder.
   const std::string name = UpToZero(info.recorded);
-  const std::optional<std::string> located =
-      LocateRecordedFile(ui, name, "正常ファイルを指定してください", "「");
-  if (!located) return Outcome::Cancelled;
-  const std::string& good_path = *located;
-  if (!AcceptRegularFile(ui, good_path)) return Outcome::Refused;
+  const std::optional<LocatedFile> good_file =
+      LocateRecordedFile(ui, std::move(folder), name, "正常ファイルを指定してください", "「");
+  if (!good_file) return Outcome::Cancelled;
+  if (!AcceptRegularFile(ui, good_file->folder, good_file->name)) return Outcome::Refused;
   // The repair file replaces any file of its name once complete; the good
   // file must not be that file, however it is reached.
   const std::string repair_path = ChangeFileExt(info_path, ".zkr");
-  if (SameFile(good_path, repair_path)) {
+  if (SameFile(good_file->folder, good_file->name, Folder(), repair_path)) {
     ui.Log("正常ファイルとして修復ファイル自身は使えません");
     return Outcome::Refused;
   }
 
-  File good = File::OpenRead(good_path);
+  File good = File::OpenRead(good_file->folder, good_file->name, faults);
   const auto good_size = static_cast<std::uint64_t>(good.Size());
   // The records of a good copy beyond 4 GiB need the 64-bit form, which the
   // older CRC-16 form lacks.
@@ -163,7 +165,7 @@ Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path
           i >= recorded_blocks || crc != (info.crc32 ? state.BlockCrc32[i] : state.BlockCrc16[i]);
       if (differs) {
         if (!repair) {
-          repair.emplace(repair_path);
+          repair.emplace(repair_path, faults);
           // The head is written last, when its fields are known; its room
           // comes first.
           const RepairHeader blank;

@@ -103,7 +103,7 @@ class Unit1Test : public testing::Test {
     QStringList buttons;  // texts, sorted
   };
 
-  Unit1Test() : cwd_(zk::GetCurrentDir()) {
+  Unit1Test() {
     zk::ModalSeam::SetBoxAnswerer([this](QMessageBox& box) {
       Box seen{box.windowTitle(), box.text(), box.icon(), {}};
       for (QAbstractButton* button : box.buttons()) seen.buttons << button->text();
@@ -132,9 +132,6 @@ class Unit1Test : public testing::Test {
     form.reset();
     zk::ModalSeam::SetBoxAnswerer({});
     zk::ModalSeam::SetFileAnswerer({});
-    // The repair functions change the current folder, which the temporary
-    // folder's removal would leave dangling.
-    zk::SetCurrentDir(cwd_);
   }
 
   std::vector<std::string> Collected() const {
@@ -150,9 +147,6 @@ class Unit1Test : public testing::Test {
   std::vector<QFileDialog*> dialogs;
   std::deque<std::optional<QString>> file_answers;
   std::function<void(QFileDialog&)> on_file_dialog;
-
- private:
-  std::string cwd_;
 };
 
 // --- design state ---
@@ -691,8 +685,10 @@ TEST_F(Unit1Test, MessageDlgTitlesButtonsAndAnswers) {
   }
 }
 
+// A bare name is proposed in the folder of the file the function works on.
 TEST_F(Unit1Test, OpenDialogKeepsItsSettingsBetweenUses) {
-  zk::SetCurrentDir(dir.path());
+  form->State.drop.FileList[0] = dir / "movie.zkr";
+  form->State.drop.FileCount = 1;
   form->SetOpenDialogTitle("修復したいファイルを指定してください");
   form->SetOpenDialogFilter("*.avi|*.avi");
   form->SetOpenDialogFileName("movie.avi");

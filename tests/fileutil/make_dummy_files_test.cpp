@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -25,11 +26,6 @@ constexpr char kDummy[] =
 
 class MakeDummyFilesTest : public testing::Test {
  protected:
-  MakeDummyFilesTest() : cwd_(GetCurrentDir()) {}
-  // The function changes the current folder; the next test must not stand
-  // in a folder that is about to be removed.
-  ~MakeDummyFilesTest() override { SetCurrentDir(cwd_); }
-
   // The names in a folder, sorted.
   static std::set<std::string> Names(const std::string& folder) {
     std::set<std::string> names;
@@ -39,9 +35,7 @@ class MakeDummyFilesTest : public testing::Test {
 
   FakeServices ui;
   TempDir dir;
-
- private:
-  std::string cwd_;
+  const std::string cwd = GetCurrentDir();
 };
 
 TEST_F(MakeDummyFilesTest, ContentIsTheOneHundredByteLine) {
@@ -125,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"", ".txt", "tab\there", "tab\there (5).txt", "tab\\x09here (5).txt"}));
 
 // A walked folder: each dummy file lands in its own file's folder, and the
-// folder of the last file stays the current one.
+// current folder stays what it was.
 TEST_F(MakeDummyFilesTest, EachDummyGoesBesideItsFile) {
   fs::create_directories(dir / "sub/deeper");
   const std::vector<std::string> files = {dir.Write("a", "1"), dir.Write("sub/b", "22"),
@@ -142,7 +136,22 @@ TEST_F(MakeDummyFilesTest, EachDummyGoesBesideItsFile) {
   EXPECT_EQ(Names(dir / "sub/deeper"), (std::set<std::string>{"c", "c (3).txt"}));
   EXPECT_EQ(ui.ProgressMax(), 3);
   EXPECT_EQ(ui.ProgressPosition(), 3);
-  EXPECT_TRUE(SameFile(GetCurrentDir(), dir / "sub/deeper"));
+  EXPECT_EQ(GetCurrentDir(), cwd);
+}
+
+// Relative paths are taken against the current folder, as every path is.
+TEST_F(MakeDummyFilesTest, RelativePathsAreTakenAgainstTheCurrentFolder) {
+  fs::create_directories(dir / "sub");
+  dir.Write("sub/b", "22");
+  dir.Write("c", "333");
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  const Outcome outcome = MakeDummyFiles(ui, std::vector<std::string>{"sub/b", "c"});
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+
+  EXPECT_EQ(outcome, Outcome::Done);
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{"b (2).txt", "c (3).txt", "終了しました"}));
+  EXPECT_EQ(Names(dir / "sub"), (std::set<std::string>{"b", "b (2).txt"}));
+  EXPECT_EQ(TempDir::Read(dir / "c (3).txt"), kDummy);
 }
 
 TEST_F(MakeDummyFilesTest, NoFilesWritesNothingAndKeepsTheCurrentFolder) {

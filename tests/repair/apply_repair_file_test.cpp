@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -30,6 +31,8 @@ class ApplyRepairFileTest : public testing::Test {
   FakeServices ui;
   RepairState state;
   TempDir dir;
+  // No step changes the current folder.
+  const std::string cwd = GetCurrentDir();
   const std::string damaged_path = dir / "movie.avi";
   const std::string repair_path = dir / "[ZKZK] movie.avi.zkr";
 
@@ -116,6 +119,48 @@ TEST_F(BlockRepairRoundTrip, AJapaneseNameAndAGrownFile) {
   EXPECT_TRUE(TempDir::Read(damaged_dir / "表示.bin") == good);
 }
 
+// Paths relative to the current folder work for the files dropped and for
+// a file chosen in the dialog. The recorded names are looked for in the
+// dropped file's folder, never in the current one, which no step changes;
+// the repair file shows in the log spelled from the root.
+TEST(BlockRepairPaths, RelativePathsAreTakenAgainstTheCurrentFolder) {
+  namespace fs = std::filesystem;
+  const std::string cwd = GetCurrentDir();
+  TempDir root;
+  for (const char* folder : {"damaged", "good", "elsewhere"}) fs::create_directory(root / folder);
+  const std::string good = test::RandomBytes(200000, 41);
+  root.Write("good/movie.avi", good);
+  root.Write("damaged/movie.avi", test::Damage(good, {1}));
+  root.Write("movie.avi", "not the file of either side");
+  const std::string info_name = "[ZKZK] movie.avi (200,000).zkc";
+  const std::string repair_name = "[ZKZK] movie.avi (200,000).zkr";
+  RepairState state;
+  FakeServices info_ui, repair_ui, apply_ui;
+  // Not beside the repair file: the damaged file is chosen, by a relative
+  // path.
+  apply_ui.dialog_answers.push_back("damaged/movie.avi");
+
+  ASSERT_EQ(::chdir(root.path().c_str()), 0);
+  const std::string root_spelled = GetCurrentDir();
+  const Outcome step1 = MakeInfoFile(info_ui, state, "damaged/movie.avi");
+  fs::rename("damaged/" + info_name, "good/" + info_name);
+  const Outcome step2 = MakeRepairFile(repair_ui, state, "good/" + info_name);
+  fs::rename("good/" + repair_name, "elsewhere/" + repair_name);
+  const Outcome step3 = ApplyRepairFile(apply_ui, state, "elsewhere/" + repair_name);
+  const std::string after = GetCurrentDir();
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+
+  EXPECT_EQ(step1, Outcome::Done);
+  EXPECT_TRUE(info_ui.Logged(info_name));
+  EXPECT_EQ(step2, Outcome::Done);
+  EXPECT_TRUE(repair_ui.Logged(root_spelled + "/good/" + repair_name));
+  EXPECT_EQ(step3, Outcome::Done);
+  EXPECT_TRUE(apply_ui.Logged("「damaged/movie.avi」に対して処理をおこないます"));
+  EXPECT_TRUE(TempDir::Read(root / "damaged/movie.avi") == good);
+  EXPECT_EQ(TempDir::Read(root / "movie.avi"), "not the file of either side");
+  EXPECT_EQ(after, root_spelled);
+}
+
 // --- application of repair files built by the test ---
 
 TEST_F(ApplyRepairFileTest, AppliesTheOneByteRecordOf65537Bytes) {
@@ -141,7 +186,7 @@ TEST_F(ApplyRepairFileTest, AppliesTheOneByteRecordOf65537Bytes) {
   EXPECT_EQ(ui.ProgressMax(), 0);
   EXPECT_EQ(ui.pump_calls, 2);
   EXPECT_EQ(state.RecordedSize, 65537u);
-  EXPECT_EQ(GetCurrentDir() + "/", dir.path() + "/");
+  EXPECT_EQ(GetCurrentDir(), cwd);
 }
 
 // Besides "zkr32": the older and unsealed forms, and "zkr64", which a

@@ -24,6 +24,8 @@ class MakeInfoFileTest : public testing::Test {
   FakeServices ui;
   RepairState state;
   TempDir dir;
+  // No step changes the current folder.
+  const std::string cwd = GetCurrentDir();
 
   std::string Completion(const std::string& info_name) {
     return "完了しました\r\n生成された\r\n" + info_name + "\r\nを正常ファイル側に送ってください";
@@ -83,7 +85,7 @@ TEST_P(MakeInfoFileSizes, WritesTheDescribedLayout) {
   EXPECT_EQ(info, test::InfoBytes(test::InfoForm::Zkc32, "movie.avi", data));
 
   EXPECT_EQ(state.RecordedSize, size);
-  EXPECT_EQ(GetCurrentDir() + "/", dir.path() + "/");
+  EXPECT_EQ(GetCurrentDir(), cwd);
   EXPECT_EQ(ui.lines.front(), "情報ファイル(*.zkc)生成開始");
   EXPECT_TRUE(LoggedText(Completion(info_name)));
   ASSERT_EQ(ui.boxes.size(), 1u);
@@ -170,7 +172,7 @@ TEST_F(MakeInfoFileTest, CreationFailingWritesWhereTheUserChooses) {
   EXPECT_EQ(TempDir::Read(chosen), test::InfoBytes(test::InfoForm::Zkc32, "a.bin", "abc"));
   EXPECT_EQ(ui.lines.at(1), "「" + chosen + "」に対して処理をおこないます");
   EXPECT_TRUE(LoggedText(Completion(chosen)));
-  EXPECT_EQ(GetCurrentDir() + "/", elsewhere.path() + "/");
+  EXPECT_EQ(GetCurrentDir(), cwd);
 }
 
 // A name of 241 bytes or more makes the info file's name longer than a
@@ -217,15 +219,14 @@ TEST_F(MakeInfoFileTest, AFailedOrAbortedRunKeepsTheOlderInfoFile) {
   dir.Write("[ZKZK] a.bin (300,000).zkc", "the older info file");
   const auto before = test::Snapshot(dir.path());
 
-  FileFaultReset();
-  FileFaultArm(FileOp::Write, 2, ENOSPC);  // the block entries
+  FileFaults faults;
+  faults.Arm(FileOp::Write, 2, ENOSPC);  // the block entries
   try {
-    MakeInfoFile(ui, state, damaged);
+    MakeInfoFile(ui, state, damaged, &faults);
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "ディスクがいっぱいです");
   }
-  FileFaultReset();
   EXPECT_EQ(test::Snapshot(dir.path()), before);
 
   ui = FakeServices();

@@ -34,6 +34,8 @@ class MakeRepairFileTest : public testing::Test {
   FakeServices ui;
   RepairState state;
   TempDir dir;
+  // No step changes the current folder.
+  const std::string cwd = GetCurrentDir();
   const std::string info_path = dir / "[ZKZK] movie.avi.zkc";
   const std::string repair_path = dir / "[ZKZK] movie.avi.zkr";
 
@@ -102,7 +104,7 @@ TEST_P(MakeRepairFileDamage, RecordsEveryDifferingBlock) {
   EXPECT_EQ(ui.boxes[0].kind, MsgKind::Information);
   EXPECT_TRUE(ui.dialogs.empty());
   EXPECT_EQ(state.RecordedSize, c.size);
-  EXPECT_EQ(GetCurrentDir() + "/", dir.path() + "/");
+  EXPECT_EQ(GetCurrentDir(), cwd);
 }
 
 // Sizes around one block, and others that end anywhere in a block.
@@ -388,15 +390,14 @@ TEST_F(MakeRepairFileTest, AFailedOrAbortedRunKeepsTheOlderRepairFile) {
   dir.Write("[ZKZK] movie.avi.zkr", "the older repair file");
   const auto before = test::Snapshot(dir.path());
 
-  FileFaultReset();
-  FileFaultArm(FileOp::Write, 5, ENOSPC);  // the second record's head
+  FileFaults faults;
+  faults.Arm(FileOp::Write, 5, ENOSPC);  // the second record's head
   try {
-    MakeRepairFile(ui, state, info_path);
+    MakeRepairFile(ui, state, info_path, &faults);
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "ディスクがいっぱいです");
   }
-  FileFaultReset();
   EXPECT_EQ(test::Snapshot(dir.path()), before);
 
   ui = FakeServices();

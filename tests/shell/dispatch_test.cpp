@@ -27,10 +27,9 @@ using test::TempDir;
 // a function acting on a stale FileList[0] would show.
 class DispatchTest : public testing::Test {
  protected:
-  DispatchTest() : cwd_(GetCurrentDir()) { session.drop.FileList[0] = dir / "stale.bin"; }
-  // The repair functions change the current folder; the next test must not
-  // stand in a folder that is about to be removed.
-  ~DispatchTest() override { SetCurrentDir(cwd_); }
+  DispatchTest() { session.drop.FileList[0] = dir / "stale.bin"; }
+  // No function changes the current folder.
+  void TearDown() override { EXPECT_EQ(GetCurrentDir(), cwd_); }
 
   std::string MakeFolder(const std::string& name) {
     fs::create_directories(dir / name);
@@ -45,7 +44,7 @@ class DispatchTest : public testing::Test {
   FakeServices ui;
 
  private:
-  std::string cwd_;
+  const std::string cwd_ = GetCurrentDir();
 };
 
 using test::ExpectedWalk;
