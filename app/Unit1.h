@@ -61,8 +61,8 @@ class TForm1 : public QWidget, public zk::Services {
   QLineEdit* hededit;
   QComboBox* sizelist;
 
-  // FileList, FileCount, RecordedSize and the block CRCs: they outlive a
-  // drop and are shared with the functions.
+  // FileList and FileCount: they outlive a drop and are shared with the
+  // functions.
   zk::Session State;
 
   // The drop intake: collects the dropped local paths in drop order, then

@@ -4,7 +4,6 @@
 
 #include "core/file.h"
 #include "core/services.h"
-#include "repair/repair_state.h"
 
 namespace zk {
 
@@ -16,17 +15,14 @@ namespace zk {
 
 // Step 1, damaged side: writes the info file "[ZKZK] name (size).zkc" beside
 // the damaged file at `path`.
-Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path,
-                     FileFaults* faults = nullptr);
+Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults = nullptr);
 
 // Step 2, good side: checks the info file at `path`, compares the good copy
 // block by block and writes the repair file (.zkr) of the differing blocks.
-Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path,
-                       FileFaults* faults = nullptr);
+Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults = nullptr);
 
 // Step 3, damaged side: patches the damaged file from the repair file at
 // `path` and verifies it against the good side's whole-file CRC.
-Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& path,
-                        FileFaults* faults = nullptr);
+Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* faults = nullptr);
 
 }  // namespace zk

@@ -19,9 +19,9 @@ Outcome RunBlockRepair(Services& ui, Session& session) {
   // A copy: FileList may change while the function holds the path.
   const std::string path = session.drop.FileList[0];
   const std::string ext = ExtractFileExt(path);
-  if (ext == ".zkc") return MakeRepairFile(ui, session.repair, path);
-  if (ext == ".zkr") return ApplyRepairFile(ui, session.repair, path);
-  return MakeInfoFile(ui, session.repair, path);
+  if (ext == ".zkc") return MakeRepairFile(ui, path);
+  if (ext == ".zkr") return ApplyRepairFile(ui, path);
+  return MakeInfoFile(ui, path);
 }
 
 // CRCset chooses the report: "16bit" lists CRC-16, any other item CRC-32.

@@ -3,16 +3,13 @@
 #include <span>
 
 #include "core/services.h"
-#include "repair/repair_state.h"
 #include "shell/drop_intake.h"
 
 namespace zk {
 
-// What a front end keeps between drops: the drop list and the block
-// repair's working state.
+// What a front end keeps between drops: the drop list.
 struct Session {
   DropList drop;
-  RepairState repair;
 };
 
 // The functions of the selector fsel, by index: the row numbers of

@@ -135,12 +135,12 @@ class BlockRepairFaults : public testing::Test {
     good_dir.Write("movie.avi", good);
     good_dir.Write("bystander.txt", "keep me too");
     FakeServices ui;
-    ASSERT_EQ(MakeInfoFile(ui, state, damaged_dir / "movie.avi"), Outcome::Done);
+    ASSERT_EQ(MakeInfoFile(ui, damaged_dir / "movie.avi"), Outcome::Done);
     info = TempDir::Read(damaged_dir / info_name);
     DeleteFile(damaged_dir / info_name);
     good_dir.Write(info_name, info);
     ui.box_answers.push_back(MsgResult::Yes);
-    ASSERT_EQ(MakeRepairFile(ui, state, good_dir / info_name), Outcome::Done);
+    ASSERT_EQ(MakeRepairFile(ui, good_dir / info_name), Outcome::Done);
     repair = TempDir::Read(good_dir / repair_name);
     DeleteFile(good_dir / repair_name);
   }
@@ -157,7 +157,7 @@ class BlockRepairFaults : public testing::Test {
       if (now[i] != good[i] && (i >= damaged.size() || now[i] != damaged[i])) ++foreign;
     EXPECT_EQ(foreign, 0u) << where;
     FakeServices again;
-    EXPECT_EQ(ApplyRepairFile(again, state, damaged_dir / repair_name), Outcome::Done) << where;
+    EXPECT_EQ(ApplyRepairFile(again, damaged_dir / repair_name), Outcome::Done) << where;
     Files after = test::Snapshot(damaged_dir.path());
     EXPECT_TRUE(after["movie.avi"] == good) << where;
     after["movie.avi"] = before.at("movie.avi");
@@ -170,7 +170,6 @@ class BlockRepairFaults : public testing::Test {
   const std::string repair_name = "[ZKZK] movie.avi (" + SizeText(damaged.size()) + ").zkr";
   TempDir damaged_dir;
   TempDir good_dir;
-  RepairState state;
   std::string info;
   std::string repair;
 };
@@ -183,7 +182,7 @@ TEST_F(BlockRepairFaults, AFailingDiskInStep1KeepsTheOlderInfoFile) {
   ForEachFault(
       [&](FileFaults& faults) {
         FakeServices ui;
-        MakeInfoFile(ui, state, damaged_dir / "movie.avi", &faults);
+        MakeInfoFile(ui, damaged_dir / "movie.avi", &faults);
       },
       [&] { Restore(damaged_dir, before); },
       [&](const std::string& where) {
@@ -198,7 +197,7 @@ TEST_F(BlockRepairFaults, AFailingDiskInStep2KeepsTheOlderRepairFile) {
       [&](FileFaults& faults) {
         FakeServices ui;
         ui.box_answers.push_back(MsgResult::Yes);
-        MakeRepairFile(ui, state, good_dir / info_name, &faults);
+        MakeRepairFile(ui, good_dir / info_name, &faults);
       },
       [&] { Restore(good_dir, before); },
       [&](const std::string& where) {
@@ -212,7 +211,7 @@ TEST_F(BlockRepairFaults, AFailingDiskInStep3IsFinishedByRunningItAgain) {
   ForEachFault(
       [&](FileFaults& faults) {
         FakeServices ui;
-        ApplyRepairFile(ui, state, damaged_dir / repair_name, &faults);
+        ApplyRepairFile(ui, damaged_dir / repair_name, &faults);
       },
       [&] { Restore(damaged_dir, before); },
       [&](const std::string& where) { ExpectFinishedByRunningAgain(before, where); });
@@ -228,7 +227,7 @@ TEST_F(BlockRepairFaults, Step2KilledAtAnyPumpKeepsTheOlderRepairFile) {
   for (; pump < 100; ++pump) {
     const bool killed = KillAtPump(pump, [&](FakeServices& ui) {
       ui.box_answers.push_back(MsgResult::Yes);
-      MakeRepairFile(ui, state, good_dir / info_name);
+      MakeRepairFile(ui, good_dir / info_name);
     });
     if (!killed) {
       // Past the last pump: the run went through and replaced it.
@@ -250,8 +249,8 @@ TEST_F(BlockRepairFaults, Step3KilledAtAnyPumpIsFinishedByRunningItAgain) {
   int pump = 1;
   for (; pump < 100; ++pump) {
     Restore(damaged_dir, before);
-    const bool killed = KillAtPump(
-        pump, [&](FakeServices& ui) { ApplyRepairFile(ui, state, damaged_dir / repair_name); });
+    const bool killed =
+        KillAtPump(pump, [&](FakeServices& ui) { ApplyRepairFile(ui, damaged_dir / repair_name); });
     if (!killed) break;
     ExpectFinishedByRunningAgain(before, "pump " + std::to_string(pump));
   }
@@ -268,7 +267,7 @@ TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep1KeepsTheOlderInfoFile) {
   for (int pump = 1;; ++pump) {
     FakeServices ui;
     ui.abort_at_pump = pump;
-    const Outcome outcome = MakeInfoFile(ui, state, damaged_dir / "movie.avi");
+    const Outcome outcome = MakeInfoFile(ui, damaged_dir / "movie.avi");
     if (ui.pump_calls < pump) {
       EXPECT_EQ(outcome, Outcome::Done);
       break;
@@ -285,7 +284,7 @@ TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep2KeepsTheOlderRepairFile) {
     FakeServices ui;
     ui.box_answers.push_back(MsgResult::Yes);
     ui.abort_at_pump = pump;
-    const Outcome outcome = MakeRepairFile(ui, state, good_dir / info_name);
+    const Outcome outcome = MakeRepairFile(ui, good_dir / info_name);
     if (ui.pump_calls < pump) {
       EXPECT_EQ(outcome, Outcome::Done);
       break;
@@ -302,7 +301,7 @@ TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep3IsFinishedByRunningItAgain) {
     Restore(damaged_dir, before);
     FakeServices ui;
     ui.abort_at_pump = pump;
-    const Outcome outcome = ApplyRepairFile(ui, state, damaged_dir / repair_name);
+    const Outcome outcome = ApplyRepairFile(ui, damaged_dir / repair_name);
     if (ui.pump_calls < pump) {
       EXPECT_EQ(outcome, Outcome::Done);
       break;
