@@ -33,7 +33,6 @@
 #include "core/file.h"
 #include "ratio_reporter.h"
 #include "repair/repair.h"
-#include "repair/repair_state.h"
 #include "support/fake_services.h"
 
 namespace {
@@ -115,15 +114,14 @@ void PrepareFiles() {
 
   // One pass of the three steps makes the files that the steps read.
   QuietServices ui;
-  zk::RepairState repair_state;
-  if (zk::MakeInfoFile(ui, repair_state, g_damaged) != zk::Outcome::Done)
+  if (zk::MakeInfoFile(ui, g_damaged) != zk::Outcome::Done)
     throw std::runtime_error("no info file");
   for (const auto& e : fs::directory_iterator(g_root + "/damaged"))
     if (e.path().extension() == ".zkc") {
       g_info = g_root + "/good/" + e.path().filename().string();
       fs::rename(e.path(), g_info);
     }
-  if (zk::MakeRepairFile(ui, repair_state, g_info) != zk::Outcome::Done)
+  if (zk::MakeRepairFile(ui, g_info) != zk::Outcome::Done)
     throw std::runtime_error("no repair file");
   const std::string made = fs::path(g_info).replace_extension(".zkr").string();
   g_repair = g_root + "/damaged/" + fs::path(made).filename().string();
@@ -159,31 +157,25 @@ void ReadWithCrc(benchmark::State& state) {
 
 void InfoFile(benchmark::State& state) {
   QuietServices ui;
-  zk::RepairState repair_state;
   for (auto _ : state)
-    if (zk::MakeInfoFile(ui, repair_state, g_damaged) != zk::Outcome::Done)
-      state.SkipWithError("failed");
+    if (zk::MakeInfoFile(ui, g_damaged) != zk::Outcome::Done) state.SkipWithError("failed");
   state.SetBytesProcessed(state.iterations() * g_size);
 }
 
 void RepairFile(benchmark::State& state) {
   QuietServices ui;
-  zk::RepairState repair_state;
   for (auto _ : state)
-    if (zk::MakeRepairFile(ui, repair_state, g_info) != zk::Outcome::Done)
-      state.SkipWithError("failed");
+    if (zk::MakeRepairFile(ui, g_info) != zk::Outcome::Done) state.SkipWithError("failed");
   state.SetBytesProcessed(state.iterations() * g_size);
 }
 
 void ApplyFile(benchmark::State& state) {
   QuietServices ui;
-  zk::RepairState repair_state;
   for (auto _ : state) {
     state.PauseTiming();
     DamageTheCopy();
     state.ResumeTiming();
-    if (zk::ApplyRepairFile(ui, repair_state, g_repair) != zk::Outcome::Done)
-      state.SkipWithError("failed");
+    if (zk::ApplyRepairFile(ui, g_repair) != zk::Outcome::Done) state.SkipWithError("failed");
   }
   state.SetBytesProcessed(state.iterations() * g_size);
 }

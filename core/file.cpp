@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/error.h"
+#include "core/path.h"
 #include "core/text.h"
 
 namespace zk {
@@ -18,26 +19,7 @@ namespace {
 
 constexpr char kReadPastEnd[] = "ファイルの末尾以降を読み込みました";
 
-// The test seam: calls counted per kind, and the one call made to fail.
-struct FaultSeam {
-  std::uint64_t calls[3] = {};
-  bool armed = false;
-  FileOp op = FileOp::Read;
-  std::uint64_t nth = 0;
-  int error_number = 0;
-};
-FaultSeam g_fault;
-
-// Counts a call of `op`; true when it is the one armed to fail, with errno
-// set as the system call would have set it.
-bool Injected(FileOp op) {
-  const std::uint64_t call = ++g_fault.calls[static_cast<int>(op)];
-  if (!g_fault.armed || g_fault.op != op || g_fault.nth != call) return false;
-  errno = g_fault.error_number;
-  return true;
-}
-
-int OpenOrThrow(const std::string& path, int flags) {
+int OpenOrThrow(const Folder& folder, const std::string& path, int flags) {
   int fd;
   // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever,
   // before the type test below could refuse it. On the regular file that
@@ -45,7 +27,7 @@ int OpenOrThrow(const std::string& path, int flags) {
   // return EAGAIN), so it is left set rather than costing two more calls
   // per file.
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    fd = ::openat(folder.Fd(), path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) ThrowErrno(errno);
   struct stat st;
@@ -63,6 +45,11 @@ int OpenOrThrow(const std::string& path, int flags) {
     throw Error(NotRegularFileText(path));
   }
   return fd;
+}
+
+// stat of a name in a folder, links followed.
+bool StatAt(const Folder& folder, const std::string& name, struct stat& st) {
+  return ::fstatat(folder.Fd(), name.c_str(), &st, 0) == 0;
 }
 
 }  // namespace
@@ -92,52 +79,109 @@ std::string NotRegularFileText(const std::string& path) {
   return "「" + LogName(path) + "」は通常のファイルではありません";
 }
 
-bool IsRegularFile(const std::string& path) {
+Folder Folder::Holding(const std::string& path) {
+  const std::string dir = ExtractFileDir(path);
+  if (dir.empty()) return Folder();
+  // O_PATH: the folder is only a place to take names against, so it needs
+  // no right of its own; a lookup inside it is checked as any path is.
+  int fd;
+  do {
+    fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) ThrowErrno(errno);
+  return Folder(fd);
+}
+
+Folder::Folder(Folder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+Folder& Folder::operator=(Folder&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+Folder::~Folder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int Folder::Fd() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
+
+bool IsRegularFile(const std::string& path) { return IsRegularFile(Folder(), path); }
+
+bool IsRegularFile(const Folder& folder, const std::string& name) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return StatAt(folder, name, st) && S_ISREG(st.st_mode);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
+  return SameFile(Folder(), a, Folder(), b);
+}
+
+bool SameFile(const Folder& folder_a, const std::string& a, const Folder& folder_b,
+              const std::string& b) {
   struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+  return StatAt(folder_a, a, sa) && StatAt(folder_b, b, sb) && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
+
+bool File::Injected(FileOp op) { return faults_ != nullptr && faults_->Fails(op); }
 
 void File::Sync() {
   if (Injected(FileOp::Sync) || ::fsync(fd_) != 0) ThrowErrno(errno);
 }
 
-File File::OpenRead(const std::string& path) { return File(OpenOrThrow(path, O_RDONLY), path); }
+File File::OpenRead(const std::string& path, FileFaults* faults) {
+  return OpenRead(Folder(), path, faults);
+}
 
-File File::OpenReadWrite(const std::string& path) { return File(OpenOrThrow(path, O_RDWR), path); }
+File File::OpenRead(const Folder& folder, const std::string& name, FileFaults* faults) {
+  return File(OpenOrThrow(folder, name, O_RDONLY), name, faults);
+}
+
+File File::OpenReadWrite(const std::string& path, FileFaults* faults) {
+  return OpenReadWrite(Folder(), path, faults);
+}
+
+File File::OpenReadWrite(const Folder& folder, const std::string& name, FileFaults* faults) {
+  return File(OpenOrThrow(folder, name, O_RDWR), name, faults);
+}
 
 File File::Create(const std::string& path) {
-  return File(OpenOrThrow(path, O_RDWR | O_CREAT | O_TRUNC), path);
+  return File(OpenOrThrow(Folder(), path, O_RDWR | O_CREAT | O_TRUNC), path, nullptr);
 }
 
 File File::OpenStream(const std::string& path, Mode mode) {
+  return OpenStream(Folder(), path, mode);
+}
+
+File File::OpenStream(const Folder& folder, const std::string& name, Mode mode) {
   try {
     switch (mode) {
       case Mode::Read:
-        return OpenRead(path);
+        return OpenRead(folder, name);
       case Mode::ReadWrite:
-        return OpenReadWrite(path);
+        return OpenReadWrite(folder, name);
       case Mode::Create:
-        return Create(path);
+        return File(OpenOrThrow(folder, name, O_RDWR | O_CREAT | O_TRUNC), name, nullptr);
     }
   } catch (const Error&) {
   }
-  throw Error("ファイル " + path + " は開けません");
+  throw Error("ファイル " + name + " は開けません");
 }
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      faults_(std::exchange(other.faults_, nullptr)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
+    faults_ = std::exchange(other.faults_, nullptr);
   }
   return *this;
 }
@@ -208,9 +252,16 @@ void DeleteFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0) ThrowErrno(errno);
 }
 
-bool FileExists(const std::string& path) {
+bool FileExists(const std::string& path) { return FileExists(Folder(), path); }
+
+bool FileExists(const Folder& folder, const std::string& name) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return StatAt(folder, name, st) && !S_ISDIR(st.st_mode);
+}
+
+bool FolderExists(const Folder& folder, const std::string& name) {
+  struct stat st;
+  return StatAt(folder, name, st) && S_ISDIR(st.st_mode);
 }
 
 void RenameFile(const std::string& from, const std::string& to) {
@@ -221,10 +272,6 @@ void RenameFile(const std::string& from, const std::string& to) {
   // target, so nothing is ever replaced.
   if (::link(from.c_str(), to.c_str()) != 0) ThrowErrno(errno);
   if (::unlink(from.c_str()) != 0) ThrowErrno(errno);
-}
-
-void SetCurrentDir(const std::string& path) {
-  if (::chdir(path.c_str()) != 0) ThrowErrno(errno);
 }
 
 std::string GetCurrentDir() {
@@ -259,15 +306,18 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) {
   return entries;
 }
 
-void FileFaultReset() { g_fault = FaultSeam(); }
-
-void FileFaultArm(FileOp op, std::uint64_t n, int error_number) {
-  g_fault.armed = true;
-  g_fault.op = op;
-  g_fault.nth = n;
-  g_fault.error_number = error_number;
+void FileFaults::Arm(FileOp op, std::uint64_t n, int error_number) {
+  armed_ = true;
+  op_ = op;
+  nth_ = n;
+  error_number_ = error_number;
 }
 
-std::uint64_t FileFaultCalls(FileOp op) { return g_fault.calls[static_cast<int>(op)]; }
+bool FileFaults::Fails(FileOp op) {
+  const std::uint64_t call = ++calls_[static_cast<int>(op)];
+  if (!armed_ || op_ != op || nth_ != call) return false;
+  errno = error_number_;
+  return true;
+}
 
 }  // namespace zk

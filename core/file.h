@@ -19,18 +19,55 @@ namespace zk {
 // Only regular files open (links to them are followed): a folder raises
 // "I/O エラー (21)", a device, FIFO or socket NotRegularFileText, and a
 // FIFO never blocks the open.
+
+// A folder held open, against which names are taken as the *at system calls
+// take them: a relative name inside the folder, an absolute one as it
+// stands. It stays the folder it was opened as when the current folder
+// changes, or when it is renamed meanwhile. Default-constructed it is the
+// current folder, so that a name is taken as any plain path is.
+class Folder {
+ public:
+  Folder() = default;
+  // The folder that holds the file at `path`: the text before its last "/",
+  // or the current folder for a bare name. A folder that cannot be reached
+  // raises the errno texts above.
+  static Folder Holding(const std::string& path);
+
+  Folder(Folder&& other) noexcept;
+  Folder& operator=(Folder&& other) noexcept;
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder();
+
+  // The descriptor for the *at calls (AT_FDCWD for the current folder).
+  int Fd() const;
+
+ private:
+  explicit Folder(int fd) : fd_(fd) {}
+  int fd_ = -1;  // owned; -1 for the current folder
+};
+
+enum class FileOp;
+class FileFaults;
+
 class File {
  public:
   enum class Mode { Read, ReadWrite, Create };
 
-  // Untyped-file style opens: errors raise the errno texts above.
-  static File OpenRead(const std::string& path);
-  static File OpenReadWrite(const std::string& path);
+  // Untyped-file style opens: errors raise the errno texts above. A file
+  // opened with `faults` makes its system calls through them (the test seam
+  // below); they must outlive the file.
+  static File OpenRead(const std::string& path, FileFaults* faults = nullptr);
+  static File OpenRead(const Folder& folder, const std::string& name, FileFaults* faults = nullptr);
+  static File OpenReadWrite(const std::string& path, FileFaults* faults = nullptr);
+  static File OpenReadWrite(const Folder& folder, const std::string& name,
+                            FileFaults* faults = nullptr);
   // Creates the file, or empties an existing one; opened for reading and
   // writing.
   static File Create(const std::string& path);
   // File-stream style open: any failure raises "ファイル <path> は開けません".
   static File OpenStream(const std::string& path, Mode mode);
+  static File OpenStream(const Folder& folder, const std::string& name, Mode mode);
 
   File() = default;
   File(File&& other) noexcept;
@@ -61,9 +98,13 @@ class File {
   void Close();
 
  private:
-  File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  File(int fd, std::string path, FileFaults* faults)
+      : fd_(fd), path_(std::move(path)), faults_(faults) {}
+  // True when the seam fails this call of `op` (errno then set).
+  bool Injected(FileOp op);
   int fd_ = -1;
   std::string path_;
+  FileFaults* faults_ = nullptr;
 };
 
 // Raises zk::Error with the text for an errno value.
@@ -76,17 +117,23 @@ std::string NotRegularFileText(const std::string& path);
 
 // True for a regular file, a link to one included.
 bool IsRegularFile(const std::string& path);
-// True when both paths exist and name the same file (device and inode):
-// however it is spelled, through links or other folders.
+bool IsRegularFile(const Folder& folder, const std::string& name);
+// True when both exist and are the same file (device and inode): however
+// it is spelled, through links or other folders.
 bool SameFile(const std::string& a, const std::string& b);
+bool SameFile(const Folder& folder_a, const std::string& a, const Folder& folder_b,
+              const std::string& b);
 
 void DeleteFile(const std::string& path);
 // True for an existing file (a link to a file included), false for a folder
 // or nothing.
 bool FileExists(const std::string& path);
+bool FileExists(const Folder& folder, const std::string& name);
+// True for a folder, a link to one included.
+bool FolderExists(const Folder& folder, const std::string& name);
 // Renames, but never replaces an existing target: raises instead.
 void RenameFile(const std::string& from, const std::string& to);
-void SetCurrentDir(const std::string& path);
+// The current folder, spelled from the root.
 std::string GetCurrentDir();
 
 struct FolderEntry {
@@ -100,16 +147,30 @@ struct FolderEntry {
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path);
 
 // --- a seam for tests: a disk that fails on purpose ---
-// Every read, write and fsync system call that a File makes is counted, per
-// kind, from the last FileFaultReset. FileFaultArm makes the n-th call of a
-// kind (1-based, counted from the reset) fail with `error_number` instead of
-// reaching the system, as a full disk (ENOSPC) or a bad sector (EIO) would;
-// the calls before it are real. A test first counts a run's calls, then
-// fails each of them in turn and looks at what is left on disk. Unarmed,
-// the seam costs a counter increment per call.
+// A File opened with a FileFaults counts in it every read, write and fsync
+// system call it makes, per kind. Arm makes the n-th call of a kind
+// (1-based, counted over every file opened with the object) fail with
+// `error_number` instead of reaching the system, as a full disk (ENOSPC) or
+// a bad sector (EIO) would; the calls before it are real. A test hands one
+// to the code under test, which passes it on to every file it opens; it
+// first counts a run's calls, then fails each of them in turn with a fresh
+// object and looks at what is left on disk. A file opened without one
+// costs a null test per call.
 enum class FileOp { Read, Write, Sync };
-void FileFaultReset();
-void FileFaultArm(FileOp op, std::uint64_t n, int error_number);
-std::uint64_t FileFaultCalls(FileOp op);
+class FileFaults {
+ public:
+  void Arm(FileOp op, std::uint64_t n, int error_number);
+  std::uint64_t Calls(FileOp op) const { return calls_[static_cast<int>(op)]; }
+  // Counts a call of `op`; true when it is the one armed to fail, with
+  // errno set as the system call would have set it.
+  bool Fails(FileOp op);
+
+ private:
+  std::uint64_t calls_[3] = {};
+  bool armed_ = false;
+  FileOp op_ = FileOp::Read;
+  std::uint64_t nth_ = 0;
+  int error_number_ = 0;
+};
 
 }  // namespace zk

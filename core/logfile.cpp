@@ -7,7 +7,8 @@
 
 namespace zk {
 
-void SaveLogFile(const std::string& path, const std::vector<std::string>& lines) {
+void SaveLogFile(const std::string& path, const std::vector<std::string>& lines,
+                 FileFaults* faults) {
   // CP932 keeps the file readable by Windows peers; a log holding a
   // character that CP932 lacks is kept whole in UTF-8 instead of losing it.
   std::string text;
@@ -26,7 +27,7 @@ void SaveLogFile(const std::string& path, const std::vector<std::string>& lines)
     for (const std::string& line : lines) text += line + "\r\n";
   }
   // The older file of that name stays whole until the new one is complete.
-  OutputFile file(path);
+  OutputFile file(path, faults);
   file.file().Write(text.data(), text.size());
   file.Commit();
 }

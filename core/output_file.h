@@ -17,13 +17,19 @@ class OutputFile {
  public:
   // Creates the temporary file. Raises like File::Create, and raises
   // "ファイル名が長すぎます" (ENAMETOOLONG's text) at once when the final
-  // name could never be created, rather than after all the writing.
-  explicit OutputFile(const std::string& final_path);
+  // name could never be created, rather than after all the writing. The
+  // file writes through `faults` when given (File's test seam); they must
+  // outlive it.
+  explicit OutputFile(const std::string& final_path, FileFaults* faults = nullptr);
+  // The same with `final_name` taken against `folder`, which the output
+  // file keeps until it is done.
+  OutputFile(Folder folder, const std::string& final_name, FileFaults* faults = nullptr);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   File& file() { return file_; }
+  // Both taken against the folder.
   const std::string& FinalPath() const { return final_path_; }
   const std::string& TemporaryPath() const { return temp_path_; }
 
@@ -34,6 +40,7 @@ class OutputFile {
   void Discard();
 
  private:
+  Folder folder_;
   std::string final_path_;
   std::string temp_path_;
   File file_;

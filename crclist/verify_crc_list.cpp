@@ -25,8 +25,8 @@ using namespace zk::crclist;
 // The list's bytes, whole: both passes go over the entries read here, so a
 // list that changes on the disk meanwhile cannot mix two lists. A file whose
 // first line is plainly no header is not read further.
-std::string ReadListFile(const std::string& path) {
-  File list = File::OpenRead(path);
+std::string ReadListFile(const Folder& folder, const std::string& name) {
+  File list = File::OpenRead(folder, name);
   std::string bytes(kListProbeSize, '\0');
   std::size_t have = list.ReadSome(bytes.data(), bytes.size());
   if (have == bytes.size() && MayBeCrcList(bytes)) {
@@ -40,28 +40,29 @@ std::string ReadListFile(const std::string& path) {
   return bytes;
 }
 
-// The file that an entry names, in the current folder: by the name's own
-// bytes first, then by its CP932 decoding. Folders and missing files are
-// no file.
-std::optional<std::string> FindListedFile(const ListedFile& entry) {
-  if (FileExists(entry.name)) return entry.name;
-  if (!entry.decoded_name.empty() && FileExists(entry.decoded_name)) return entry.decoded_name;
+// The file that an entry names in `folder`: by the name's own bytes first,
+// then by its CP932 decoding. Folders and missing files are no file.
+std::optional<std::string> FindListedFile(const Folder& folder, const ListedFile& entry) {
+  if (FileExists(folder, entry.name)) return entry.name;
+  if (!entry.decoded_name.empty() && FileExists(folder, entry.decoded_name))
+    return entry.decoded_name;
   return std::nullopt;
 }
 
 // Opened as a file stream, so that a file that cannot be opened raises the
 // error that names it. POSIX has no share modes: the file is opened for
 // reading only, and another program may have it open meanwhile.
-File OpenListed(const std::string& path) { return File::OpenStream(path, File::Mode::Read); }
+File OpenListed(const Folder& folder, const std::string& name) {
+  return File::OpenStream(folder, name, File::Mode::Read);
+}
 
 }  // namespace
 
 Outcome VerifyCrcList(Services& ui, const std::string& path) {
   ui.ClearLog();
   // The listed names are bare names of files beside the list.
-  const std::string folder = ExtractFileDir(path);
-  if (!folder.empty()) SetCurrentDir(folder);
-  const std::optional<CrcList> list = ReadCrcList(ReadListFile(ExtractFileName(path)));
+  const Folder folder = Folder::Holding(path);
+  const std::optional<CrcList> list = ReadCrcList(ReadListFile(folder, ExtractFileName(path)));
   if (!list || list->entries.empty()) {
     ui.Log(kBadFormatText);
     return Outcome::Refused;
@@ -70,8 +71,8 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
   // First pass: the total of the sizes, for the progress bar.
   std::uint64_t total = 0;
   for (const ListedFile& entry : list->entries) {
-    if (std::optional<std::string> found = FindListedFile(entry)) {
-      File file = OpenListed(*found);
+    if (std::optional<std::string> found = FindListedFile(folder, entry)) {
+      File file = OpenListed(folder, *found);
       total += static_cast<std::uint64_t>(file.Size());
       file.Close();
     }
@@ -89,13 +90,13 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
     ui.ProcessMessages();
     if (ui.AbortFlag()) break;
     const std::string shown = LogName(entry.shown_name);
-    const std::optional<std::string> found = FindListedFile(entry);
+    const std::optional<std::string> found = FindListedFile(folder, entry);
     if (!found) {
       ui.Log(kMissingMark + shown);
       ++missing;
       continue;
     }
-    File file = OpenListed(*found);
+    File file = OpenListed(folder, *found);
     const std::int64_t size = file.Size();
     const std::string crc_text = CrcHexText(StreamCrc(ui, file, size, list->width), list->width);
     // Aborted inside the checksum: the CRC covers part of the file only and

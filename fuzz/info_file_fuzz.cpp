@@ -15,51 +15,48 @@
 #include "core/error.h"
 #include "fuzz/fuzz_services.h"
 #include "repair/formats.h"
+#include "repair/info_file.h"
 #include "repair/le_fields.h"
-#include "repair/read_info_file.h"
-#include "repair/repair_state.h"
 
 using zk::fuzz::Require;
 using namespace zk::format;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Kept from input to input, as the window keeps its state from drop to drop.
-  static zk::RepairState state;
   zk::fuzz::FuzzServices ui;
   const std::span<const std::uint8_t> whole(data, size);
   const std::span<const std::uint8_t> bytes = whole.first(
       zk::repair::InfoBytesNeeded(whole.first(std::min<std::size_t>(size, kInfoHeaderSize)), size));
-  zk::Outcome outcome = zk::Outcome::Done;
-  std::optional<zk::repair::InfoFile> info;
+  zk::repair::InfoFileRead read;
   try {
-    info = zk::repair::ReadInfoFile(ui, state, bytes, size, outcome);
+    read = zk::repair::ReadInfoFile(ui, bytes, size);
   } catch (const zk::Error&) {
     // Only a file too short for its head raises.
     Require(size < kInfoHeaderSize);
     return 0;
   }
-  if (!info) {
-    Require(outcome == zk::Outcome::Refused);
+  if (!read.info) {
+    Require(read.outcome == zk::Outcome::Refused);
     return 0;
   }
+  const zk::repair::InfoFile* info = &*read.info;
 
   const bool wide = std::memcmp(data, kZkc64Magic, kMagicSize) == 0;
   Require(info->wide == wide);
   const std::uint64_t high = wide ? zk::repair::GetU32(data + kSizeHighOffset) : 0;
   Require(info->size == (high << 32 | zk::repair::GetU32(data + kSizeOffset)));
   Require(info->recorded.size() == data[kNameLengthOffset]);
-  if (!info->crc32) {
+  if (info->width == zk::CrcWidth::Crc16) {
     Require(size == ZkcLength(info->size));
-    Require(state.BlockCrc16.size() == ZkcEntryCount(info->size));
+    Require(info->block_crcs.size() == ZkcEntryCount(info->size));
     for (std::uint64_t i = 0; i < ZkcEntryCount(info->size); ++i)
-      Require(state.BlockCrc16[i] == zk::repair::GetU16(data + kInfoEntriesOffset + 2 * i));
+      Require(info->block_crcs[i] == zk::repair::GetU16(data + kInfoEntriesOffset + 2 * i));
     return 0;
   }
   const bool sealed = size == Zkc32Length(info->size);
   Require(sealed || size == Zkc32LengthWithoutSelfCrc(info->size));
-  Require(state.BlockCrc32.size() == Zkc32EntryCount(info->size));
+  Require(info->block_crcs.size() == Zkc32EntryCount(info->size));
   for (std::uint64_t i = 0; i < Zkc32EntryCount(info->size); ++i)
-    Require(state.BlockCrc32[i] == zk::repair::GetU32(data + kInfoEntriesOffset + 4 * i));
+    Require(info->block_crcs[i] == zk::repair::GetU32(data + kInfoEntriesOffset + 4 * i));
   if (sealed) {
     const std::size_t body = size - kSelfCrcSize;
     Require((zk::crc::Crc32Update(0xFFFFFFFFu, data, body) ^ 0xFFFFFFFFu) ==

@@ -23,7 +23,7 @@
 #include "fuzz/fuzz_services.h"
 #include "repair/formats.h"
 #include "repair/patched_crc.h"
-#include "repair/read_repair_file.h"
+#include "repair/repair_file.h"
 
 using zk::fuzz::Require;
 using namespace zk::format;
@@ -45,8 +45,9 @@ const std::vector<std::uint8_t>& Pattern() {
   return pattern;
 }
 
-std::uint32_t Crc(bool crc32, const std::vector<std::uint8_t>& bytes) {
-  if (crc32) return zk::crc::Crc32Update(0xFFFFFFFFu, bytes.data(), bytes.size()) ^ 0xFFFFFFFFu;
+std::uint32_t Crc(zk::CrcWidth width, const std::vector<std::uint8_t>& bytes) {
+  if (width == zk::CrcWidth::Crc32)
+    return zk::crc::Crc32Update(0xFFFFFFFFu, bytes.data(), bytes.size()) ^ 0xFFFFFFFFu;
   return zk::crc::Crc16Update(0xFFFF, bytes.data(), bytes.size());
 }
 
@@ -72,11 +73,11 @@ void CheckPatchedCrc(std::span<const std::uint8_t> file, const RepairHead& head,
         std::memcpy(out, file.data() + RecordPosition(r) + kRecordDataOffset + within, n);
       }};
   zk::fuzz::FuzzServices ui;
-  const PatchedFile patched = PatchedCrc(ui, head.crc32, heads, current, patched_size, source);
-  const std::uint32_t expected = Crc(head.crc32, after);
+  const PatchedFile patched = PatchedCrc(ui, head.width, heads, current, patched_size, source);
+  const std::uint32_t expected = Crc(head.width, after);
   Require(patched.crc == expected);
   const std::uint32_t written = WrittenCrc(
-      ui, head.crc32, patched.pieces, [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+      ui, head.width, patched.pieces, [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
         Require(offset + n <= after.size());
         std::memcpy(out, after.data() + offset, n);
       });

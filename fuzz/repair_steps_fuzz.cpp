@@ -172,26 +172,11 @@ const Folders& FreshFolders() {
   return folders;
 }
 
-// The steps make the folder they work in the current one; libFuzzer's own
-// paths may be relative to the folder it started in, so that comes back
-// after every input.
-class KeepCurrentFolder {
- public:
-  KeepCurrentFolder() : folder_(fs::current_path()) {}
-  ~KeepCurrentFolder() { fs::current_path(folder_); }
-
- private:
-  fs::path folder_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const KeepCurrentFolder keep;
   const Input in(data, size);
   const Folders& dirs = FreshFolders();
-  // Kept from input to input, as the window keeps its state from drop to drop.
-  static zk::RepairState state;
 
   // The two copies.
   const unsigned size_code = in.At(0) << 8 | in.At(1);
@@ -232,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zk::fuzz::FuzzServices ui1;
   ui1.abort_at_pump = in.At(7);
   const std::string info_name = "[ZKZK] " + name + " (" + zk::SizeText(damaged.size()) + ").zkc";
-  const auto step1 = Run([&] { return zk::MakeInfoFile(ui1, state, dirs.damaged / name); });
+  const auto step1 = Run([&] { return zk::MakeInfoFile(ui1, dirs.damaged / name); });
   const Folder after1 = Snapshot(dirs.damaged);
   RequireOnlyChanged(before1, after1, info_name);
   if (step1 != zk::Outcome::Done) {
@@ -261,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zk::fuzz::FuzzServices ui2;
   ui2.answer_yes = in.At(6) & 1;
   ui2.abort_at_pump = in.At(8);
-  const auto step2 = Run([&] { return zk::MakeRepairFile(ui2, state, dirs.good / info_name); });
+  const auto step2 = Run([&] { return zk::MakeRepairFile(ui2, dirs.good / info_name); });
   const Folder after2 = Snapshot(dirs.good);
   RequireOnlyChanged(before2, after2, repair_name);
   if (step2 != zk::Outcome::Done) {
@@ -294,8 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Folder before3 = Snapshot(dirs.damaged);
   zk::fuzz::FuzzServices ui3;
   ui3.abort_at_pump = in.At(9);
-  const auto step3 =
-      Run([&] { return zk::ApplyRepairFile(ui3, state, dirs.damaged / repair_name); });
+  const auto step3 = Run([&] { return zk::ApplyRepairFile(ui3, dirs.damaged / repair_name); });
   Folder after3 = Snapshot(dirs.damaged);
   RequireOnlyChanged(before3, after3, name);
   // The verification cannot fail when nothing else touches the file.
@@ -303,7 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (step3 == zk::Outcome::Aborted && after3 != before3) {
     // Stopped while writing: the same repair file finishes the job.
     zk::fuzz::FuzzServices again;
-    Require(zk::ApplyRepairFile(again, state, dirs.damaged / repair_name) == zk::Outcome::Done);
+    Require(zk::ApplyRepairFile(again, dirs.damaged / repair_name) == zk::Outcome::Done);
     after3 = Snapshot(dirs.damaged);
     RequireOnlyChanged(before3, after3, name);
   } else if (step3 != zk::Outcome::Done) {

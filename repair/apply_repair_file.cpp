@@ -10,20 +10,17 @@
 // stopped, killed or hits a full disk halfway is finished by running the
 // same repair file again.
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "checksum/stream_crc.h"
 #include "core/file.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "repair/formats.h"
-#include "repair/le_fields.h"
 #include "repair/patched_crc.h"
-#include "repair/read_repair_file.h"
 #include "repair/recorded_name.h"
 #include "repair/repair.h"
+#include "repair/repair_file.h"
 
 namespace zk {
 
@@ -36,64 +33,44 @@ constexpr char kDamagedText[] = "修復ファイルが破損しています";
 constexpr char kAbortedText[] = "中止しました。";
 constexpr char kFailedBoxText[] = "修復できませんでした";
 
-// The repair file's head: the first kRepairHeaderSize bytes, fewer when
-// the file is shorter (a field beyond them raises when it is decoded).
-std::vector<std::uint8_t> ReadHead(File& repair, std::uint64_t length) {
-  std::vector<std::uint8_t> bytes(std::min<std::uint64_t>(length, kRepairHeaderSize));
-  repair.Seek(0);
-  repair.Read(bytes.data(), bytes.size());
-  return bytes;
-}
-
-RecordHead ReadRecordHead(File& repair, std::uint64_t r, bool wide) {
-  std::uint8_t bytes[kRecordHeadSize];
-  repair.Seek(static_cast<std::int64_t>(RecordPosition(r)));
-  repair.Read(bytes, sizeof bytes);
-  return DecodeRecordHead(bytes, wide);
-}
-
 }  // namespace
 
-Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& path) {
+Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* faults) {
   ui.Log("修復ファイル(*.zkr)を元にファイルの修復を開始");
-  const std::string repair_path = EnterFolderOf(path);
+  const std::string repair_path = AbsolutePath(path);
+  Folder folder = Folder::Holding(repair_path);
   if (!AcceptRegularFile(ui, repair_path)) return Outcome::Refused;
-  File repair = File::OpenRead(repair_path);
-  const auto length = static_cast<std::uint64_t>(repair.Size());
+  File repair = File::OpenRead(repair_path, faults);
+  RepairFileReader reader(repair);
 
-  const std::optional<RepairHead> read = DecodeRepairHead(ReadHead(repair, length));
+  const std::optional<RepairHead> read = reader.ReadHead();
   if (!read) {
     ui.Log("修復ファイルではありません");
     return Outcome::Refused;
   }
   const RepairHead& head = *read;
-  state.RecordedSize = head.size;
   ui.Log(std::to_string(std::uint64_t{head.last} + 1) + "箇所の修復を行います");
 
   // The damaged file, by the recorded name in the repair file's folder.
-  const std::optional<std::string> located =
-      LocateRecordedFile(ui, head.recorded, "修復したいファイルを指定してください", "ファイル「");
-  if (!located) return Outcome::Cancelled;
-  const std::string& damaged_path = *located;
-  if (!AcceptRegularFile(ui, damaged_path)) return Outcome::Refused;
-  if (SameFile(damaged_path, repair_path)) {
+  const std::optional<LocatedFile> damaged_file = LocateRecordedFile(
+      ui, std::move(folder), head.recorded, "修復したいファイルを指定してください", "ファイル「");
+  if (!damaged_file) return Outcome::Cancelled;
+  if (!AcceptRegularFile(ui, damaged_file->folder, damaged_file->name)) return Outcome::Refused;
+  if (SameFile(damaged_file->folder, damaged_file->name, Folder(), repair_path)) {
     ui.Log("修復ファイル自身は修復できません");
     return Outcome::Refused;
   }
 
-  File damaged = File::OpenReadWrite(damaged_path);
+  File damaged = File::OpenReadWrite(damaged_file->folder, damaged_file->name, faults);
   const auto damaged_size = static_cast<std::uint64_t>(damaged.Size());
   if (damaged_size > MaxDataSize(head.wide)) {
     ui.Log(head.wide ? kTooLarge64Text : kTooLargeText);
     return Outcome::Refused;
   }
-  const std::uint64_t last_position = RecordPosition(head.last);
-  const bool last_head_inside = last_position + kRecordHeadSize <= length;
   // A size other than S is taken only when the records grow the file past
   // it, which needs the last record's head.
   if (damaged_size != head.size) {
-    const RecordHead last =
-        last_head_inside ? ReadRecordHead(repair, head.last, head.wide) : RecordHead{};
+    const RecordHead last = reader.HoldsLastRecordHead() ? reader.LastRecordHead() : RecordHead{};
     if (!SizeFits(damaged_size, head.size, last.offset + last.length)) {
       ui.Log("ファイルサイズが一致しません");
       return Outcome::Refused;
@@ -107,18 +84,14 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
     ui.MessageDlg(kDamagedText, MsgKind::Warning, MsgButtons::Ok);
     return Outcome::Refused;
   };
-  if (!last_head_inside) return damaged_repair_file();
-  const std::uint64_t data_end =
-      DataEnd(head.last, ReadRecordHead(repair, head.last, head.wide).length);
-  const Seal seal = SealOf(length, data_end);
+  if (!reader.HoldsLastRecordHead()) return damaged_repair_file();
+  const Seal seal = reader.ReadSeal();
   if (seal == Seal::Broken) return damaged_repair_file();
   if (seal == Seal::SelfCrc) {
-    const std::uint32_t stored_crc = ReadU32At(repair, static_cast<std::int64_t>(data_end));
+    const std::uint32_t stored_crc = reader.ReadSelfCrc();
     ui.SetProgressPosition(0);
-    ui.SetProgressMax(static_cast<std::int64_t>((length - kSelfCrcSize) / 100));
-    repair.Seek(0);
-    const std::uint32_t crc =
-        StreamCrc32(ui, repair, static_cast<std::int64_t>(length - kSelfCrcSize));
+    ui.SetProgressMax(static_cast<std::int64_t>(reader.SealedLength() / 100));
+    const std::uint32_t crc = reader.SumSealed(ui);
     // A pass cut short by the abort button proves nothing about the file.
     if (ui.AbortFlag()) {
       ui.Log(kAbortedText);
@@ -126,10 +99,7 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
     }
     if (crc != stored_crc) return damaged_repair_file();
   }
-  std::vector<RecordHead> heads;
-  heads.reserve(std::size_t{head.last} + 1);
-  for (std::uint64_t r = 0; r <= head.last; ++r)
-    heads.push_back(ReadRecordHead(repair, r, head.wide));
+  const std::vector<RecordHead> heads = reader.ReadRecordHeads();
   const std::optional<std::uint64_t> patched_size = PatchedSize(heads, head.size, head.wide);
   if (!patched_size) return damaged_repair_file();
 
@@ -140,13 +110,13 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
         damaged.Read(out, n);
       },
       [&](std::size_t r, std::uint32_t within, std::uint8_t* out, std::size_t n) {
-        repair.Seek(static_cast<std::int64_t>(RecordPosition(r) + kRecordDataOffset + within));
+        repair.Seek(static_cast<std::int64_t>(RecordDataPosition(r) + within));
         repair.Read(out, n);
       }};
   ui.SetProgressPosition(0);
   ui.SetProgressMax(static_cast<std::int64_t>(*patched_size / 100));
   const PatchedFile patched =
-      PatchedCrc(ui, head.crc32, heads, damaged_size, *patched_size, source);
+      PatchedCrc(ui, head.width, heads, damaged_size, *patched_size, source);
   if (ui.AbortFlag()) {
     ui.Log(kAbortedText);
     return Outcome::Aborted;
@@ -165,7 +135,7 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
   for (std::uint64_t r = 0; r <= head.last; ++r) {
     ui.ProcessMessages();
     const RecordHead& record = heads[r];
-    repair.Seek(static_cast<std::int64_t>(RecordPosition(r) + kRecordDataOffset));
+    repair.Seek(static_cast<std::int64_t>(RecordDataPosition(r)));
     repair.Read(data.data(), record.length);
     ui.Log("アドレス" + HexText(record.offset, 8) + "から" + std::to_string(record.length) +
            "byteの修復を行います");
@@ -190,14 +160,14 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
   // that no record covers were summed by the check before writing and were
   // not written since, so only the records' blocks are read back; their
   // CRCs and those of the untouched stretches make the whole file's.
-  File repaired = File::OpenRead(damaged_path);
+  File repaired = File::OpenRead(damaged_file->folder, damaged_file->name, faults);
   const auto repaired_size = static_cast<std::uint64_t>(repaired.Size());
   std::uint64_t written = 0;
   for (const Piece& piece : patched.pieces)
     if (piece.written) written += piece.length;
   ui.SetProgressPosition(0);
   ui.SetProgressMax(static_cast<std::int64_t>(written / 100));
-  const std::uint32_t crc = WrittenCrc(ui, head.crc32, patched.pieces,
+  const std::uint32_t crc = WrittenCrc(ui, head.width, patched.pieces,
                                        [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
                                          repaired.Seek(static_cast<std::int64_t>(offset));
                                          repaired.Read(out, n);
@@ -215,9 +185,10 @@ Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& pat
     ui.Log("修復後のファイルは正常側と一致しました\r\n正常に修復できました");
     ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
   } else {
-    ui.Log(head.crc32 ? "正常に修復できていません\r\n修復ファイルが破損していたかZKZKのバグです"
-                      : "修復後のファイルが正常側と一致しませんでした\r\n"
-                        "修復ファイルが破損していたかZKZKのバグです");
+    ui.Log(head.width == CrcWidth::Crc32
+               ? "正常に修復できていません\r\n修復ファイルが破損していたかZKZKのバグです"
+               : "修復後のファイルが正常側と一致しませんでした\r\n"
+                 "修復ファイルが破損していたかZKZKのバグです");
     ui.MessageDlg(kFailedBoxText, MsgKind::Warning, MsgButtons::Ok);
     outcome = Outcome::Finding;
   }

@@ -6,39 +6,11 @@
 
 namespace zk::repair {
 
-std::string ReadBytesAt(File& file, std::int64_t position, std::size_t n) {
-  std::string bytes(n, '\0');
-  file.Seek(position);
-  file.Read(bytes.data(), n);
-  return bytes;
-}
-
-std::uint8_t ReadU8At(File& file, std::int64_t position) {
-  std::uint8_t value = 0;
-  file.Seek(position);
-  file.Read(&value, 1);
-  return value;
-}
-
-std::uint16_t ReadU16At(File& file, std::int64_t position) {
-  std::uint8_t bytes[2];
-  file.Seek(position);
-  file.Read(bytes, sizeof bytes);
-  return GetU16(bytes);
-}
-
 std::uint32_t ReadU32At(File& file, std::int64_t position) {
   std::uint8_t bytes[4];
   file.Seek(position);
   file.Read(bytes, sizeof bytes);
   return GetU32(bytes);
-}
-
-void WriteU16At(File& file, std::int64_t position, std::uint16_t value) {
-  std::uint8_t bytes[2];
-  PutU16(bytes, value);
-  file.Seek(position);
-  file.Write(bytes, sizeof bytes);
 }
 
 void WriteU32At(File& file, std::int64_t position, std::uint32_t value) {
@@ -47,8 +19,6 @@ void WriteU32At(File& file, std::int64_t position, std::uint32_t value) {
   file.Seek(position);
   file.Write(bytes, sizeof bytes);
 }
-
-std::string UpToZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 std::span<const std::uint8_t> BytesAt(std::span<const std::uint8_t> bytes, std::uint64_t position,
                                       std::uint64_t n) {

@@ -27,13 +27,9 @@ inline std::uint32_t GetU32(const std::uint8_t* p) {
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// Reads and writes at a position; a field beyond the end of the file raises
-// like every short read.
-std::string ReadBytesAt(File& file, std::int64_t position, std::size_t n);
-std::uint8_t ReadU8At(File& file, std::int64_t position);
-std::uint16_t ReadU16At(File& file, std::int64_t position);
+// A 32-bit field read from or written to a file at a position; a field
+// beyond the end of the file raises like every short read.
 std::uint32_t ReadU32At(File& file, std::int64_t position);
-void WriteU16At(File& file, std::int64_t position, std::uint16_t value);
 void WriteU32At(File& file, std::int64_t position, std::uint32_t value);
 
 // `n` bytes at `position` of a file's first bytes, already read into
@@ -43,7 +39,6 @@ std::span<const std::uint8_t> BytesAt(std::span<const std::uint8_t> bytes, std::
                                       std::uint64_t n);
 
 // Text up to the first zero byte: how magic fields and name buffers are read.
-std::string UpToZero(const std::string& bytes);
 std::string UpToZero(std::span<const std::uint8_t> bytes);
 
 }  // namespace zk::repair

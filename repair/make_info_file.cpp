@@ -6,11 +6,8 @@
 
 #include <errno.h>
 
-#include <cstring>
-#include <filesystem>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "checksum/stream_crc.h"
 #include "core/error.h"
@@ -20,7 +17,7 @@
 #include "core/path.h"
 #include "core/text.h"
 #include "repair/formats.h"
-#include "repair/le_fields.h"
+#include "repair/info_file.h"
 #include "repair/recorded_name.h"
 #include "repair/repair.h"
 
@@ -38,39 +35,20 @@ std::string InfoFileName(const std::string& name, std::uint64_t size) {
   return "[ZKZK] " + name + " (" + SizeText(size) + ").zkc";
 }
 
-// The fixed head: magic, S, L and the recorded name; every gap zero. A file
-// up to 4 GiB - 1 gets "zkc32", which every peer reads; only a larger one
-// gets "zkc64", with S's high half after the magic.
-void WriteHeader(File& info, std::uint64_t size, const std::string& recorded) {
-  std::uint8_t header[kInfoHeaderSize] = {};
-  const bool wide = size > kMaxData32;
-  std::memcpy(header + kMagicOffset, wide ? kZkc64Magic : kZkc32Magic, kMagicSize);
-  PutU32(header + kSizeOffset, static_cast<std::uint32_t>(size));
-  if (wide) PutU32(header + kSizeHighOffset, static_cast<std::uint32_t>(size >> 32));
-  header[kNameLengthOffset] = static_cast<std::uint8_t>(recorded.size());
-  std::memcpy(header + kInfoNameOffset, recorded.data(), recorded.size());
-  info.Write(header, sizeof header);
-}
-
-void WriteU32(File& file, std::uint32_t value) {
-  std::uint8_t bytes[4];
-  PutU32(bytes, value);
-  file.Write(bytes, sizeof bytes);
-}
-
-// Starts the info file at `path`: under a temporary name beside it, put in
-// place only once complete. A folder standing under the final name could
-// not be replaced and would fail only the final rename, after all the work;
-// it is refused now, while the user can still pick another place.
-void StartInfoFile(std::optional<OutputFile>& info, const std::string& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) ThrowErrno(EISDIR);
-  info.emplace(path);
+// Starts the info file `name` in `folder`: under a temporary name beside
+// it, put in place only once complete. A folder standing under the final
+// name could not be replaced and would fail only the final rename, after
+// all the work; it is refused now, while the user can still pick another
+// place.
+void StartInfoFile(std::optional<OutputFile>& info, Folder folder, const std::string& name,
+                   FileFaults* faults) {
+  if (FolderExists(folder, name)) ThrowErrno(EISDIR);
+  info.emplace(std::move(folder), name, faults);
 }
 
 }  // namespace
 
-Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path) {
+Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults) {
   // Both limits come from the format's fields; nothing is cut to fit. The
   // name is a matter of the path alone, so it is tested first.
   const std::string name = ExtractFileName(path);
@@ -80,23 +58,22 @@ Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path) 
     return Outcome::Refused;
   }
   if (!AcceptRegularFile(ui, path)) return Outcome::Refused;
-  File damaged = File::OpenRead(path);
+  File damaged = File::OpenRead(path, faults);
   const auto size = static_cast<std::uint64_t>(damaged.Size());
   if (size > kMaxData64) {
     ui.Log(kTooLarge64Text);
     return Outcome::Refused;
   }
-  state.RecordedSize = size;
 
   // Beside the damaged file, unless that folder takes no new file of the
   // name (no right to write, a read-only medium, a name too long for the
   // file system); then the user picks another place, told why first.
   const std::string info_name = InfoFileName(name, size);
   std::string shown_name = info_name;
-  const std::string damaged_path = EnterFolderOf(path);
+  Folder folder = Folder::Holding(path);
   std::optional<OutputFile> info;
   try {
-    StartInfoFile(info, info_name);
+    StartInfoFile(info, std::move(folder), info_name, faults);
   } catch (const Error& e) {
     ui.Log("「" + LogName(info_name) + "」を作成できません(" + e.what() + ")");
     ui.SetOpenDialogFilter("*.zkc|*.zkc");
@@ -107,50 +84,35 @@ Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path) 
       return Outcome::Cancelled;
     }
     // The info file replaces the file chosen; never the damaged file itself.
-    if (SameFile(*chosen, damaged_path)) {
+    if (SameFile(*chosen, path)) {
       ui.Log("「" + LogName(*chosen) + "」は修復するファイルそのものです。保存先にできません");
       return Outcome::Refused;
     }
-    StartInfoFile(info, EnterFolderOf(*chosen));
+    StartInfoFile(info, Folder(), *chosen, faults);
     ui.Log("「" + LogName(*chosen) + "」に対して処理をおこないます");
     shown_name = *chosen;
   }
-  File& out = info->file();
 
-  WriteHeader(out, size, recorded);
+  InfoFileWriter writer(info->file(), size, recorded);
   ui.Log("情報ファイル(*.zkc)生成開始");
   ui.SetProgressMax(static_cast<std::int64_t>(size / 100));
   ui.SetProgressPosition(0);
 
   // One entry per full block, then the entry of the rest (0 over no bytes),
-  // which is taken even after an abort: the file is discarded anyway. The
-  // entries go out 256 KiB at a time: 4-byte writes, one per block, would
-  // cost a fifth of the whole pass, and the entries of a very large file
-  // need not all be held at once.
+  // which is taken even after an abort: the file is discarded anyway.
   const std::uint64_t full_blocks = size / kBlockSize;
-  constexpr std::size_t kEntriesPerWrite = 65536;
-  std::vector<std::uint8_t> entries;
-  entries.reserve(4 * kEntriesPerWrite);
-  const auto add_entry = [&entries, &out](std::uint32_t crc) {
-    entries.resize(entries.size() + 4);
-    PutU32(entries.data() + entries.size() - 4, crc);
-    if (entries.size() == 4 * kEntriesPerWrite) {
-      out.Write(entries.data(), entries.size());
-      entries.clear();
-    }
-  };
   {
     // The damaged file is read front to back by the checksum only, one call
     // per block: the reader reads ahead, saving a read() per 64 KiB.
     ChecksumReader blocks(std::move(damaged));
     for (std::uint64_t i = 0; i < full_blocks; ++i) {
-      add_entry(blocks.Block32(ui, kBlockSize).crc);
+      writer.AddEntry(blocks.Block32(ui, kBlockSize).crc);
       if (ui.AbortFlag()) break;
     }
-    add_entry(blocks.Block32(ui, static_cast<std::size_t>(size % kBlockSize)).crc);
+    writer.AddEntry(blocks.Block32(ui, static_cast<std::size_t>(size % kBlockSize)).crc);
     blocks.Close();
   }
-  out.Write(entries.data(), entries.size());
+  writer.FlushEntries();
 
   const auto abandon = [&] {
     info.reset();
@@ -161,11 +123,7 @@ Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path) 
 
   // The self-CRC, over everything written so far.
   ui.SetProgressPosition(0);
-  out.Seek(0);
-  const std::uint32_t self_crc =
-      StreamCrc32(ui, out, static_cast<std::int64_t>(Zkc32LengthWithoutSelfCrc(size)));
-  if (ui.AbortFlag()) return abandon();
-  WriteU32(out, self_crc);
+  if (!writer.Seal(ui)) return abandon();
   info->Commit();
   ui.SetProgressPosition(ui.ProgressMax());
 

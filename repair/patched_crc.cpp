@@ -78,7 +78,10 @@ std::vector<Piece> PiecesOf(std::span<const RecordHead> heads, std::uint64_t pat
 // order and may cross from one piece into the next.
 class PieceFolder {
  public:
-  PieceFolder(bool crc32, std::vector<Piece>& pieces) : crc32_(crc32), pieces_(pieces) { Reset(); }
+  PieceFolder(CrcWidth width, std::vector<Piece>& pieces)
+      : crc32_(width == CrcWidth::Crc32), pieces_(pieces) {
+    Reset();
+  }
 
   void Fold(const std::uint8_t* p, std::size_t n) {
     while (n > 0) {
@@ -136,11 +139,11 @@ bool FoldChunks(Services& ui, const std::uint8_t* p, std::size_t n, Fold&& fold)
 
 }  // namespace
 
-PatchedFile PatchedCrc(Services& ui, bool crc32, std::span<const RecordHead> heads,
+PatchedFile PatchedCrc(Services& ui, CrcWidth width, std::span<const RecordHead> heads,
                        std::uint64_t current_size, std::uint64_t patched_size,
                        const PatchSource& source) {
   PatchedFile patched{0, PiecesOf(heads, patched_size)};
-  PieceFolder folder(crc32, patched.pieces);
+  PieceFolder folder(width, patched.pieces);
   PatchedBytes bytes(heads, current_size, source);
   std::vector<std::uint8_t> batch(std::min<std::uint64_t>(kBatchSize, patched_size));
   for (std::uint64_t at = 0; at < patched_size;) {
@@ -152,19 +155,21 @@ PatchedFile PatchedCrc(Services& ui, bool crc32, std::span<const RecordHead> hea
       return patched;
     at += n;
   }
-  patched.crc = CombinePieces(crc32, patched.pieces);
+  patched.crc = CombinePieces(width, patched.pieces);
   return patched;
 }
 
-std::uint32_t CombinePieces(bool crc32, std::span<const Piece> pieces) {
+std::uint32_t CombinePieces(CrcWidth width, std::span<const Piece> pieces) {
+  const bool crc32 = width == CrcWidth::Crc32;
   std::uint32_t crc = EmptyCrc(crc32);
   for (const Piece& piece : pieces) crc = CrcCombine(crc32, crc, piece.crc, piece.length);
   return crc;
 }
 
 std::uint32_t WrittenCrc(
-    Services& ui, bool crc32, std::span<const Piece> pieces,
+    Services& ui, CrcWidth width, std::span<const Piece> pieces,
     const std::function<void(std::uint64_t offset, std::uint8_t* out, std::size_t n)>& read) {
+  const bool crc32 = width == CrcWidth::Crc32;
   std::vector<Piece> on_disk(pieces.begin(), pieces.end());
   std::vector<std::uint8_t> block(kChunkSize);
   for (Piece& piece : on_disk) {
@@ -185,7 +190,7 @@ std::uint32_t WrittenCrc(
     if (full && ui.AbortFlag()) return 0;
     piece.crc = crc32 ? reg32 ^ 0xFFFFFFFFu : reg16;
   }
-  return CombinePieces(crc32, on_disk);
+  return CombinePieces(width, on_disk);
 }
 
 }  // namespace zk::repair

@@ -12,8 +12,9 @@
 #include <span>
 #include <vector>
 
+#include "checksum/crc_width.h"
 #include "core/services.h"
-#include "repair/read_repair_file.h"
+#include "repair/repair_file.h"
 
 namespace zk::repair {
 
@@ -40,22 +41,22 @@ struct PatchedFile {
   std::vector<Piece> pieces;  // in file order, together the whole file
 };
 
-// The CRC-32 (or, for `crc32` false, the CRC-16 in the low bits) of the
-// damaged file as it will be after patching: `patched_size` bytes, each
-// from the record that covers it, else from the damaged file as it is now
-// (`current_size` bytes), else zero, as a write past the end leaves a gap.
+// The CRC of `width` (a CRC-16 in the low bits) of the damaged file as it
+// will be after patching: `patched_size` bytes, each from the record that
+// covers it, else from the damaged file as it is now (`current_size`
+// bytes), else zero, as a write past the end leaves a gap.
 // `heads` have passed PatchedSize. One pass front to back that reads each
 // byte once, replaced blocks not at all, and shows what a StreamCrc32 over
 // the patched file would: a pump before every full 64 KiB chunk, progress
 // +655 per full chunk and + rest div 100, and the abort test after every
 // full chunk; an abort ends the pass at once with a meaningless result.
 // The pieces' CRCs let the check after writing read back only the records.
-PatchedFile PatchedCrc(Services& ui, bool crc32, std::span<const RecordHead> heads,
+PatchedFile PatchedCrc(Services& ui, CrcWidth width, std::span<const RecordHead> heads,
                        std::uint64_t current_size, std::uint64_t patched_size,
                        const PatchSource& source);
 
 // The CRC of the file that `pieces` make up, from their CRCs alone.
-std::uint32_t CombinePieces(bool crc32, std::span<const Piece> pieces);
+std::uint32_t CombinePieces(CrcWidth width, std::span<const Piece> pieces);
 
 // The CRC of the patched file as it is on the disk once the records are
 // written: the written pieces are read back through `read` (n bytes of the
@@ -64,7 +65,7 @@ std::uint32_t CombinePieces(bool crc32, std::span<const Piece> pieces);
 // every 64 KiB and the abort test after it; an abort ends the pass at once
 // with a meaningless result.
 std::uint32_t WrittenCrc(
-    Services& ui, bool crc32, std::span<const Piece> pieces,
+    Services& ui, CrcWidth width, std::span<const Piece> pieces,
     const std::function<void(std::uint64_t offset, std::uint8_t* out, std::size_t n)>& read);
 
 }  // namespace zk::repair

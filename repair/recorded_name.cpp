@@ -1,17 +1,26 @@
 #include "repair/recorded_name.h"
 
-#include "core/file.h"
+#include <utility>
+
 #include "core/messages.h"
 #include "core/path.h"
 #include "core/text.h"
 
 namespace zk::repair {
 
-std::string EnterFolderOf(const std::string& path) {
-  std::string absolute = path;
-  if (absolute.empty() || absolute[0] != '/') absolute = GetCurrentDir() + "/" + absolute;
-  SetCurrentDir(ExtractFileDir(absolute));
-  return absolute;
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  return GetCurrentDir() + "/" + path;
+}
+
+bool AcceptRegularFile(Services& ui, const std::string& path) {
+  return AcceptRegularFile(ui, Folder(), path);
+}
+
+bool AcceptRegularFile(Services& ui, const Folder& folder, const std::string& name) {
+  if (IsRegularFile(folder, name) || !FileExists(folder, name)) return true;
+  ui.Log(NotRegularFileText(name));
+  return false;
 }
 
 namespace {
@@ -31,11 +40,11 @@ bool IsBareName(const std::string& recorded) {
   return IsBareText(RecordedNameText(recorded)) && recorded.find('/') == std::string::npos;
 }
 
-std::optional<std::string> FindRecordedFile(const std::string& recorded) {
+std::optional<std::string> FindRecordedFile(const Folder& folder, const std::string& recorded) {
   if (!IsBareName(recorded)) return std::nullopt;
-  if (FileExists(recorded)) return recorded;
+  if (FileExists(folder, recorded)) return recorded;
   std::optional<std::string> decoded = Cp932ToUtf8(recorded);
-  if (decoded && *decoded != recorded && IsBareText(*decoded) && FileExists(*decoded))
+  if (decoded && *decoded != recorded && IsBareText(*decoded) && FileExists(folder, *decoded))
     return decoded;
   return std::nullopt;
 }
@@ -57,17 +66,14 @@ std::optional<std::string> AskForFile(Services& ui, const std::string& recorded,
   return chosen;
 }
 
-bool AcceptRegularFile(Services& ui, const std::string& path) {
-  if (IsRegularFile(path) || !FileExists(path)) return true;
-  ui.Log(NotRegularFileText(path));
-  return false;
-}
-
-std::optional<std::string> LocateRecordedFile(Services& ui, const std::string& recorded,
-                                              const std::string& title,
+std::optional<LocatedFile> LocateRecordedFile(Services& ui, Folder folder,
+                                              const std::string& recorded, const std::string& title,
                                               const std::string& missing_prefix) {
-  if (std::optional<std::string> found = FindRecordedFile(recorded)) return found;
-  return AskForFile(ui, recorded, title, missing_prefix);
+  if (std::optional<std::string> found = FindRecordedFile(folder, recorded))
+    return LocatedFile{std::move(folder), *found};
+  if (std::optional<std::string> chosen = AskForFile(ui, recorded, title, missing_prefix))
+    return LocatedFile{Folder(), *chosen};
+  return std::nullopt;
 }
 
 }  // namespace zk::repair

@@ -1,20 +1,28 @@
 #pragma once
 
 // Recorded names: a file name that an info or repair file carries from the
-// other party, and the folder it is relative to.
+// other party, taken in the folder of the file worked on.
 
 #include <optional>
 #include <string>
 
+#include "core/file.h"
 #include "core/services.h"
 
 namespace zk::repair {
 
-// --- folders ---
-// Makes the folder of `path` the current folder, so that recorded names are
-// taken relative to it, and returns `path` made absolute (taken against the
-// current folder from before the change).
-std::string EnterFolderOf(const std::string& path);
+// --- the files worked on ---
+// `path` spelled from the root, as the steps show the files they were
+// handed: a relative path is taken against the current folder.
+std::string AbsolutePath(const std::string& path);
+
+// Only regular files are read or written (links to them are followed): a
+// FIFO would block or feed endless bytes, a device would be written to.
+// Anything else that exists is refused with NotRegularFileText of `name`
+// in the log, and false is returned; a name that names nothing passes, for
+// the open to report it.
+bool AcceptRegularFile(Services& ui, const std::string& path);
+bool AcceptRegularFile(Services& ui, const Folder& folder, const std::string& name);
 
 // --- recorded names ---
 // A recorded name comes from another party's file. It is used only as a
@@ -23,10 +31,10 @@ std::string EnterFolderOf(const std::string& path);
 // so the second byte 0x5C of a CP932 character such as 表 is no backslash.
 bool IsBareName(const std::string& recorded);
 
-// The file that a recorded name names in the current folder: the name's
-// raw bytes first, then its CP932 decoding. Nothing when the name is not
-// bare or no such file exists.
-std::optional<std::string> FindRecordedFile(const std::string& recorded);
+// The file that a recorded name names in `folder`: the name's raw bytes
+// first, then its CP932 decoding. Nothing when the name is not bare or no
+// such file exists.
+std::optional<std::string> FindRecordedFile(const Folder& folder, const std::string& recorded);
 
 // Asks through OpenDialog1 for the file that `recorded` should have named:
 // the filter "*ext|*ext" from the name's extension, the name as the file
@@ -37,17 +45,17 @@ std::optional<std::string> FindRecordedFile(const std::string& recorded);
 std::optional<std::string> AskForFile(Services& ui, const std::string& recorded,
                                       const std::string& title, const std::string& missing_prefix);
 
-// --- the files worked on ---
-// Only regular files are read or written (links to them are followed): a
-// FIFO would block or feed endless bytes, a device would be written to.
-// Anything else that exists is refused with NotRegularFileText in the log,
-// and false is returned; a path that names nothing passes, for the open to
-// report it.
-bool AcceptRegularFile(Services& ui, const std::string& path);
+// The file a recorded name led to: found in the folder of the file worked
+// on, or chosen in the open dialog, whose path is taken as any path handed
+// to the program is (against the current folder when relative).
+struct LocatedFile {
+  Folder folder;     // what `name` is taken against
+  std::string name;  // as found or chosen: what the log shows
+};
 
-// FindRecordedFile, and AskForFile when that finds nothing.
-std::optional<std::string> LocateRecordedFile(Services& ui, const std::string& recorded,
-                                              const std::string& title,
+// FindRecordedFile in `folder`, and AskForFile when that finds nothing.
+std::optional<LocatedFile> LocateRecordedFile(Services& ui, Folder folder,
+                                              const std::string& recorded, const std::string& title,
                                               const std::string& missing_prefix);
 
 }  // namespace zk::repair

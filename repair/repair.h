@@ -2,21 +2,27 @@
 
 #include <string>
 
+#include "core/file.h"
 #include "core/services.h"
-#include "repair/repair_state.h"
 
 namespace zk {
 
+// The three steps of the block repair. Each takes the path of the file
+// dropped (absolute, or relative to the current folder, which no step
+// changes) and finds the files it names in that file's folder. Every file
+// a step opens makes its system calls through `faults` when given: the
+// test seam of core/file.h.
+
 // Step 1, damaged side: writes the info file "[ZKZK] name (size).zkc" beside
 // the damaged file at `path`.
-Outcome MakeInfoFile(Services& ui, RepairState& state, const std::string& path);
+Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults = nullptr);
 
 // Step 2, good side: checks the info file at `path`, compares the good copy
 // block by block and writes the repair file (.zkr) of the differing blocks.
-Outcome MakeRepairFile(Services& ui, RepairState& state, const std::string& path);
+Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults = nullptr);
 
 // Step 3, damaged side: patches the damaged file from the repair file at
 // `path` and verifies it against the good side's whole-file CRC.
-Outcome ApplyRepairFile(Services& ui, RepairState& state, const std::string& path);
+Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* faults = nullptr);
 
 }  // namespace zk

@@ -20,10 +20,9 @@ namespace {
 Outcome RunBlockRepair(Services& ui, const Request& request) {
   const std::string& path = request.files.front();
   const std::string ext = ExtractFileExt(path);
-  RepairState state;
-  if (ext == ".zkc") return MakeRepairFile(ui, state, path);
-  if (ext == ".zkr") return ApplyRepairFile(ui, state, path);
-  return MakeInfoFile(ui, state, path);
+  if (ext == ".zkc") return MakeRepairFile(ui, path);
+  if (ext == ".zkr") return ApplyRepairFile(ui, path);
+  return MakeInfoFile(ui, path);
 }
 
 constexpr const OptionDeclaration* kCrcWidthOptions[] = {&kCrcWidthOption};

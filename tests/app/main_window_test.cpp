@@ -159,9 +159,8 @@ class MainWindowTest : public testing::Test {
     window.reset();
     zk::ModalSeam::SetBoxAnswerer({});
     zk::ModalSeam::SetFileAnswerer({});
-    // The repair functions change the current folder, which the temporary
-    // folder's removal would leave dangling.
-    zk::SetCurrentDir(cwd_);
+    // No run changes the process's current folder.
+    EXPECT_EQ(zk::GetCurrentDir(), cwd_);
   }
 
   TempDir dir;

@@ -128,6 +128,57 @@ TEST(File, ExistsRenameDelete) {
   EXPECT_FALSE(FileExists(dir / "c"));
 }
 
+// Names are taken against the folder held open, however the folder is
+// renamed meanwhile; an absolute name ignores it, and the folder of a bare
+// name is the current one.
+TEST(Folder, NamesAreTakenAgainstTheFolderHeld) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "sub");
+  dir.Write("sub/a.bin", "abc");
+  std::filesystem::create_directory(dir / "sub/inner");
+  const Folder folder = Folder::Holding(dir / "sub/a.bin");
+  std::filesystem::rename(dir / "sub", dir / "moved");
+
+  EXPECT_EQ(File::OpenRead(folder, "a.bin").Size(), 3);
+  EXPECT_TRUE(FileExists(folder, "a.bin"));
+  EXPECT_TRUE(IsRegularFile(folder, "a.bin"));
+  EXPECT_FALSE(FileExists(folder, "inner"));
+  EXPECT_TRUE(FolderExists(folder, "inner"));
+  EXPECT_FALSE(FolderExists(folder, "a.bin"));
+  EXPECT_TRUE(SameFile(folder, "a.bin", Folder(), dir / "moved/a.bin"));
+  EXPECT_TRUE(SameFile(folder, dir / "moved/a.bin", Folder(), dir / "moved/a.bin"));
+  EXPECT_FALSE(FileExists(folder, "missing"));
+  EXPECT_EQ(MessageOf([&] { File::OpenStream(folder, "missing", File::Mode::Read); }),
+            "ファイル missing は開けません");
+
+  const Folder current = Folder::Holding("bare.bin");
+  EXPECT_EQ(current.Fd(), Folder().Fd());
+  EXPECT_EQ(MessageOf([&] { Folder::Holding(dir / "missing/a.bin"); }), "ファイルが見つかりません");
+}
+
+// The seam fails the n-th call of a kind, counted over every file opened
+// with it; files opened without it are not counted.
+TEST(FileFaults, FailTheArmedCallOfItsFilesOnly) {
+  TempDir dir;
+  const std::string path = dir.Write("f.bin", "abcdef");
+  FileFaults faults;
+  faults.Arm(FileOp::Read, 3, EIO);
+  File first = File::OpenRead(path, &faults);
+  File second = File::OpenReadWrite(path, &faults);
+  File plain = File::OpenRead(path);
+  char byte;
+  first.Read(&byte, 1);
+  plain.Read(&byte, 1);
+  second.Read(&byte, 1);
+  EXPECT_EQ(MessageOf([&] { first.Read(&byte, 1); }), "I/O エラー (5)");
+  second.Read(&byte, 1);
+  second.Write("x", 1);
+  second.Sync();
+  EXPECT_EQ(faults.Calls(FileOp::Read), 4u);
+  EXPECT_EQ(faults.Calls(FileOp::Write), 1u);
+  EXPECT_EQ(faults.Calls(FileOp::Sync), 1u);
+}
+
 TEST(File, ListFolderShowsEveryKind) {
   TempDir dir;
   dir.Write("file", "");

@@ -40,10 +40,9 @@ TEST(SaveLogFile, AFailedSaveKeepsTheOlderFile) {
   const std::string path = dir.Write("log.txt", "the older log");
   for (const FileOp op : {FileOp::Write, FileOp::Sync}) {
     SCOPED_TRACE(op == FileOp::Write ? "write" : "flush");
-    FileFaultReset();
-    FileFaultArm(op, 1, ENOSPC);
-    EXPECT_THROW(SaveLogFile(path, {"a new line"}), Error);
-    FileFaultReset();
+    FileFaults faults;
+    faults.Arm(op, 1, ENOSPC);
+    EXPECT_THROW(SaveLogFile(path, {"a new line"}, &faults), Error);
     EXPECT_EQ(TempDir::Read(path), "the older log");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),

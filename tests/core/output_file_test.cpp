@@ -57,6 +57,23 @@ TEST(OutputFile, LeftUncommittedLeavesTheOlderFileAndNoTrace) {
   EXPECT_EQ(Names(dir), std::vector<std::string>{"out.txt"});
 }
 
+// In a folder held open, the file is made and named there, wherever the
+// folder has moved meanwhile.
+TEST(OutputFile, InAFolderHeldOpen) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "sub");
+  {
+    OutputFile out(Folder::Holding(dir / "sub/x"), "out.txt");
+    out.file().Write("data", 4);
+    std::filesystem::rename(dir / "sub", dir / "moved");
+    out.Commit();
+  }
+  EXPECT_EQ(TempDir::Read(dir / "moved/out.txt"), "data");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "moved"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 TEST(OutputFile, ANameTooLongFailsBeforeAnythingIsWritten) {
   TempDir dir;
   try {

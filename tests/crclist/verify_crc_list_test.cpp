@@ -26,11 +26,6 @@ constexpr char kBadFormat[] = "CRCリストのフォーマットが不正です"
 
 class VerifyCrcListTest : public testing::Test {
  protected:
-  VerifyCrcListTest() : cwd_(GetCurrentDir()) {}
-  // The verification makes the list's folder the current one; the next test
-  // must not stand in a folder that is about to be removed.
-  ~VerifyCrcListTest() override { SetCurrentDir(cwd_); }
-
   std::string WriteList(const std::string& name, const std::vector<std::string>& lines) {
     return dir.Write(name, test::SavedText(lines));
   }
@@ -42,9 +37,9 @@ class VerifyCrcListTest : public testing::Test {
 
   TempDir dir;
   FakeServices ui;
-
- private:
-  std::string cwd_;
+  // The verification looks for the names beside the list without making
+  // its folder the current one.
+  const std::string cwd = GetCurrentDir();
 };
 
 // The example lists, dropped beside their unchanged files, then with
@@ -62,7 +57,7 @@ TEST_F(VerifyCrcListTest, WorkedExamples) {
     EXPECT_EQ(all.boxes[0].text, "完了しました");
     EXPECT_EQ(all.boxes[0].kind, MsgKind::Information);
     EXPECT_EQ(all.ProgressMax(), 100012 / 100);
-    EXPECT_EQ(GetCurrentDir(), dir.path());
+    EXPECT_EQ(GetCurrentDir(), cwd);
 
     fs::remove(dir / "check.txt");
     std::string zeros(100000, '\0');
@@ -100,7 +95,6 @@ TEST_F(VerifyCrcListTest, ReportSavedAndVerified) {
       for (const std::string& name : names) expected.push_back("◎ " + name);
       expected.insert(expected.end(), {"", "◎ 3  × 0  △ 0"});
       EXPECT_EQ(check.lines, expected) << names[0];
-      SetCurrentDir(dir.path());
     }
   }
 }
@@ -154,7 +148,7 @@ TEST_F(VerifyCrcListTest, NamesAreLookedUpBesideTheList) {
   EXPECT_EQ(VerifyCrcList(ui, list), Outcome::Finding);
   EXPECT_EQ(ui.lines,
             (std::vector<std::string>{"△ abc.txt", "△ folder", "△ ", "", "◎ 0  × 0  △ 3"}));
-  EXPECT_EQ(GetCurrentDir(), dir / "sub");
+  EXPECT_EQ(GetCurrentDir(), cwd);
 }
 
 // Not a CRC list, or one without entries: the format line alone, no box.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -34,8 +35,7 @@ class MakeDummyFilesTest : public testing::Test {
 
   FakeServices ui;
   TempDir dir;
-
- private:
+  const std::string cwd = GetCurrentDir();
 };
 
 TEST_F(MakeDummyFilesTest, ContentIsTheOneHundredByteLine) {
@@ -125,7 +125,6 @@ TEST_F(MakeDummyFilesTest, EachDummyGoesBesideItsFile) {
   const std::vector<std::string> files = {dir.Write("a", "1"), dir.Write("sub/b", "22"),
                                           dir.Write("sub/deeper/c", "333")};
   ui.lines = {"前の行"};
-  const fs::path before = fs::current_path();
 
   EXPECT_EQ(MakeDummyFiles(ui, files, {}), Outcome::Done);
 
@@ -137,21 +136,22 @@ TEST_F(MakeDummyFilesTest, EachDummyGoesBesideItsFile) {
   EXPECT_EQ(Names(dir / "sub/deeper"), (std::set<std::string>{"c", "c (3).txt"}));
   EXPECT_EQ(ui.ProgressMax(), 3);
   EXPECT_EQ(ui.ProgressPosition(), 3);
-  EXPECT_EQ(fs::current_path(), before);
+  EXPECT_EQ(GetCurrentDir(), cwd);
 }
 
-// A relative path is taken against the current folder, and so is its dummy.
-TEST_F(MakeDummyFilesTest, ARelativePathGetsItsDummyBesideIt) {
-  fs::create_directory(dir / "sub");
-  dir.Write("sub/a", "1");
-  const fs::path before = fs::current_path();
-  fs::current_path(dir.path());
+// Relative paths are taken against the current folder, as every path is.
+TEST_F(MakeDummyFilesTest, RelativePathsAreTakenAgainstTheCurrentFolder) {
+  fs::create_directories(dir / "sub");
+  dir.Write("sub/b", "22");
+  dir.Write("c", "333");
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  const Outcome outcome = MakeDummyFiles(ui, std::vector<std::string>{"sub/b", "c"}, {});
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
 
-  EXPECT_EQ(MakeDummyFiles(ui, std::vector<std::string>{"sub/a"}, {}), Outcome::Done);
-
-  fs::current_path(before);
-  EXPECT_EQ(ui.lines, (std::vector<std::string>{"a (1).txt", "終了しました"}));
-  EXPECT_EQ(Names(dir / "sub"), (std::set<std::string>{"a", "a (1).txt"}));
+  EXPECT_EQ(outcome, Outcome::Done);
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{"b (2).txt", "c (3).txt", "終了しました"}));
+  EXPECT_EQ(Names(dir / "sub"), (std::set<std::string>{"b", "b (2).txt"}));
+  EXPECT_EQ(TempDir::Read(dir / "c (3).txt"), kDummy);
 }
 
 TEST_F(MakeDummyFilesTest, NoFilesWritesNothing) {

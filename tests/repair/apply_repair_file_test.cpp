@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,14 +29,15 @@ const char kDamagedLine[] = "修復ファイルが破損しています";
 class ApplyRepairFileTest : public testing::Test {
  protected:
   FakeServices ui;
-  RepairState state;
   TempDir dir;
+  // No step changes the current folder.
+  const std::string cwd = GetCurrentDir();
   const std::string damaged_path = dir / "movie.avi";
   const std::string repair_path = dir / "[ZKZK] movie.avi.zkr";
 
   Outcome Apply(const std::string& repair) {
     dir.Write("[ZKZK] movie.avi.zkr", repair);
-    return ApplyRepairFile(ui, state, repair_path);
+    return ApplyRepairFile(ui, repair_path);
   }
   std::string Damaged() { return TempDir::Read(damaged_path); }
   static std::string RepairLine(std::uint64_t offset, std::size_t length) {
@@ -54,7 +56,6 @@ void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.size << " byte
 
 class BlockRepairRoundTrip : public testing::TestWithParam<RoundTripCase> {
  protected:
-  RepairState state;
   TempDir damaged_dir;
   TempDir good_dir;
 
@@ -67,16 +68,16 @@ class BlockRepairRoundTrip : public testing::TestWithParam<RoundTripCase> {
       return std::string();
     };
     FakeServices info_ui;
-    EXPECT_EQ(MakeInfoFile(info_ui, state, damaged_dir / name), Outcome::Done);
+    EXPECT_EQ(MakeInfoFile(info_ui, damaged_dir / name), Outcome::Done);
     const std::string info = only_file(damaged_dir, ".zkc");
     std::filesystem::rename(info, good_dir / std::filesystem::path(info).filename().string());
     FakeServices repair_ui;
     repair_ui.box_answers.push_back(MsgResult::Yes);
-    EXPECT_EQ(MakeRepairFile(repair_ui, state, only_file(good_dir, ".zkc")), Outcome::Done);
+    EXPECT_EQ(MakeRepairFile(repair_ui, only_file(good_dir, ".zkc")), Outcome::Done);
     const std::string repair = only_file(good_dir, ".zkr");
     const std::string back = damaged_dir / std::filesystem::path(repair).filename().string();
     std::filesystem::rename(repair, back);
-    return ApplyRepairFile(ui, state, back);
+    return ApplyRepairFile(ui, back);
   }
 };
 
@@ -116,6 +117,47 @@ TEST_F(BlockRepairRoundTrip, AJapaneseNameAndAGrownFile) {
   EXPECT_TRUE(TempDir::Read(damaged_dir / "表示.bin") == good);
 }
 
+// Paths relative to the current folder work for the files dropped and for
+// a file chosen in the dialog. The recorded names are looked for in the
+// dropped file's folder, never in the current one, which no step changes;
+// the repair file shows in the log spelled from the root.
+TEST(BlockRepairPaths, RelativePathsAreTakenAgainstTheCurrentFolder) {
+  namespace fs = std::filesystem;
+  const std::string cwd = GetCurrentDir();
+  TempDir root;
+  for (const char* folder : {"damaged", "good", "elsewhere"}) fs::create_directory(root / folder);
+  const std::string good = test::RandomBytes(200000, 41);
+  root.Write("good/movie.avi", good);
+  root.Write("damaged/movie.avi", test::Damage(good, {1}));
+  root.Write("movie.avi", "not the file of either side");
+  const std::string info_name = "[ZKZK] movie.avi (200,000).zkc";
+  const std::string repair_name = "[ZKZK] movie.avi (200,000).zkr";
+  FakeServices info_ui, repair_ui, apply_ui;
+  // Not beside the repair file: the damaged file is chosen, by a relative
+  // path.
+  apply_ui.dialog_answers.push_back("damaged/movie.avi");
+
+  ASSERT_EQ(::chdir(root.path().c_str()), 0);
+  const std::string root_spelled = GetCurrentDir();
+  const Outcome step1 = MakeInfoFile(info_ui, "damaged/movie.avi");
+  fs::rename("damaged/" + info_name, "good/" + info_name);
+  const Outcome step2 = MakeRepairFile(repair_ui, "good/" + info_name);
+  fs::rename("good/" + repair_name, "elsewhere/" + repair_name);
+  const Outcome step3 = ApplyRepairFile(apply_ui, "elsewhere/" + repair_name);
+  const std::string after = GetCurrentDir();
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+
+  EXPECT_EQ(step1, Outcome::Done);
+  EXPECT_TRUE(info_ui.Logged(info_name));
+  EXPECT_EQ(step2, Outcome::Done);
+  EXPECT_TRUE(repair_ui.Logged(root_spelled + "/good/" + repair_name));
+  EXPECT_EQ(step3, Outcome::Done);
+  EXPECT_TRUE(apply_ui.Logged("「damaged/movie.avi」に対して処理をおこないます"));
+  EXPECT_TRUE(TempDir::Read(root / "damaged/movie.avi") == good);
+  EXPECT_EQ(TempDir::Read(root / "movie.avi"), "not the file of either side");
+  EXPECT_EQ(after, root_spelled);
+}
+
 // --- application of repair files built by the test ---
 
 TEST_F(ApplyRepairFileTest, AppliesTheOneByteRecordOf65537Bytes) {
@@ -140,8 +182,7 @@ TEST_F(ApplyRepairFileTest, AppliesTheOneByteRecordOf65537Bytes) {
   EXPECT_EQ(test::Distinct(ui.positions), (std::vector<std::int64_t>{0, 3, 0, 655, 0}));
   EXPECT_EQ(ui.ProgressMax(), 0);
   EXPECT_EQ(ui.pump_calls, 2);
-  EXPECT_EQ(state.RecordedSize, 65537u);
-  EXPECT_EQ(GetCurrentDir() + "/", dir.path() + "/");
+  EXPECT_EQ(GetCurrentDir(), cwd);
 }
 
 // Besides "zkr32": the older and unsealed forms, and "zkr64", which a
@@ -262,7 +303,7 @@ TEST_F(ApplyRepairFileTest, AFileChangedDuringTheRepairFailsTheVerification) {
     dir.Write("movie.avi", test::Damage(good, {0}));
     dir.Write("[ZKZK] movie.avi.zkr", test::RepairBytes(c.form, 100000, "movie.avi", c.whole_crc,
                                                         test::RecordsOf(good, {0})));
-    EXPECT_EQ(ApplyRepairFile(changing, state, repair_path), Outcome::Finding);
+    EXPECT_EQ(ApplyRepairFile(changing, repair_path), Outcome::Finding);
     EXPECT_EQ(std::vector<std::string>(changing.lines.end() - 2, changing.lines.end()), c.lines);
     ASSERT_EQ(changing.boxes.size(), 1u);
     EXPECT_EQ(changing.boxes[0].text, "修復できませんでした");
@@ -427,7 +468,7 @@ TEST_F(ApplyRepairFileTest, OnlyARegularFileOtherThanTheRepairFileIsRepaired) {
 
   // The repair file itself a FIFO: refused before it is opened.
   ui = FakeServices();
-  EXPECT_EQ(ApplyRepairFile(ui, state, dir / "pipe"), Outcome::Refused);
+  EXPECT_EQ(ApplyRepairFile(ui, dir / "pipe"), Outcome::Refused);
   EXPECT_EQ(ui.lines.back(), "「" + (dir / "pipe") + "」は通常のファイルではありません");
 
   // A link to a regular file is followed.
@@ -497,7 +538,7 @@ TEST_F(ApplyRepairFileTest, RecordedNamesThatAreNoBareNamesAreNeverOpened) {
     SCOPED_TRACE(name);
     ui = FakeServices();
     dir.Write("sub/r.zkr", test::RepairBytes(RepairForm::Zkr32, 100, name, 0, {{0, "evil"}}));
-    EXPECT_EQ(ApplyRepairFile(ui, state, sub + "/r.zkr"), Outcome::Cancelled);
+    EXPECT_EQ(ApplyRepairFile(ui, sub + "/r.zkr"), Outcome::Cancelled);
     EXPECT_EQ(ui.dialogs.size(), 1u);
     EXPECT_TRUE(ui.Logged("ファイル「" + name + "」が存在しません"));
   }
@@ -593,7 +634,7 @@ TEST_F(ApplyRepairFileTest, RecordsBeyond2GiBInTheRepairFileAreRead) {
   // One pump per block of the check before writing, then the first record's.
   ui.abort_at_pump = static_cast<int>(records) + 1;
 
-  EXPECT_EQ(ApplyRepairFile(ui, state, repair_path), Outcome::Aborted);
+  EXPECT_EQ(ApplyRepairFile(ui, repair_path), Outcome::Aborted);
 
   EXPECT_TRUE(ui.Logged(RepairLine(0, 65536)));
   EXPECT_FALSE(ui.Logged(RepairLine(65536, 65536)));

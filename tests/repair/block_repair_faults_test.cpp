@@ -33,10 +33,10 @@ namespace {
 
 using test::FakeServices;
 using test::TempDir;
-using Folder = std::map<std::string, std::string>;
+using Files = std::map<std::string, std::string>;
 
 // Puts a folder back as a snapshot shows it.
-void Restore(const TempDir& dir, const Folder& snapshot) {
+void Restore(const TempDir& dir, const Files& snapshot) {
   for (const auto& [name, bytes] : test::Snapshot(dir.path()))
     if (snapshot.count(name) == 0) DeleteFile(dir / name);
   for (const auto& [name, bytes] : snapshot) dir.Write(name, bytes);
@@ -55,27 +55,25 @@ constexpr Fault kFaults[] = {
 // with each of them failing in turn, the folder put back before each run.
 // Every failure must end the run with an error; `check` then looks at what
 // it left.
-void ForEachFault(const std::function<void()>& run, const std::function<void()>& restore,
+void ForEachFault(const std::function<void(FileFaults&)>& run, const std::function<void()>& restore,
                   const std::function<void(const std::string&)>& check) {
   restore();
-  FileFaultReset();
-  run();
-  std::map<FileOp, std::uint64_t> calls;
-  for (const Fault& f : kFaults) calls[f.op] = FileFaultCalls(f.op);
+  FileFaults counted;
+  run(counted);
   for (const Fault& f : kFaults) {
-    ASSERT_GT(calls[f.op], 0u) << f.name;
-    for (std::uint64_t n = 1; n <= calls[f.op]; ++n) {
+    const std::uint64_t calls = counted.Calls(f.op);
+    ASSERT_GT(calls, 0u) << f.name;
+    for (std::uint64_t n = 1; n <= calls; ++n) {
       const std::string where = std::string(f.name) + " " + std::to_string(n);
       restore();
-      FileFaultReset();
-      FileFaultArm(f.op, n, f.error_number);
+      FileFaults faults;
+      faults.Arm(f.op, n, f.error_number);
       try {
-        run();
+        run(faults);
         ADD_FAILURE() << where << ": no error";
       } catch (const Error& e) {
         EXPECT_EQ(e.what(), ErrnoText(f.error_number)) << where;
       }
-      FileFaultReset();
       check(where);
     }
   }
@@ -137,12 +135,12 @@ class BlockRepairFaults : public testing::Test {
     good_dir.Write("movie.avi", good);
     good_dir.Write("bystander.txt", "keep me too");
     FakeServices ui;
-    ASSERT_EQ(MakeInfoFile(ui, state, damaged_dir / "movie.avi"), Outcome::Done);
+    ASSERT_EQ(MakeInfoFile(ui, damaged_dir / "movie.avi"), Outcome::Done);
     info = TempDir::Read(damaged_dir / info_name);
     DeleteFile(damaged_dir / info_name);
     good_dir.Write(info_name, info);
     ui.box_answers.push_back(MsgResult::Yes);
-    ASSERT_EQ(MakeRepairFile(ui, state, good_dir / info_name), Outcome::Done);
+    ASSERT_EQ(MakeRepairFile(ui, good_dir / info_name), Outcome::Done);
     repair = TempDir::Read(good_dir / repair_name);
     DeleteFile(good_dir / repair_name);
   }
@@ -150,7 +148,7 @@ class BlockRepairFaults : public testing::Test {
   // What a stopped step 3 may leave: every byte the damaged one or the good
   // one, the size between S and the good file's. Then the same repair file
   // run again finishes the repair, and nothing else has changed.
-  void ExpectFinishedByRunningAgain(const Folder& before, const std::string& where) {
+  void ExpectFinishedByRunningAgain(const Files& before, const std::string& where) {
     const std::string now = TempDir::Read(damaged_dir / "movie.avi");
     EXPECT_GE(now.size(), damaged.size()) << where;
     EXPECT_LE(now.size(), good.size()) << where;
@@ -159,8 +157,8 @@ class BlockRepairFaults : public testing::Test {
       if (now[i] != good[i] && (i >= damaged.size() || now[i] != damaged[i])) ++foreign;
     EXPECT_EQ(foreign, 0u) << where;
     FakeServices again;
-    EXPECT_EQ(ApplyRepairFile(again, state, damaged_dir / repair_name), Outcome::Done) << where;
-    Folder after = test::Snapshot(damaged_dir.path());
+    EXPECT_EQ(ApplyRepairFile(again, damaged_dir / repair_name), Outcome::Done) << where;
+    Files after = test::Snapshot(damaged_dir.path());
     EXPECT_TRUE(after["movie.avi"] == good) << where;
     after["movie.avi"] = before.at("movie.avi");
     EXPECT_EQ(after, before) << where;
@@ -172,7 +170,6 @@ class BlockRepairFaults : public testing::Test {
   const std::string repair_name = "[ZKZK] movie.avi (" + SizeText(damaged.size()) + ").zkr";
   TempDir damaged_dir;
   TempDir good_dir;
-  RepairState state;
   std::string info;
   std::string repair;
 };
@@ -181,11 +178,11 @@ class BlockRepairFaults : public testing::Test {
 
 TEST_F(BlockRepairFaults, AFailingDiskInStep1KeepsTheOlderInfoFile) {
   damaged_dir.Write(info_name, "the older info file");
-  const Folder before = test::Snapshot(damaged_dir.path());
+  const Files before = test::Snapshot(damaged_dir.path());
   ForEachFault(
-      [&] {
+      [&](FileFaults& faults) {
         FakeServices ui;
-        MakeInfoFile(ui, state, damaged_dir / "movie.avi");
+        MakeInfoFile(ui, damaged_dir / "movie.avi", &faults);
       },
       [&] { Restore(damaged_dir, before); },
       [&](const std::string& where) {
@@ -195,12 +192,12 @@ TEST_F(BlockRepairFaults, AFailingDiskInStep1KeepsTheOlderInfoFile) {
 
 TEST_F(BlockRepairFaults, AFailingDiskInStep2KeepsTheOlderRepairFile) {
   good_dir.Write(repair_name, "the older repair file");
-  const Folder before = test::Snapshot(good_dir.path());
+  const Files before = test::Snapshot(good_dir.path());
   ForEachFault(
-      [&] {
+      [&](FileFaults& faults) {
         FakeServices ui;
         ui.box_answers.push_back(MsgResult::Yes);
-        MakeRepairFile(ui, state, good_dir / info_name);
+        MakeRepairFile(ui, good_dir / info_name, &faults);
       },
       [&] { Restore(good_dir, before); },
       [&](const std::string& where) {
@@ -210,11 +207,11 @@ TEST_F(BlockRepairFaults, AFailingDiskInStep2KeepsTheOlderRepairFile) {
 
 TEST_F(BlockRepairFaults, AFailingDiskInStep3IsFinishedByRunningItAgain) {
   damaged_dir.Write(repair_name, repair);
-  const Folder before = test::Snapshot(damaged_dir.path());
+  const Files before = test::Snapshot(damaged_dir.path());
   ForEachFault(
-      [&] {
+      [&](FileFaults& faults) {
         FakeServices ui;
-        ApplyRepairFile(ui, state, damaged_dir / repair_name);
+        ApplyRepairFile(ui, damaged_dir / repair_name, &faults);
       },
       [&] { Restore(damaged_dir, before); },
       [&](const std::string& where) { ExpectFinishedByRunningAgain(before, where); });
@@ -230,7 +227,7 @@ TEST_F(BlockRepairFaults, Step2KilledAtAnyPumpKeepsTheOlderRepairFile) {
   for (; pump < 100; ++pump) {
     const bool killed = KillAtPump(pump, [&](FakeServices& ui) {
       ui.box_answers.push_back(MsgResult::Yes);
-      MakeRepairFile(ui, state, good_dir / info_name);
+      MakeRepairFile(ui, good_dir / info_name);
     });
     if (!killed) {
       // Past the last pump: the run went through and replaced it.
@@ -248,12 +245,12 @@ TEST_F(BlockRepairFaults, Step2KilledAtAnyPumpKeepsTheOlderRepairFile) {
 
 TEST_F(BlockRepairFaults, Step3KilledAtAnyPumpIsFinishedByRunningItAgain) {
   damaged_dir.Write(repair_name, repair);
-  const Folder before = test::Snapshot(damaged_dir.path());
+  const Files before = test::Snapshot(damaged_dir.path());
   int pump = 1;
   for (; pump < 100; ++pump) {
     Restore(damaged_dir, before);
-    const bool killed = KillAtPump(
-        pump, [&](FakeServices& ui) { ApplyRepairFile(ui, state, damaged_dir / repair_name); });
+    const bool killed =
+        KillAtPump(pump, [&](FakeServices& ui) { ApplyRepairFile(ui, damaged_dir / repair_name); });
     if (!killed) break;
     ExpectFinishedByRunningAgain(before, "pump " + std::to_string(pump));
   }
@@ -266,11 +263,11 @@ TEST_F(BlockRepairFaults, Step3KilledAtAnyPumpIsFinishedByRunningItAgain) {
 
 TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep1KeepsTheOlderInfoFile) {
   damaged_dir.Write(info_name, "the older info file");
-  const Folder before = test::Snapshot(damaged_dir.path());
+  const Files before = test::Snapshot(damaged_dir.path());
   for (int pump = 1;; ++pump) {
     FakeServices ui;
     ui.abort_at_pump = pump;
-    const Outcome outcome = MakeInfoFile(ui, state, damaged_dir / "movie.avi");
+    const Outcome outcome = MakeInfoFile(ui, damaged_dir / "movie.avi");
     if (ui.pump_calls < pump) {
       EXPECT_EQ(outcome, Outcome::Done);
       break;
@@ -282,12 +279,12 @@ TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep1KeepsTheOlderInfoFile) {
 
 TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep2KeepsTheOlderRepairFile) {
   good_dir.Write(repair_name, "the older repair file");
-  const Folder before = test::Snapshot(good_dir.path());
+  const Files before = test::Snapshot(good_dir.path());
   for (int pump = 1;; ++pump) {
     FakeServices ui;
     ui.box_answers.push_back(MsgResult::Yes);
     ui.abort_at_pump = pump;
-    const Outcome outcome = MakeRepairFile(ui, state, good_dir / info_name);
+    const Outcome outcome = MakeRepairFile(ui, good_dir / info_name);
     if (ui.pump_calls < pump) {
       EXPECT_EQ(outcome, Outcome::Done);
       break;
@@ -299,12 +296,12 @@ TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep2KeepsTheOlderRepairFile) {
 
 TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep3IsFinishedByRunningItAgain) {
   damaged_dir.Write(repair_name, repair);
-  const Folder before = test::Snapshot(damaged_dir.path());
+  const Files before = test::Snapshot(damaged_dir.path());
   for (int pump = 1;; ++pump) {
     Restore(damaged_dir, before);
     FakeServices ui;
     ui.abort_at_pump = pump;
-    const Outcome outcome = ApplyRepairFile(ui, state, damaged_dir / repair_name);
+    const Outcome outcome = ApplyRepairFile(ui, damaged_dir / repair_name);
     if (ui.pump_calls < pump) {
       EXPECT_EQ(outcome, Outcome::Done);
       break;

@@ -125,8 +125,6 @@ class LargeFileRepair : public testing::TestWithParam<LargeCase> {
  protected:
   TempDir damaged_dir;
   TempDir good_dir;
-  RepairState damaged_side;
-  RepairState good_side;
 };
 
 TEST_P(LargeFileRepair, BringsTheDamagedCopyToTheGoodOne) {
@@ -156,7 +154,7 @@ TEST_P(LargeFileRepair, BringsTheDamagedCopyToTheGoodOne) {
 
   // Step 1 on the damaged side.
   FakeServices info_ui;
-  ASSERT_EQ(MakeInfoFile(info_ui, damaged_side, damaged_path), Outcome::Done);
+  ASSERT_EQ(MakeInfoFile(info_ui, damaged_path), Outcome::Done);
   const std::string info = TempDir::Read(damaged_dir / c.info_name);
   EXPECT_EQ(info.substr(0, 5), c.info_magic);
   const InfoForm info_form =
@@ -169,7 +167,7 @@ TEST_P(LargeFileRepair, BringsTheDamagedCopyToTheGoodOne) {
   // Step 2 on the good side.
   FakeServices repair_ui;
   if (grows) repair_ui.box_answers.push_back(MsgResult::Yes);
-  ASSERT_EQ(MakeRepairFile(repair_ui, good_side, good_dir / c.info_name), Outcome::Done);
+  ASSERT_EQ(MakeRepairFile(repair_ui, good_dir / c.info_name), Outcome::Done);
   ASSERT_EQ(repair_ui.boxes.size(), grows ? 2u : 1u);
   if (grows) {
     EXPECT_EQ(repair_ui.boxes[0].text, "ファイルサイズが違います。強行しますか？");
@@ -195,7 +193,7 @@ TEST_P(LargeFileRepair, BringsTheDamagedCopyToTheGoodOne) {
 
   // Step 3, back on the damaged side.
   FakeServices ui;
-  ASSERT_EQ(ApplyRepairFile(ui, damaged_side, damaged_dir / repair_name), Outcome::Done);
+  ASSERT_EQ(ApplyRepairFile(ui, damaged_dir / repair_name), Outcome::Done);
   want = {"修復ファイル(*.zkr)を元にファイルの修復を開始",
           std::to_string(records.size()) + "箇所の修復を行います"};
   for (std::size_t r = 0; r < records.size(); ++r)

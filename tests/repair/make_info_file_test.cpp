@@ -22,8 +22,9 @@ using test::TempDir;
 class MakeInfoFileTest : public testing::Test {
  protected:
   FakeServices ui;
-  RepairState state;
   TempDir dir;
+  // No step changes the current folder.
+  const std::string cwd = GetCurrentDir();
 
   std::string Completion(const std::string& info_name) {
     return "完了しました\r\n生成された\r\n" + info_name + "\r\nを正常ファイル側に送ってください";
@@ -60,7 +61,7 @@ TEST_P(MakeInfoFileSizes, WritesTheDescribedLayout) {
   const std::string data = test::RandomBytes(size, size);
   const std::string damaged = dir.Write("movie.avi", data);
 
-  EXPECT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Done);
+  EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Done);
 
   const std::string info_name = "[ZKZK] movie.avi (" + std::string(size_text) + ").zkc";
   const std::string info = TempDir::Read(dir / info_name);
@@ -82,8 +83,7 @@ TEST_P(MakeInfoFileSizes, WritesTheDescribedLayout) {
   // Identical to an independent writer of the layout, gaps included.
   EXPECT_EQ(info, test::InfoBytes(test::InfoForm::Zkc32, "movie.avi", data));
 
-  EXPECT_EQ(state.RecordedSize, size);
-  EXPECT_EQ(GetCurrentDir() + "/", dir.path() + "/");
+  EXPECT_EQ(GetCurrentDir(), cwd);
   EXPECT_EQ(ui.lines.front(), "情報ファイル(*.zkc)生成開始");
   EXPECT_TRUE(LoggedText(Completion(info_name)));
   ASSERT_EQ(ui.boxes.size(), 1u);
@@ -124,7 +124,7 @@ TEST_F(MakeInfoFileTest, RecordsNamesInCp932WhenTheyHaveAForm) {
   };
   for (const Case& c : cases) {
     const std::string damaged = dir.Write(c.name, "0123456789");
-    ASSERT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Done) << c.name;
+    ASSERT_EQ(MakeInfoFile(ui, damaged), Outcome::Done) << c.name;
     const std::string info = TempDir::Read(dir / ("[ZKZK] " + c.name + " (10).zkc"));
     ASSERT_EQ(info.size(), 280u) << c.name;
     EXPECT_EQ(info, test::InfoBytes(test::InfoForm::Zkc32, c.recorded, "0123456789")) << c.name;
@@ -135,7 +135,7 @@ TEST_F(MakeInfoFileTest, RecordsNamesInCp932WhenTheyHaveAForm) {
 TEST_F(MakeInfoFileTest, ReplacesAnExistingInfoFile) {
   const std::string damaged = dir.Write("a.bin", "abc");
   dir.Write("[ZKZK] a.bin (3).zkc", std::string(5000, 'x'));
-  ASSERT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Done);
+  ASSERT_EQ(MakeInfoFile(ui, damaged), Outcome::Done);
   EXPECT_EQ(TempDir::Read(dir / "[ZKZK] a.bin (3).zkc"),
             test::InfoBytes(test::InfoForm::Zkc32, "a.bin", "abc"));
 }
@@ -146,7 +146,7 @@ TEST_F(MakeInfoFileTest, CreationFailingAndTheDialogCancelledWritesNothing) {
   const std::string damaged = dir.Write("a.bin", "abc");
   ASSERT_EQ(::mkdir((dir / "[ZKZK] a.bin (3).zkc").c_str(), 0755), 0);
 
-  EXPECT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Cancelled);
+  EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Cancelled);
 
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].filter, "*.zkc|*.zkc");
@@ -165,12 +165,12 @@ TEST_F(MakeInfoFileTest, CreationFailingWritesWhereTheUserChooses) {
   const std::string chosen = elsewhere / "chosen.zkc";
   ui.dialog_answers.push_back(chosen);
 
-  EXPECT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Done);
+  EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Done);
 
   EXPECT_EQ(TempDir::Read(chosen), test::InfoBytes(test::InfoForm::Zkc32, "a.bin", "abc"));
   EXPECT_EQ(ui.lines.at(1), "「" + chosen + "」に対して処理をおこないます");
   EXPECT_TRUE(LoggedText(Completion(chosen)));
-  EXPECT_EQ(GetCurrentDir() + "/", elsewhere.path() + "/");
+  EXPECT_EQ(GetCurrentDir(), cwd);
 }
 
 // A name of 241 bytes or more makes the info file's name longer than a
@@ -184,7 +184,7 @@ TEST_F(MakeInfoFileTest, AnInfoFileNameTooLongOffersAnotherPlaceButNeverTheDamag
   const std::string link = dir / "hard link";
   ASSERT_EQ(::link(damaged.c_str(), link.c_str()), 0);
 
-  EXPECT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Cancelled);
+  EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Cancelled);
   EXPECT_EQ(ui.lines, (std::vector<std::string>{why, "中止しました"}));
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].file_name, info_name);
@@ -193,7 +193,7 @@ TEST_F(MakeInfoFileTest, AnInfoFileNameTooLongOffersAnotherPlaceButNeverTheDamag
     SCOPED_TRACE(chosen);
     ui = FakeServices();
     ui.dialog_answers.push_back(chosen);
-    EXPECT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Refused);
+    EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Refused);
     EXPECT_EQ(ui.lines,
               (std::vector<std::string>{
                   why, "「" + chosen + "」は修復するファイルそのものです。保存先にできません"}));
@@ -204,7 +204,7 @@ TEST_F(MakeInfoFileTest, AnInfoFileNameTooLongOffersAnotherPlaceButNeverTheDamag
   TempDir elsewhere;
   ui = FakeServices();
   ui.dialog_answers.push_back(elsewhere / "short.zkc");
-  EXPECT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Done);
+  EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Done);
   EXPECT_EQ(TempDir::Read(elsewhere / "short.zkc"),
             test::InfoBytes(test::InfoForm::Zkc32, name, "abc"));
 }
@@ -217,20 +217,19 @@ TEST_F(MakeInfoFileTest, AFailedOrAbortedRunKeepsTheOlderInfoFile) {
   dir.Write("[ZKZK] a.bin (300,000).zkc", "the older info file");
   const auto before = test::Snapshot(dir.path());
 
-  FileFaultReset();
-  FileFaultArm(FileOp::Write, 2, ENOSPC);  // the block entries
+  FileFaults faults;
+  faults.Arm(FileOp::Write, 2, ENOSPC);  // the block entries
   try {
-    MakeInfoFile(ui, state, damaged);
+    MakeInfoFile(ui, damaged, &faults);
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "ディスクがいっぱいです");
   }
-  FileFaultReset();
   EXPECT_EQ(test::Snapshot(dir.path()), before);
 
   ui = FakeServices();
   ui.abort_at_pump = 2;
-  EXPECT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Aborted);
+  EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Aborted);
   EXPECT_EQ(test::Snapshot(dir.path()), before);
 }
 
@@ -238,7 +237,7 @@ TEST_F(MakeInfoFileTest, AFailedOrAbortedRunKeepsTheOlderInfoFile) {
 // block the open, or feed bytes without end.
 TEST_F(MakeInfoFileTest, OnlyARegularFileIsDescribed) {
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
-  EXPECT_EQ(MakeInfoFile(ui, state, dir / "pipe"), Outcome::Refused);
+  EXPECT_EQ(MakeInfoFile(ui, dir / "pipe"), Outcome::Refused);
   EXPECT_EQ(ui.lines,
             std::vector<std::string>{"「" + (dir / "pipe") + "」は通常のファイルではありません"});
   EXPECT_EQ(EntriesInFolder(dir.path()), 1u);
@@ -246,7 +245,7 @@ TEST_F(MakeInfoFileTest, OnlyARegularFileIsDescribed) {
   dir.Write("real.bin", "abc");
   ASSERT_EQ(::symlink("real.bin", (dir / "link.bin").c_str()), 0);
   ui = FakeServices();
-  EXPECT_EQ(MakeInfoFile(ui, state, dir / "link.bin"), Outcome::Done);
+  EXPECT_EQ(MakeInfoFile(ui, dir / "link.bin"), Outcome::Done);
   EXPECT_EQ(TempDir::Read(dir / "[ZKZK] link.bin (3).zkc"),
             test::InfoBytes(test::InfoForm::Zkc32, "link.bin", "abc"));
 }
@@ -255,7 +254,7 @@ TEST_F(MakeInfoFileTest, OnlyARegularFileIsDescribed) {
 // line, however the name was made.
 TEST_F(MakeInfoFileTest, ANameCannotBreakALogLine) {
   const std::string damaged = dir.Write("a\r\nb", "abc");
-  EXPECT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Done);
+  EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Done);
   EXPECT_TRUE(ui.Logged("[ZKZK] a\\x0D\\x0Ab (3).zkc"));
   EXPECT_FALSE(ui.Logged("b (3).zkc"));
   EXPECT_EQ(TempDir::Read(dir / "[ZKZK] a\r\nb (3).zkc"),
@@ -266,7 +265,7 @@ TEST_F(MakeInfoFileTest, AbortInTheFirstBlockLeavesNoFile) {
   const std::string damaged = dir.Write("a.bin", test::RandomBytes(300000, 1));
   ui.abort_at_pump = 1;
 
-  EXPECT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Aborted);
+  EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Aborted);
 
   EXPECT_EQ(ui.pump_calls, 1);
   EXPECT_EQ(ui.lines.back(), "中断しました。");
@@ -282,7 +281,7 @@ TEST_F(MakeInfoFileTest, AbortDuringTheSelfCrcPassLeavesNoFile) {
   test::MakeSparseFile(damaged, blocks * 65536);
   ui.abort_at_pump = static_cast<int>(blocks) + 1;
 
-  EXPECT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Aborted);
+  EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Aborted);
 
   EXPECT_EQ(ui.pump_calls, blocks + 1);
   EXPECT_EQ(ui.lines.back(), "中断しました。");
@@ -297,30 +296,29 @@ TEST_F(MakeInfoFileTest, AFileOf4GiBGetsTheWideForm) {
   const std::string damaged = dir / "huge.bin";
   test::MakeSparseFile(damaged, std::int64_t{1} << 32);
 
-  EXPECT_EQ(MakeInfoFile(ui, state, damaged), Outcome::Done);
+  EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Done);
 
   const std::string info = TempDir::Read(dir / "[ZKZK] huge.bin (4,294,967,296).zkc");
   ASSERT_EQ(info.size(), 276u + 4 * 65537);
   EXPECT_EQ(info.substr(0, 10), std::string("zkc64\x01\0\0\0\0", 10));
   EXPECT_EQ(test::U32At(info, 10), 0u);
   EXPECT_EQ(test::U32At(info, info.size() - 4), test::RefCrc32(info.substr(0, info.size() - 4)));
-  EXPECT_EQ(state.RecordedSize, std::uint64_t{1} << 32);
 }
 
 // No Linux file system holds a name of more than 255 bytes, so the refusal,
 // which needs the path only, is shown on a path that cannot exist.
 TEST_F(MakeInfoFileTest, RefusesANameOfMoreThan255RecordedBytes) {
-  EXPECT_EQ(MakeInfoFile(ui, state, dir / std::string(256, 'a')), Outcome::Refused);
+  EXPECT_EQ(MakeInfoFile(ui, dir / std::string(256, 'a')), Outcome::Refused);
   EXPECT_EQ(ui.lines, std::vector<std::string>{"ファイル名が長すぎます(255バイトまで)"});
   EXPECT_EQ(EntriesInFolder(dir.path()), 0u);
 
   // 255 bytes still fit (the file is missing, so the run gets further and
   // fails on opening).
-  EXPECT_THROW(MakeInfoFile(ui, state, dir / std::string(255, 'a')), Error);
+  EXPECT_THROW(MakeInfoFile(ui, dir / std::string(255, 'a')), Error);
 }
 
 TEST_F(MakeInfoFileTest, AMissingFileIsAnInputOutputError) {
-  EXPECT_THROW(MakeInfoFile(ui, state, dir / "missing.bin"), Error);
+  EXPECT_THROW(MakeInfoFile(ui, dir / "missing.bin"), Error);
   EXPECT_EQ(EntriesInFolder(dir.path()), 0u);
 }
 

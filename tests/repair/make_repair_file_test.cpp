@@ -32,8 +32,9 @@ const char kStartLine[] = "情報ファイル(*.zkc)を元に比較、修復フ�
 class MakeRepairFileTest : public testing::Test {
  protected:
   FakeServices ui;
-  RepairState state;
   TempDir dir;
+  // No step changes the current folder.
+  const std::string cwd = GetCurrentDir();
   const std::string info_path = dir / "[ZKZK] movie.avi.zkc";
   const std::string repair_path = dir / "[ZKZK] movie.avi.zkr";
 
@@ -42,7 +43,7 @@ class MakeRepairFileTest : public testing::Test {
               InfoForm form_kind = InfoForm::Zkc32, const std::string& name = "movie.avi") {
     dir.Write("[ZKZK] movie.avi.zkc", test::InfoBytes(form_kind, name, damaged));
     dir.Write("movie.avi", good);
-    return MakeRepairFile(ui, state, info_path);
+    return MakeRepairFile(ui, info_path);
   }
   bool RepairFileExists() { return std::filesystem::exists(repair_path); }
   // The lines after the start line (which is preceded by an empty line).
@@ -101,8 +102,7 @@ TEST_P(MakeRepairFileDamage, RecordsEveryDifferingBlock) {
   EXPECT_EQ(ui.boxes[0].text, "完了しました");
   EXPECT_EQ(ui.boxes[0].kind, MsgKind::Information);
   EXPECT_TRUE(ui.dialogs.empty());
-  EXPECT_EQ(state.RecordedSize, c.size);
-  EXPECT_EQ(GetCurrentDir() + "/", dir.path() + "/");
+  EXPECT_EQ(GetCurrentDir(), cwd);
 }
 
 // Sizes around one block, and others that end anywhere in a block.
@@ -267,7 +267,7 @@ TEST_F(MakeRepairFileTest, RefusesInfoFilesThatFailTheirChecks) {
     SCOPED_TRACE(c.line);
     ui = FakeServices();
     dir.Write("[ZKZK] movie.avi.zkc", c.info);
-    EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Refused);
+    EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Refused);
     EXPECT_EQ(LinesAfterStart(), std::vector<std::string>{c.line});
     if (c.line == "情報ファイルが破損しています") {
       ASSERT_EQ(ui.boxes.size(), 1u);
@@ -282,14 +282,14 @@ TEST_F(MakeRepairFileTest, RefusesInfoFilesThatFailTheirChecks) {
 
 TEST_F(MakeRepairFileTest, AnInfoFileTooShortForItsFieldsIsAnInputOutputError) {
   dir.Write("[ZKZK] movie.avi.zkc", "zkc32");
-  EXPECT_THROW(MakeRepairFile(ui, state, info_path), Error);
+  EXPECT_THROW(MakeRepairFile(ui, info_path), Error);
 }
 
 TEST_F(MakeRepairFileTest, AMissingGoodFileIsAskedFor) {
   const std::string good = test::RandomBytes(1000, 10);
   dir.Write("[ZKZK] movie.avi.zkc", test::InfoBytes(InfoForm::Zkc32, "movie.avi", good));
 
-  EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Cancelled);
+  EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Cancelled);
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].title, "正常ファイルを指定してください");
   EXPECT_EQ(ui.dialogs[0].filter, "*.avi|*.avi");
@@ -305,7 +305,7 @@ TEST_F(MakeRepairFileTest, AMissingGoodFileIsAskedFor) {
   ui = FakeServices();
   ui.dialog_answers.push_back(chosen);
   ui.box_answers.push_back(MsgResult::Yes);
-  EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Done);
+  EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Done);
   EXPECT_TRUE(ui.Logged("「" + chosen + "」に対して処理をおこないます"));
   EXPECT_EQ(TempDir::Read(repair_path),
             test::RepairBytes(RepairForm::Zkr32, 1000, "movie.avi", test::RefCrc32(good + "!"),
@@ -314,7 +314,7 @@ TEST_F(MakeRepairFileTest, AMissingGoodFileIsAskedFor) {
 
 TEST_F(MakeRepairFileTest, AnEmptyRecordedNameIsAskedFor) {
   dir.Write("[ZKZK] movie.avi.zkc", test::InfoBytes(InfoForm::Zkc32, "", "abc"));
-  EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Cancelled);
+  EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Cancelled);
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].filter, "*|*");
   EXPECT_EQ(ui.dialogs[0].file_name, "");
@@ -334,7 +334,7 @@ TEST_F(MakeRepairFileTest, RecordedNamesThatAreNoBareNamesAreNeverOpened) {
     SCOPED_TRACE(name);
     ui = FakeServices();
     dir.Write("sub/i.zkc", test::InfoBytes(InfoForm::Zkc32, name, "abc"));
-    EXPECT_EQ(MakeRepairFile(ui, state, sub + "/i.zkc"), Outcome::Cancelled);
+    EXPECT_EQ(MakeRepairFile(ui, sub + "/i.zkc"), Outcome::Cancelled);
     EXPECT_EQ(ui.dialogs.size(), 1u);
     EXPECT_TRUE(ui.Logged("「" + name + "」が存在しません"));
   }
@@ -346,7 +346,7 @@ TEST_F(MakeRepairFileTest, FindsACp932NameByItsDecoding) {
   dir.Write("表.bin", good);
   dir.Write("i.zkc", test::InfoBytes(InfoForm::Zkc32, "\x95\x5C.bin", test::Damage(good, {0})));
 
-  EXPECT_EQ(MakeRepairFile(ui, state, dir / "i.zkc"), Outcome::Done);
+  EXPECT_EQ(MakeRepairFile(ui, dir / "i.zkc"), Outcome::Done);
   EXPECT_TRUE(ui.dialogs.empty());
   EXPECT_EQ(TempDir::Read(dir / "i.zkr"), test::RepairBytes(RepairForm::Zkr32, 1000, "\x95\x5C.bin",
                                                             test::RefCrc32(good), {{0, good}}));
@@ -388,20 +388,19 @@ TEST_F(MakeRepairFileTest, AFailedOrAbortedRunKeepsTheOlderRepairFile) {
   dir.Write("[ZKZK] movie.avi.zkr", "the older repair file");
   const auto before = test::Snapshot(dir.path());
 
-  FileFaultReset();
-  FileFaultArm(FileOp::Write, 5, ENOSPC);  // the second record's head
+  FileFaults faults;
+  faults.Arm(FileOp::Write, 5, ENOSPC);  // the second record's head
   try {
-    MakeRepairFile(ui, state, info_path);
+    MakeRepairFile(ui, info_path, &faults);
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "ディスクがいっぱいです");
   }
-  FileFaultReset();
   EXPECT_EQ(test::Snapshot(dir.path()), before);
 
   ui = FakeServices();
   ui.abort_at_pump = 5;  // the last block, every record written
-  EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Aborted);
+  EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Aborted);
   EXPECT_EQ(test::Snapshot(dir.path()), before);
 }
 
@@ -427,7 +426,7 @@ TEST_F(MakeRepairFileTest, TheGoodFileCannotBeTheRepairFileItself) {
     ui = FakeServices();
     ui.dialog_answers.push_back(c.chosen);
     dir.Write("[ZKZK] movie.avi.zkc", test::InfoBytes(InfoForm::Zkc32, c.recorded, described));
-    EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Refused);
+    EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Refused);
     EXPECT_EQ(ui.lines.back(), "正常ファイルとして修復ファイル自身は使えません");
     EXPECT_TRUE(TempDir::Read(repair_path) == old_repair);
   }
@@ -442,12 +441,12 @@ TEST_F(MakeRepairFileTest, OnlyRegularFilesAreRead) {
     SCOPED_TRACE(name);
     ui = FakeServices();
     dir.Write("[ZKZK] movie.avi.zkc", test::InfoBytes(InfoForm::Zkc32, name, ""));
-    EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Refused);
+    EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Refused);
     EXPECT_EQ(ui.lines.back(), "「" + name + "」は通常のファイルではありません");
     EXPECT_FALSE(RepairFileExists());
   }
   ui = FakeServices();
-  EXPECT_EQ(MakeRepairFile(ui, state, dir / "pipe"), Outcome::Refused);
+  EXPECT_EQ(MakeRepairFile(ui, dir / "pipe"), Outcome::Refused);
   EXPECT_EQ(ui.lines.back(), "「" + (dir / "pipe") + "」は通常のファイルではありません");
 }
 
@@ -456,7 +455,7 @@ TEST_F(MakeRepairFileTest, OnlyRegularFilesAreRead) {
 TEST_F(MakeRepairFileTest, ANameCannotForgeLogLines) {
   dir.Write("[ZKZK] movie.avi.zkc",
             test::InfoBytes(InfoForm::Zkc32, "x\r\nチェック完了\r\ny.avi", "abc"));
-  EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Cancelled);
+  EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Cancelled);
   EXPECT_EQ(LinesAfterStart(),
             (std::vector<std::string>{"「x\\x0D\\x0Aチェック完了\\x0D\\x0Ay.avi」が存在しません",
                                       "中止しました"}));
@@ -465,7 +464,7 @@ TEST_F(MakeRepairFileTest, ANameCannotForgeLogLines) {
   const std::string good = test::RandomBytes(100, 16);
   dir.Write("good.bin", good);
   dir.Write("i\r\n.zkc", test::InfoBytes(InfoForm::Zkc32, "good.bin", test::Damage(good, {0})));
-  EXPECT_EQ(MakeRepairFile(ui, state, dir / "i\r\n.zkc"), Outcome::Done);
+  EXPECT_EQ(MakeRepairFile(ui, dir / "i\r\n.zkc"), Outcome::Done);
   EXPECT_TRUE(ui.Logged(dir / "i\\x0D\\x0A.zkr"));
   EXPECT_FALSE(ui.Logged(".zkr"));
 }
@@ -477,7 +476,7 @@ TEST_F(MakeRepairFileTest, TheCrc16FormRefusesAGoodFileOf4GiBOrMore) {
   dir.Write("[ZKZK] movie.avi.zkc", test::InfoBytes(InfoForm::Zkc, "movie.avi", "abc"));
   test::MakeSparseFile(dir / "movie.avi", std::int64_t{1} << 32);
 
-  EXPECT_EQ(MakeRepairFile(ui, state, info_path), Outcome::Refused);
+  EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Refused);
   EXPECT_EQ(LinesAfterStart(), std::vector<std::string>{"4GB以上のファイルには対応していません"});
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_FALSE(RepairFileExists());

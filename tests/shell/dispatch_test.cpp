@@ -25,6 +25,9 @@ using test::TempDir;
 
 class DispatchTest : public testing::Test {
  protected:
+  // No function changes the current folder.
+  void TearDown() override { EXPECT_EQ(GetCurrentDir(), cwd_); }
+
   std::string MakeFolder(const std::string& name) {
     fs::create_directories(dir / name);
     return dir / name;
@@ -34,6 +37,9 @@ class DispatchTest : public testing::Test {
   std::vector<std::string> files;
   OptionValues options;
   FakeServices ui;
+
+ private:
+  const std::string cwd_ = GetCurrentDir();
 };
 
 using test::ExpectedWalk;

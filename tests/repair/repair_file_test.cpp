@@ -1,4 +1,4 @@
-#include "repair/read_repair_file.h"
+#include "repair/repair_file.h"
 
 #include <gtest/gtest.h>
 

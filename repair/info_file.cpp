@@ -1,18 +1,67 @@
-#include "repair/read_info_file.h"
+#include "repair/info_file.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
+#include "checksum/stream_crc.h"
 #include "core/messages.h"
 #include "repair/formats.h"
 #include "repair/le_fields.h"
 
 namespace zk::repair {
 
+using namespace zk::format;
+
+// --- writer ---
+
 namespace {
 
-using namespace zk::format;
+constexpr std::size_t kEntriesPerWrite = 65536;
+
+}  // namespace
+
+InfoFileWriter::InfoFileWriter(File& out, std::uint64_t size, const std::string& recorded)
+    : out_(out), size_(size) {
+  // Magic, S, L and the name; every gap zero.
+  std::uint8_t header[kInfoHeaderSize] = {};
+  const bool wide = size > kMaxData32;
+  std::memcpy(header + kMagicOffset, wide ? kZkc64Magic : kZkc32Magic, kMagicSize);
+  PutU32(header + kSizeOffset, static_cast<std::uint32_t>(size));
+  if (wide) PutU32(header + kSizeHighOffset, static_cast<std::uint32_t>(size >> 32));
+  header[kNameLengthOffset] = static_cast<std::uint8_t>(recorded.size());
+  std::memcpy(header + kInfoNameOffset, recorded.data(), recorded.size());
+  out_.Write(header, sizeof header);
+  entries_.reserve(4 * kEntriesPerWrite);
+}
+
+void InfoFileWriter::AddEntry(std::uint32_t crc) {
+  entries_.resize(entries_.size() + 4);
+  PutU32(entries_.data() + entries_.size() - 4, crc);
+  if (entries_.size() == 4 * kEntriesPerWrite) FlushEntries();
+}
+
+void InfoFileWriter::FlushEntries() {
+  out_.Write(entries_.data(), entries_.size());
+  entries_.clear();
+}
+
+bool InfoFileWriter::Seal(Services& ui) {
+  out_.Seek(0);
+  const std::uint32_t crc =
+      StreamCrc32(ui, out_, static_cast<std::int64_t>(Zkc32LengthWithoutSelfCrc(size_)));
+  if (ui.AbortFlag()) return false;
+  std::uint8_t bytes[kSelfCrcSize];
+  PutU32(bytes, crc);
+  out_.Write(bytes, sizeof bytes);
+  return true;
+}
+
+// --- reader ---
+
+namespace {
 
 constexpr char kIncompleteText[] = "情報ファイルが不完全です";
 constexpr char kDamagedText[] = "情報ファイルが破損しています";
@@ -36,10 +85,6 @@ std::uint32_t BytesCrc32(Services& ui, std::span<const std::uint8_t> bytes) {
   if (rest >= 100) ui.AdvanceProgress(static_cast<std::int64_t>(rest / 100));
   return reg ^ 0xFFFFFFFFu;
 }
-
-}  // namespace
-
-namespace {
 
 enum class InfoForm { Unknown, Zkc32, Zkc64, Zkc };
 
@@ -65,6 +110,17 @@ bool LengthFits(InfoForm form, std::uint64_t size, std::uint64_t length) {
 
 }  // namespace
 
+InfoFileBytes ReadInfoFileBytes(File& file) {
+  InfoFileBytes read;
+  read.length = static_cast<std::uint64_t>(file.Size());
+  read.bytes.resize(std::min<std::uint64_t>(read.length, kInfoHeaderSize));
+  file.Read(read.bytes.data(), read.bytes.size());
+  read.bytes.resize(InfoBytesNeeded(read.bytes, read.length));
+  if (read.bytes.size() > kInfoHeaderSize)
+    file.Read(read.bytes.data() + kInfoHeaderSize, read.bytes.size() - kInfoHeaderSize);
+  return read;
+}
+
 std::size_t InfoBytesNeeded(std::span<const std::uint8_t> head, std::uint64_t length) {
   const std::size_t head_size =
       static_cast<std::size_t>(std::min<std::uint64_t>(length, kInfoHeaderSize));
@@ -78,45 +134,38 @@ std::size_t InfoBytesNeeded(std::span<const std::uint8_t> head, std::uint64_t le
   return static_cast<std::size_t>(length);
 }
 
-std::optional<InfoFile> ReadInfoFile(Services& ui, RepairState& state,
-                                     std::span<const std::uint8_t> bytes, std::uint64_t length,
-                                     Outcome& outcome) {
-  InfoFile info;
+InfoFileRead ReadInfoFile(Services& ui, std::span<const std::uint8_t> bytes, std::uint64_t length) {
+  const auto refused = [&](const char* text) {
+    ui.Log(text);
+    return InfoFileRead{std::nullopt, Outcome::Refused};
+  };
   const InfoForm form = FormOf(bytes);
-  if (form == InfoForm::Unknown) {
-    ui.Log("情報ファイルではありません");
-    outcome = Outcome::Refused;
-    return std::nullopt;
-  }
-  info.crc32 = form != InfoForm::Zkc;
+  if (form == InfoForm::Unknown) return refused("情報ファイルではありません");
+  InfoFile info;
+  info.width = form == InfoForm::Zkc ? CrcWidth::Crc16 : CrcWidth::Crc32;
   info.wide = form == InfoForm::Zkc64;
   info.size = RecordedSizeOf(bytes, form);
-  state.RecordedSize = info.size;
   const std::uint8_t name_length = BytesAt(bytes, kNameLengthOffset, 1)[0];
   const std::span<const std::uint8_t> name = BytesAt(bytes, kInfoNameOffset, name_length);
   info.recorded.assign(name.begin(), name.end());
 
-  const auto incomplete = [&] {
-    ui.Log(kIncompleteText);
-    outcome = Outcome::Refused;
-    return std::nullopt;
-  };
   // Past the length test the whole file is in `bytes` (InfoBytesNeeded).
-  if (info.size > kMaxData64 || !LengthFits(form, info.size, length)) return incomplete();
-  if (!info.crc32) {
+  if (info.size > kMaxData64 || !LengthFits(form, info.size, length))
+    return refused(kIncompleteText);
+  if (info.width == CrcWidth::Crc16) {
     const auto count = static_cast<std::size_t>(ZkcEntryCount(info.size));
     const std::uint8_t* entries = BytesAt(bytes, kInfoEntriesOffset, 2 * count).data();
-    state.BlockCrc16.resize(count);
-    for (std::size_t i = 0; i < count; ++i) state.BlockCrc16[i] = GetU16(entries + 2 * i);
-    return info;
+    info.block_crcs.resize(count);
+    for (std::size_t i = 0; i < count; ++i) info.block_crcs[i] = GetU16(entries + 2 * i);
+    return {std::move(info), Outcome::Done};
   }
 
   const auto count = static_cast<std::size_t>(Zkc32EntryCount(info.size));
   const bool sealed = length == Zkc32Length(info.size);
   const std::uint8_t* entries = BytesAt(bytes, kInfoEntriesOffset, 4 * count).data();
-  state.BlockCrc32.resize(count);
-  for (std::size_t i = 0; i < count; ++i) state.BlockCrc32[i] = GetU32(entries + 4 * i);
-  if (!sealed) return info;
+  info.block_crcs.resize(count);
+  for (std::size_t i = 0; i < count; ++i) info.block_crcs[i] = GetU32(entries + 4 * i);
+  if (!sealed) return {std::move(info), Outcome::Done};
 
   const std::uint64_t sealed_length = Zkc32LengthWithoutSelfCrc(info.size);
   const std::uint32_t stored_crc = GetU32(BytesAt(bytes, sealed_length, kSelfCrcSize).data());
@@ -126,16 +175,14 @@ std::optional<InfoFile> ReadInfoFile(Services& ui, RepairState& state,
   // A pass cut short by the abort button proves nothing about the file.
   if (ui.AbortFlag()) {
     ui.Log(kCancelledText);
-    outcome = Outcome::Aborted;
-    return std::nullopt;
+    return {std::nullopt, Outcome::Aborted};
   }
   if (crc != stored_crc) {
     ui.Log(kDamagedText);
     ui.MessageDlg(kDamagedText, MsgKind::Warning, MsgButtons::Ok);
-    outcome = Outcome::Refused;
-    return std::nullopt;
+    return {std::nullopt, Outcome::Refused};
   }
-  return info;
+  return {std::move(info), Outcome::Done};
 }
 
 }  // namespace zk::repair
