@@ -15,8 +15,8 @@ namespace zk {
 QFileDialog* CreateSaveDialog(QWidget* parent);
 
 // The dialog through which the functions ask for a file, a child of
-// `parent`, kept between uses: Qt's own dialog, an existing file only. Its
-// title and filter are the functions' to set.
+// `parent`: Qt's own dialog, an existing file only. Its title, filter and
+// folder are set anew for every question.
 QFileDialog* CreateOpenDialog(QWidget* parent);
 
 // Selects the filter of the 1-based `index`, as the filter's pairs count; an

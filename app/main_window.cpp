@@ -334,25 +334,19 @@ MsgResult MainWindow::MessageDlg(const std::string& text, MsgKind kind, MsgButto
   return RunMessageBox(this, text, kind, buttons);
 }
 
-void MainWindow::SetOpenDialogTitle(const std::string& title) {
-  open_dialog->setWindowTitle(ToQString(title));
-}
-
-void MainWindow::SetOpenDialogFilter(const std::string& filter) {
-  open_dialog->setNameFilters(NameFiltersFromBarList(ToQString(filter)));
-}
-
-void MainWindow::SetOpenDialogFileName(const std::string& file_name) {
-  open_file_name_ = PathFromLocalBytes(file_name);
-}
-
-std::optional<std::string> MainWindow::ExecuteOpenDialog() {
-  // A bare name is looked for in the folder of the run's files.
-  const QFileInfo preset(QDir(LastRequestFolder()), open_file_name_);
-  open_dialog->setDirectory(preset.absolutePath());
-  const std::optional<QString> chosen = RunFileDialog(*open_dialog, preset.fileName());
+std::optional<std::string> MainWindow::ChooseFile(const FileChoice& choice) {
+  open_dialog->setWindowTitle(ToQString(choice.title));
+  const QString pattern = ToQString(choice.pattern);
+  open_dialog->setNameFilters(NameFiltersFromBarList(pattern + QLatin1Char('|') + pattern));
+  // The folder is the function's; a relative one is taken against the
+  // current folder, as every path handed to the functions is.
+  const QString folder = choice.folder.empty()
+                             ? LastRequestFolder()
+                             : QDir::current().absoluteFilePath(PathFromLocalBytes(choice.folder));
+  open_dialog->setDirectory(folder);
+  const std::optional<QString> chosen =
+      RunFileDialog(*open_dialog, PathFromLocalBytes(choice.proposed_name));
   if (!chosen) return std::nullopt;
-  open_file_name_ = *chosen;
   return LocalPathBytes(*chosen);
 }
 

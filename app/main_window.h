@@ -64,8 +64,6 @@ class MainWindow : public QWidget, public Services {
 
   // The log as lines, as its menu saves it.
   std::vector<std::string> LogLines() const;
-  // open_dialog's file name, as last set or chosen.
-  const QString& OpenDialogFileName() const { return open_file_name_; }
 
   // --- Services ---
   void ClearLog() override;
@@ -74,10 +72,7 @@ class MainWindow : public QWidget, public Services {
   void SetProgressPosition(std::int64_t position) override;
   std::int64_t ProgressPosition() const override { return progress_position_; }
   MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;
-  void SetOpenDialogTitle(const std::string& title) override;
-  void SetOpenDialogFilter(const std::string& filter) override;
-  void SetOpenDialogFileName(const std::string& file_name) override;
-  std::optional<std::string> ExecuteOpenDialog() override;
+  std::optional<std::string> ChooseFile(const FileChoice& choice) override;
   void ProcessMessages() override;
 
  public slots:
@@ -115,7 +110,6 @@ class MainWindow : public QWidget, public Services {
   std::int64_t progress_max_ = 100;
   std::int64_t progress_position_ = 0;
   bool progress_sync_queued_ = false;
-  QString open_file_name_;
   // The folder of the latest run's files: the dialogs open there.
   QString last_request_folder_;
   // The name the save dialog proposes: the one the log was last saved as.

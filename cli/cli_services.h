@@ -40,10 +40,7 @@ class CliServices : public Services {
   void SetProgressPosition(std::int64_t position) override { progress_position_ = position; }
   std::int64_t ProgressPosition() const override { return progress_position_; }
   MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;
-  void SetOpenDialogTitle(const std::string& title) override { dialog_title_ = title; }
-  void SetOpenDialogFilter(const std::string& filter) override { dialog_filter_ = filter; }
-  void SetOpenDialogFileName(const std::string& name) override { dialog_file_name_ = name; }
-  std::optional<std::string> ExecuteOpenDialog() override { return answers_.choose; }
+  std::optional<std::string> ChooseFile(const FileChoice&) override { return answers_.choose; }
   void ProcessMessages() override;
 
  protected:
@@ -57,10 +54,6 @@ class CliServices : public Services {
   std::vector<std::string> lines_;
   std::int64_t progress_max_ = 100;
   std::int64_t progress_position_ = 0;
-  // Kept between uses like the window's dialog, though nothing shows them.
-  std::string dialog_title_;
-  std::string dialog_filter_;
-  std::string dialog_file_name_;
 
   bool keep_log_;
   bool draw_progress_;

@@ -41,10 +41,14 @@ class Folder {
 
   // The descriptor for the *at calls (AT_FDCWD for the current folder).
   int Fd() const;
+  // The folder as it was named when opened, "/" included at its end; empty
+  // for the current folder. For what the user reads and where dialogs open.
+  const std::string& Path() const { return path_; }
 
  private:
-  explicit Folder(int fd) : fd_(fd) {}
+  Folder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   int fd_ = -1;  // owned; -1 for the current folder
+  std::string path_;
 };
 
 enum class FileOp;

@@ -15,6 +15,14 @@ enum class MsgButtons { Ok, YesNo };
 // What the user answered. Callers compare with Yes; anything else is no.
 enum class MsgResult { Ok, Yes, No, Cancel };
 
+// What a run asks the user to choose a file for.
+struct FileChoice {
+  std::string title;          // empty: the dialog's own
+  std::string pattern;        // the names offered, as a wildcard: "*.avi"
+  std::string proposed_name;  // what the name field holds at first
+  std::string folder;         // where the dialog opens; empty: the current folder
+};
+
 // The window services through which every function talks to its front end:
 // what a run reports (the log, the progress bar) and what it asks (message
 // boxes, the open dialog), the event pump and the abort flag. What a run
@@ -40,13 +48,9 @@ class Services {
   // --- modal boxes ---
   virtual MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) = 0;
 
-  // --- the open dialog: its settings keep their values between uses ---
-  virtual void SetOpenDialogTitle(const std::string& title) = 0;
-  // Pairs of description and mask, all separated by vertical bars.
-  virtual void SetOpenDialogFilter(const std::string& filter) = 0;
-  virtual void SetOpenDialogFileName(const std::string& file_name) = 0;
-  // Runs the dialog: the chosen full path, or nothing when cancelled.
-  virtual std::optional<std::string> ExecuteOpenDialog() = 0;
+  // --- choosing a file ---
+  // Asks for a file: the chosen full path, or nothing when cancelled.
+  virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;
 
   // --- the event pump ---
   // Handles pending window events. Called once per 64 KiB chunk inside the

@@ -37,10 +37,7 @@ class FuzzServices : public Services {
     if (buttons == MsgButtons::Ok) return MsgResult::Ok;
     return answer_yes ? MsgResult::Yes : MsgResult::No;
   }
-  void SetOpenDialogTitle(const std::string&) override {}
-  void SetOpenDialogFilter(const std::string&) override {}
-  void SetOpenDialogFileName(const std::string&) override {}
-  std::optional<std::string> ExecuteOpenDialog() override { return std::nullopt; }
+  std::optional<std::string> ChooseFile(const FileChoice&) override { return std::nullopt; }
   void ProcessMessages() override {
     if (++pumps == abort_at_pump) SetAbortFlag(1);
   }

@@ -71,14 +71,15 @@ Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults) 
   const std::string info_name = InfoFileName(name, size);
   std::string shown_name = info_name;
   Folder folder = Folder::Holding(path);
+  const std::string folder_path = folder.Path();
   std::optional<OutputFile> info;
   try {
     StartInfoFile(info, std::move(folder), info_name, faults);
   } catch (const Error& e) {
     ui.Log("「" + LogName(info_name) + "」を作成できません(" + e.what() + ")");
-    ui.SetOpenDialogFilter("*.zkc|*.zkc");
-    ui.SetOpenDialogFileName(info_name);
-    std::optional<std::string> chosen = ui.ExecuteOpenDialog();
+    // The dialog has no title of its own here: the file is a place to
+    // save to, which the log line above explains.
+    std::optional<std::string> chosen = ui.ChooseFile({"", "*.zkc", info_name, folder_path});
     if (!chosen) {
       ui.Log(kCancelledText);
       return Outcome::Cancelled;

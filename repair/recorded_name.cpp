@@ -49,15 +49,13 @@ std::optional<std::string> FindRecordedFile(const Folder& folder, const std::str
   return std::nullopt;
 }
 
-std::optional<std::string> AskForFile(Services& ui, const std::string& recorded,
-                                      const std::string& title, const std::string& missing_prefix) {
+std::optional<std::string> AskForFile(Services& ui, const std::string& folder,
+                                      const std::string& recorded, const std::string& title,
+                                      const std::string& missing_prefix) {
   const std::string name = RecordedNameText(recorded);
   const std::string ext = ExtractFileExt(name);
-  ui.SetOpenDialogTitle(title);
-  ui.SetOpenDialogFilter("*" + ext + "|*" + ext);
-  ui.SetOpenDialogFileName(name);
   ui.Log(missing_prefix + LogName(name) + "」が存在しません");
-  std::optional<std::string> chosen = ui.ExecuteOpenDialog();
+  std::optional<std::string> chosen = ui.ChooseFile({title, "*" + ext, name, folder});
   if (!chosen) {
     ui.Log(kCancelledText);
     return std::nullopt;
@@ -71,7 +69,8 @@ std::optional<LocatedFile> LocateRecordedFile(Services& ui, Folder folder,
                                               const std::string& missing_prefix) {
   if (std::optional<std::string> found = FindRecordedFile(folder, recorded))
     return LocatedFile{std::move(folder), *found};
-  if (std::optional<std::string> chosen = AskForFile(ui, recorded, title, missing_prefix))
+  if (std::optional<std::string> chosen =
+          AskForFile(ui, folder.Path(), recorded, title, missing_prefix))
     return LocatedFile{Folder(), *chosen};
   return std::nullopt;
 }

@@ -36,14 +36,16 @@ bool IsBareName(const std::string& recorded);
 // such file exists.
 std::optional<std::string> FindRecordedFile(const Folder& folder, const std::string& recorded);
 
-// Asks through OpenDialog1 for the file that `recorded` should have named:
-// the filter "*ext|*ext" from the name's extension, the name as the file
-// name, `title`, and `missing_prefix` + name + "」が存在しません" in the log.
+// Asks the user for the file that `recorded` should have named, in
+// `folder`: the pattern "*ext" from the name's extension, the name
+// proposed, `title`, and `missing_prefix` + name + "」が存在しません" in the
+// log.
 // A choice is logged as "「path」に対して処理をおこないます" and returned; a
 // cancel is logged as "中止しました" and gives nothing. Names in the log go
 // through LogName: a recorded name is the other party's text.
-std::optional<std::string> AskForFile(Services& ui, const std::string& recorded,
-                                      const std::string& title, const std::string& missing_prefix);
+std::optional<std::string> AskForFile(Services& ui, const std::string& folder,
+                                      const std::string& recorded, const std::string& title,
+                                      const std::string& missing_prefix);
 
 // The file a recorded name led to: found in the folder of the file worked
 // on, or chosen in the open dialog, whose path is taken as any path handed

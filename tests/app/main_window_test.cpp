@@ -731,37 +731,40 @@ TEST_F(MainWindowTest, MessageDlgTitlesButtonsAndAnswers) {
   }
 }
 
-TEST_F(MainWindowTest, OpenDialogKeepsItsSettingsBetweenUses) {
-  // The dialog opens in the folder of the latest run's files: a cut that
-  // the user declines.
+// Every question sets the dialog anew: nothing of an earlier question (its
+// title) shows in the next one.
+TEST_F(MainWindowTest, ChooseFileShowsEachQuestionAsAsked) {
+  fs::create_directories(dir / "sub");
+  // Without a folder of its own, the dialog opens in the folder of the
+  // latest run's files: a cut that the user declines.
   window->function_list->setCurrentIndex(6);
   window->RunDrop({dir.Write("a.bin", "a")});
   boxes.clear();
-  window->SetOpenDialogTitle("修復したいファイルを指定してください");
-  window->SetOpenDialogFilter("*.avi|*.avi");
-  window->SetOpenDialogFileName("movie.avi");
-  QString title, directory;
+  QString title, directory, name;
   QStringList filters;
   on_file_dialog = [&](QFileDialog& dialog) {
     title = dialog.windowTitle();
     filters = dialog.nameFilters();
     directory = dialog.directory().absolutePath();
+    name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
   };
-  const QString chosen = QString::fromStdString(dir / "other.avi");
+  const QString chosen = QString::fromStdString(dir / "sub/other.avi");
   file_answers = {chosen, std::nullopt};
 
-  EXPECT_EQ(window->ExecuteOpenDialog(), std::optional<std::string>(dir / "other.avi"));
+  EXPECT_EQ(window->ChooseFile(
+                {"修復したいファイルを指定してください", "*.avi", "movie.avi", dir / "sub/"}),
+            std::optional<std::string>(dir / "sub/other.avi"));
   EXPECT_EQ(title, Q("修復したいファイルを指定してください"));
   EXPECT_EQ(filters, QStringList{"*.avi (*.avi)"});
-  EXPECT_EQ(directory.toStdString(), fs::canonical(dir.path()).string());
-  EXPECT_EQ(window->OpenDialogFileName(), chosen);
+  EXPECT_EQ(directory.toStdString(), fs::canonical(dir / "sub").string());
+  EXPECT_EQ(name, "movie.avi");
 
-  // The second use keeps what the first one set; a cancel gives nothing.
-  title.clear();
-  filters.clear();
-  EXPECT_EQ(window->ExecuteOpenDialog(), std::nullopt);
-  EXPECT_EQ(title, Q("修復したいファイルを指定してください"));
-  EXPECT_EQ(filters, QStringList{"*.avi (*.avi)"});
+  // A cancel gives nothing.
+  EXPECT_EQ(window->ChooseFile({"", "*.zkc", "x.zkc", ""}), std::nullopt);
+  EXPECT_EQ(title, "");
+  EXPECT_EQ(filters, QStringList{"*.zkc (*.zkc)"});
+  EXPECT_EQ(directory.toStdString(), fs::canonical(dir.path()).string());
+  EXPECT_EQ(name, "x.zkc");
   EXPECT_EQ(dialogs.size(), 2u);
 }
 

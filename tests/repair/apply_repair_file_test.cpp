@@ -513,8 +513,9 @@ TEST_F(ApplyRepairFileTest, AMissingDamagedFileIsAskedFor) {
   EXPECT_EQ(Apply(repair), Outcome::Cancelled);
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].title, "修復したいファイルを指定してください");
-  EXPECT_EQ(ui.dialogs[0].filter, "*.avi|*.avi");
-  EXPECT_EQ(ui.dialogs[0].file_name, "movie.avi");
+  EXPECT_EQ(ui.dialogs[0].pattern, "*.avi");
+  EXPECT_EQ(ui.dialogs[0].proposed_name, "movie.avi");
+  EXPECT_EQ(ui.dialogs[0].folder, dir.path() + "/");  // where the repair file lies
   EXPECT_EQ(ui.lines,
             (std::vector<std::string>{kStartLine, "1箇所の修復を行います",
                                       "ファイル「movie.avi」が存在しません", "中止しました"}));

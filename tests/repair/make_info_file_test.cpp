@@ -149,8 +149,10 @@ TEST_F(MakeInfoFileTest, CreationFailingAndTheDialogCancelledWritesNothing) {
   EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Cancelled);
 
   ASSERT_EQ(ui.dialogs.size(), 1u);
-  EXPECT_EQ(ui.dialogs[0].filter, "*.zkc|*.zkc");
-  EXPECT_EQ(ui.dialogs[0].file_name, "[ZKZK] a.bin (3).zkc");
+  EXPECT_EQ(ui.dialogs[0].title, "");  // no title left from an earlier question
+  EXPECT_EQ(ui.dialogs[0].pattern, "*.zkc");
+  EXPECT_EQ(ui.dialogs[0].proposed_name, "[ZKZK] a.bin (3).zkc");
+  EXPECT_EQ(ui.dialogs[0].folder, dir.path() + "/");
   EXPECT_EQ(ui.lines,
             (std::vector<std::string>{"「[ZKZK] a.bin (3).zkc」を作成できません(I/O エラー (21))",
                                       "中止しました"}));
@@ -187,7 +189,7 @@ TEST_F(MakeInfoFileTest, AnInfoFileNameTooLongOffersAnotherPlaceButNeverTheDamag
   EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Cancelled);
   EXPECT_EQ(ui.lines, (std::vector<std::string>{why, "中止しました"}));
   ASSERT_EQ(ui.dialogs.size(), 1u);
-  EXPECT_EQ(ui.dialogs[0].file_name, info_name);
+  EXPECT_EQ(ui.dialogs[0].proposed_name, info_name);
 
   for (const std::string& chosen : {damaged, link}) {
     SCOPED_TRACE(chosen);

@@ -292,8 +292,9 @@ TEST_F(MakeRepairFileTest, AMissingGoodFileIsAskedFor) {
   EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Cancelled);
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].title, "正常ファイルを指定してください");
-  EXPECT_EQ(ui.dialogs[0].filter, "*.avi|*.avi");
-  EXPECT_EQ(ui.dialogs[0].file_name, "movie.avi");
+  EXPECT_EQ(ui.dialogs[0].pattern, "*.avi");
+  EXPECT_EQ(ui.dialogs[0].proposed_name, "movie.avi");
+  EXPECT_EQ(ui.dialogs[0].folder, dir.path() + "/");  // where the info file lies
   EXPECT_EQ(LinesAfterStart(),
             (std::vector<std::string>{"「movie.avi」が存在しません", "中止しました"}));
   // The info file's check filled the bar; the cancelled run empties it.
@@ -316,8 +317,8 @@ TEST_F(MakeRepairFileTest, AnEmptyRecordedNameIsAskedFor) {
   dir.Write("[ZKZK] movie.avi.zkc", test::InfoBytes(InfoForm::Zkc32, "", "abc"));
   EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Cancelled);
   ASSERT_EQ(ui.dialogs.size(), 1u);
-  EXPECT_EQ(ui.dialogs[0].filter, "*|*");
-  EXPECT_EQ(ui.dialogs[0].file_name, "");
+  EXPECT_EQ(ui.dialogs[0].pattern, "*");
+  EXPECT_EQ(ui.dialogs[0].proposed_name, "");
 }
 
 // A recorded name that is no bare name is never opened, even where a file

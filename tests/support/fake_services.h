@@ -21,16 +21,11 @@ class FakeServices : public Services {
     MsgKind kind;
     MsgButtons buttons;
   };
-  struct Dialog {
-    std::string title;
-    std::string filter;
-    std::string file_name;
-  };
 
   // --- what happened ---
   std::vector<std::string> lines;       // the log
   std::vector<Box> boxes;               // message boxes shown
-  std::vector<Dialog> dialogs;          // open dialogs run, as set
+  std::vector<FileChoice> dialogs;      // every file the run asked for
   std::vector<std::int64_t> positions;  // every position set
   int pump_calls = 0;
   int clear_calls = 0;
@@ -65,11 +60,8 @@ class FakeServices : public Services {
     }
     return buttons == MsgButtons::Ok ? MsgResult::Ok : unscripted_answer;
   }
-  void SetOpenDialogTitle(const std::string& title) override { dialog_.title = title; }
-  void SetOpenDialogFilter(const std::string& filter) override { dialog_.filter = filter; }
-  void SetOpenDialogFileName(const std::string& name) override { dialog_.file_name = name; }
-  std::optional<std::string> ExecuteOpenDialog() override {
-    dialogs.push_back(dialog_);
+  std::optional<std::string> ChooseFile(const FileChoice& choice) override {
+    dialogs.push_back(choice);
     if (dialog_answers.empty()) return std::nullopt;
     std::optional<std::string> answer = dialog_answers.front();
     dialog_answers.pop_front();
@@ -95,7 +87,6 @@ class FakeServices : public Services {
  private:
   std::int64_t max_ = 100;
   std::int64_t position_ = 0;
-  Dialog dialog_;
 };
 
 }  // namespace zk::test
