@@ -9,6 +9,7 @@
 #include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
 #include "core/error.h"
+#include "core/pace.h"
 
 namespace zk {
 
@@ -122,18 +123,16 @@ template <typename Ops>
 typename Ops::Reg Batched(Services& ui, BatchReader& reader, Split range) {
   typename Ops::Reg reg = Ops::kPreset;
   for (std::int32_t i = 0; i < range.full; ++i) {
-    ui.ProcessMessages();
+    BeforeChunk(ui, kChunkSize);
     const std::uint8_t* chunk = reader.Next(kChunkSize);
     if (chunk == nullptr) throw Error(kReadPastEnd);
     reg = Ops::Update(reg, chunk, kChunkSize);
-    ui.AdvanceProgress(kChunkSize / 100);
-    // Tested only after a chunk: even a set flag lets the first chunk run.
-    if (ui.AbortFlag() == 1) break;
+    if (!AfterChunk(ui, kChunkSize)) break;
   }
   const std::uint8_t* tail = reader.Next(range.rest);
   if (tail == nullptr) throw Error(kReadPastEnd);
   reg = Ops::Update(reg, tail, range.rest);
-  if (range.rest >= 100) ui.AdvanceProgress(static_cast<std::int64_t>(range.rest / 100));
+  AfterChunk(ui, range.rest);
   return reg ^ Ops::kFinalXor;
 }
 
@@ -197,12 +196,12 @@ namespace {
 
 template <typename Ops>
 ChecksumReader::Block OneBlock(Services& ui, BatchReader& reader, std::size_t count) {
-  const bool full = count == kChunkSize;
-  if (full) ui.ProcessMessages();
+  BeforeChunk(ui, count);
   const std::uint8_t* bytes = reader.Next(count);
   if (bytes == nullptr) throw Error(kReadPastEnd);
   const typename Ops::Reg crc = Ops::Update(Ops::kPreset, bytes, count) ^ Ops::kFinalXor;
-  if (full || count >= 100) ui.AdvanceProgress(static_cast<std::int64_t>(count / 100));
+  // The caller reads the stop button after each block.
+  AfterChunk(ui, count);
   return {crc, {bytes, count}};
 }
 

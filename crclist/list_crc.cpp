@@ -11,6 +11,7 @@
 #include "checksum/stream_crc.h"
 #include "core/file.h"
 #include "core/messages.h"
+#include "core/pace.h"
 #include "core/path.h"
 #include "core/text.h"
 #include "crclist/columns.h"
@@ -68,8 +69,7 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width
   // answering (and the abort button working) through many small files,
   // which the checksum routine, pumping once per 64 KiB, never pumps for.
   for (std::size_t i = 0; i < files.size(); ++i) {
-    ui.ProcessMessages();
-    if (ui.AbortFlag()) break;
+    if (!GoOnWithNextFile(ui)) break;
     File file = OpenListed(files[i]);
     const std::int64_t size = file.Size();
     const std::uint32_t crc = StreamCrc(ui, file, size, width);

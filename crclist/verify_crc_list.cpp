@@ -10,6 +10,7 @@
 #include "checksum/stream_crc.h"
 #include "core/file.h"
 #include "core/messages.h"
+#include "core/pace.h"
 #include "core/path.h"
 #include "core/text.h"
 #include "crclist/crc_list_format.h"
@@ -87,8 +88,7 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
   std::uint64_t differing = 0;
   std::uint64_t missing = 0;
   for (const ListedFile& entry : list->entries) {
-    ui.ProcessMessages();
-    if (ui.AbortFlag()) break;
+    if (!GoOnWithNextFile(ui)) break;
     const std::string shown = LogName(entry.shown_name);
     const std::optional<std::string> found = FindListedFile(folder, entry);
     if (!found) {

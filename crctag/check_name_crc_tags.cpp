@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pace.h"
 #include "core/path.h"
 #include "core/text.h"
 #include "crctag/name_crc_tags.h"
@@ -51,8 +52,7 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files) {
     if (tag->digits) {
       // Small files never reach the pump inside the checksum, so the abort
       // button is looked at once per file as well.
-      ui.ProcessMessages();
-      if (ui.AbortFlag()) break;
+      if (!GoOnWithNextFile(ui)) break;
       const std::uint32_t crc = crctag::WholeFileCrc(ui, path, tag->width);
       // A sum over part of the file says nothing: the file gets no line.
       if (ui.AbortFlag()) break;

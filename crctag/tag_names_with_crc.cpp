@@ -11,6 +11,7 @@
 
 #include "checksum/crc_width_option.h"
 #include "core/messages.h"
+#include "core/pace.h"
 #include "core/path.h"
 #include "core/text.h"
 #include "crctag/name_crc_tags.h"
@@ -49,8 +50,7 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
     if (CarriesAnyTag(path)) continue;
     // Small files never reach the pump inside the checksum, so the abort
     // button is looked at once per file as well.
-    ui.ProcessMessages();
-    if (ui.AbortFlag()) break;
+    if (!GoOnWithNextFile(ui)) break;
     const std::uint32_t crc = crctag::WholeFileCrc(ui, path, width);
     // The sum covers part of the file only: the file keeps its name.
     if (ui.AbortFlag()) break;

@@ -8,6 +8,7 @@
 #include "checksum/crc_tables.h"
 #include "checksum/stream_crc.h"
 #include "core/messages.h"
+#include "core/pace.h"
 #include "repair/formats.h"
 #include "repair/le_fields.h"
 
@@ -75,14 +76,13 @@ std::uint32_t BytesCrc32(Services& ui, std::span<const std::uint8_t> bytes) {
   std::size_t at = 0;
   const std::size_t full = bytes.size() / kChunkSize;
   for (std::size_t i = 0; i < full; ++i, at += kChunkSize) {
-    ui.ProcessMessages();
+    BeforeChunk(ui, kChunkSize);
     reg = crc::Crc32Update(reg, bytes.data() + at, kChunkSize);
-    ui.AdvanceProgress(kChunkSize / 100);
-    if (ui.AbortFlag()) break;
+    if (!AfterChunk(ui, kChunkSize)) break;
   }
   const std::size_t rest = bytes.size() % kChunkSize;
   reg = crc::Crc32Update(reg, bytes.data() + bytes.size() - rest, rest);
-  if (rest >= 100) ui.AdvanceProgress(static_cast<std::int64_t>(rest / 100));
+  AfterChunk(ui, rest);
   return reg ^ 0xFFFFFFFFu;
 }
 

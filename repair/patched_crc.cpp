@@ -7,6 +7,7 @@
 #include "checksum/crc_combine.h"
 #include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
+#include "core/pace.h"
 
 namespace zk::repair {
 
@@ -124,15 +125,9 @@ template <typename Fold>
 bool FoldChunks(Services& ui, const std::uint8_t* p, std::size_t n, Fold&& fold) {
   for (std::size_t chunk = 0; chunk < n; chunk += kChunkSize) {
     const std::size_t length = std::min(kChunkSize, n - chunk);
-    if (length < kChunkSize) {
-      fold(p + chunk, length);
-      if (length >= 100) ui.AdvanceProgress(static_cast<std::int64_t>(length / 100));
-      break;
-    }
-    ui.ProcessMessages();
+    BeforeChunk(ui, length);
     fold(p + chunk, length);
-    ui.AdvanceProgress(kChunkSize / 100);
-    if (ui.AbortFlag()) return false;
+    if (!AfterChunk(ui, length)) return false;
   }
   return true;
 }
@@ -177,8 +172,7 @@ std::uint32_t WrittenCrc(
     // A record holds one block at most: one chunk, pumped before it is
     // read, as StreamCrc32 pumps before it reads a full chunk.
     const auto n = static_cast<std::size_t>(piece.length);
-    const bool full = n == kChunkSize;
-    if (full) ui.ProcessMessages();
+    BeforeChunk(ui, n);
     read(piece.offset, block.data(), n);
     std::uint32_t reg32 = 0xFFFFFFFFu;
     std::uint16_t reg16 = 0xFFFF;
@@ -186,8 +180,7 @@ std::uint32_t WrittenCrc(
       reg32 = crc::Crc32Update(reg32, block.data(), n);
     else
       reg16 = crc::Crc16Update(reg16, block.data(), n);
-    if (n >= 100) ui.AdvanceProgress(static_cast<std::int64_t>(n / 100));
-    if (full && ui.AbortFlag()) return 0;
+    if (!AfterChunk(ui, n)) return 0;
     piece.crc = crc32 ? reg32 ^ 0xFFFFFFFFu : reg16;
   }
   return CombinePieces(width, on_disk);
