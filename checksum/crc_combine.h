@@ -25,12 +25,4 @@ inline std::uint32_t CrcCombine(CrcWidth width, std::uint32_t crc_a, std::uint32
                                                  static_cast<std::uint16_t>(crc_b), len_b);
 }
 
-// The same with the width as a flag, true for CRC-32. Deprecated: new
-// callers pass a CrcWidth.
-constexpr std::uint32_t EmptyCrc(bool crc32) { return EmptyCrc(CrcWidthOf(crc32)); }
-inline std::uint32_t CrcCombine(bool crc32, std::uint32_t crc_a, std::uint32_t crc_b,
-                                std::uint64_t len_b) {
-  return CrcCombine(CrcWidthOf(crc32), crc_a, crc_b, len_b);
-}
-
 }  // namespace zk

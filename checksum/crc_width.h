@@ -13,9 +13,6 @@ namespace zk {
 
 enum class CrcWidth { Crc16 = 16, Crc32 = 32 };
 
-// The width of a flag that tells CRC-32 (true) from CRC-16.
-constexpr CrcWidth CrcWidthOf(bool crc32) { return crc32 ? CrcWidth::Crc32 : CrcWidth::Crc16; }
-
 // The bits of a std::uint32_t that a CRC of `width` occupies.
 constexpr std::uint32_t CrcMask(CrcWidth width) {
   return width == CrcWidth::Crc32 ? 0xFFFFFFFFu : 0xFFFFu;

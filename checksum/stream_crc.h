@@ -60,6 +60,9 @@ class ChecksumReader {
   };
   Block Block16(Services& ui, std::size_t count);
   Block Block32(Services& ui, std::size_t count);
+  Block NextBlock(Services& ui, std::size_t count, CrcWidth width) {
+    return width == CrcWidth::Crc32 ? Block32(ui, count) : Block16(ui, count);
+  }
 
   // Where the next call starts: the file itself stands further on by the
   // bytes read ahead.

@@ -90,9 +90,7 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
   std::optional<OutputFile> repair;
   std::optional<RepairFileWriter> writer;
   // The whole-file CRC, block by block (the CRC of no bytes to begin with).
-  // The checksum routines take the width as a flag.
-  const bool crc32 = info.width == CrcWidth::Crc32;
-  std::uint32_t whole_crc = EmptyCrc(crc32);
+  std::uint32_t whole_crc = EmptyCrc(info.width);
   {
     // The good file is read front to back by the checksum only, one call
     // per block: the reader reads ahead, saving a read() per 64 KiB.
@@ -101,9 +99,8 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
       const std::uint64_t offset = i * kBlockSize;
       const auto length =
           static_cast<std::uint32_t>(std::min<std::uint64_t>(kBlockSize, good_size - offset));
-      const ChecksumReader::Block block =
-          crc32 ? reader.Block32(ui, length) : reader.Block16(ui, length);
-      whole_crc = CrcCombine(crc32, whole_crc, block.crc, length);
+      const ChecksumReader::Block block = reader.NextBlock(ui, length, info.width);
+      whole_crc = CrcCombine(info.width, whole_crc, block.crc, length);
       // The block table holds the info file's entries only: blocks beyond
       // them have no entry to compare.
       if (i >= recorded_blocks || block.crc != info.block_crcs[i]) {

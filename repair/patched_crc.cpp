@@ -79,43 +79,30 @@ std::vector<Piece> PiecesOf(std::span<const RecordHead> heads, std::uint64_t pat
 // order and may cross from one piece into the next.
 class PieceFolder {
  public:
-  PieceFolder(CrcWidth width, std::vector<Piece>& pieces)
-      : crc32_(width == CrcWidth::Crc32), pieces_(pieces) {
-    Reset();
-  }
+  PieceFolder(CrcWidth width, std::vector<Piece>& pieces) : reg_(width), pieces_(pieces) {}
 
   void Fold(const std::uint8_t* p, std::size_t n) {
     while (n > 0) {
       Piece& piece = pieces_[next_];
       const auto take =
           static_cast<std::size_t>(std::min<std::uint64_t>(n, piece.offset + piece.length - at_));
-      if (crc32_)
-        reg32_ = crc::Crc32Update(reg32_, p, take);
-      else
-        reg16_ = crc::Crc16Update(reg16_, p, take);
+      reg_.Update(p, take);
       p += take;
       n -= take;
       at_ += take;
       if (at_ == piece.offset + piece.length) {
-        piece.crc = crc32_ ? reg32_ ^ 0xFFFFFFFFu : reg16_;
+        piece.crc = reg_.Value();
         ++next_;
-        Reset();
+        reg_.Reset();
       }
     }
   }
 
  private:
-  void Reset() {
-    reg32_ = 0xFFFFFFFFu;
-    reg16_ = 0xFFFF;
-  }
-
-  bool crc32_;
+  crc::CrcRegister reg_;
   std::vector<Piece>& pieces_;
   std::size_t next_ = 0;
   std::uint64_t at_ = 0;
-  std::uint32_t reg32_ = 0;
-  std::uint16_t reg16_ = 0;
 };
 
 // Folds `n` bytes that arrive in chunks of up to 64 KiB, as StreamCrc32
@@ -155,16 +142,14 @@ PatchedFile PatchedCrc(Services& ui, CrcWidth width, std::span<const RecordHead>
 }
 
 std::uint32_t CombinePieces(CrcWidth width, std::span<const Piece> pieces) {
-  const bool crc32 = width == CrcWidth::Crc32;
-  std::uint32_t crc = EmptyCrc(crc32);
-  for (const Piece& piece : pieces) crc = CrcCombine(crc32, crc, piece.crc, piece.length);
+  std::uint32_t crc = EmptyCrc(width);
+  for (const Piece& piece : pieces) crc = CrcCombine(width, crc, piece.crc, piece.length);
   return crc;
 }
 
 std::uint32_t WrittenCrc(
     Services& ui, CrcWidth width, std::span<const Piece> pieces,
     const std::function<void(std::uint64_t offset, std::uint8_t* out, std::size_t n)>& read) {
-  const bool crc32 = width == CrcWidth::Crc32;
   std::vector<Piece> on_disk(pieces.begin(), pieces.end());
   std::vector<std::uint8_t> block(kChunkSize);
   for (Piece& piece : on_disk) {
@@ -174,14 +159,10 @@ std::uint32_t WrittenCrc(
     const auto n = static_cast<std::size_t>(piece.length);
     BeforeChunk(ui, n);
     read(piece.offset, block.data(), n);
-    std::uint32_t reg32 = 0xFFFFFFFFu;
-    std::uint16_t reg16 = 0xFFFF;
-    if (crc32)
-      reg32 = crc::Crc32Update(reg32, block.data(), n);
-    else
-      reg16 = crc::Crc16Update(reg16, block.data(), n);
+    crc::CrcRegister reg(width);
+    reg.Update(block.data(), n);
     if (!AfterChunk(ui, n)) return 0;
-    piece.crc = crc32 ? reg32 ^ 0xFFFFFFFFu : reg16;
+    piece.crc = reg.Value();
   }
   return CombinePieces(width, on_disk);
 }
