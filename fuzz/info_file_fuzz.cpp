@@ -13,16 +13,17 @@
 
 #include "checksum/crc_kernels.h"
 #include "core/error.h"
-#include "fuzz/fuzz_services.h"
+#include "fuzz/require.h"
 #include "repair/formats.h"
 #include "repair/info_file.h"
 #include "repair/le_fields.h"
 
 using zk::fuzz::Require;
+using zk::fuzz::RequireOneLineEach;
 using namespace zk::format;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  zk::fuzz::FuzzServices ui;
+  zk::test::FakeServices ui;
   const std::span<const std::uint8_t> whole(data, size);
   const std::span<const std::uint8_t> bytes = whole.first(
       zk::repair::InfoBytesNeeded(whole.first(std::min<std::size_t>(size, kInfoHeaderSize)), size));
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(size < kInfoHeaderSize);
     return 0;
   }
+  RequireOneLineEach(ui);
   if (!read.info) {
     Require(read.outcome == zk::Outcome::Refused);
     return 0;

@@ -20,7 +20,7 @@
 
 #include "checksum/crc_kernels.h"
 #include "core/error.h"
-#include "fuzz/fuzz_services.h"
+#include "fuzz/require.h"
 #include "repair/formats.h"
 #include "repair/patched_crc.h"
 #include "repair/repair_file.h"
@@ -72,7 +72,7 @@ void CheckPatchedCrc(std::span<const std::uint8_t> file, const RepairHead& head,
         Require(r < heads.size() && within + n <= heads[r].length);
         std::memcpy(out, file.data() + RecordPosition(r) + kRecordDataOffset + within, n);
       }};
-  zk::fuzz::FuzzServices ui;
+  zk::test::FakeServices ui;
   const PatchedFile patched = PatchedCrc(ui, head.width, heads, current, patched_size, source);
   const std::uint32_t expected = Crc(head.width, after);
   Require(patched.crc == expected);

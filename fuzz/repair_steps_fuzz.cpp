@@ -46,11 +46,12 @@
 #include "core/error.h"
 #include "core/path.h"
 #include "core/text.h"
-#include "fuzz/fuzz_services.h"
+#include "fuzz/require.h"
 #include "repair/repair.h"
 
 namespace fs = std::filesystem;
 using zk::fuzz::Require;
+using zk::fuzz::RequireOneLineEach;
 
 namespace {
 
@@ -214,10 +215,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Step 1, damaged side: only the info file may appear.
   const Folder before1 = Snapshot(dirs.damaged);
-  zk::fuzz::FuzzServices ui1;
+  zk::test::FakeServices ui1;
   ui1.abort_at_pump = in.At(7);
   const std::string info_name = "[ZKZK] " + name + " (" + zk::SizeText(damaged.size()) + ").zkc";
   const auto step1 = Run([&] { return zk::MakeInfoFile(ui1, dirs.damaged / name); });
+  RequireOneLineEach(ui1);
   const Folder after1 = Snapshot(dirs.damaged);
   RequireOnlyChanged(before1, after1, info_name);
   if (step1 != zk::Outcome::Done) {
@@ -243,10 +245,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Step 2, good side: only the repair file may appear.
   const std::string repair_name = zk::ChangeFileExt(info_name, ".zkr");
   const Folder before2 = Snapshot(dirs.good);
-  zk::fuzz::FuzzServices ui2;
-  ui2.answer_yes = in.At(6) & 1;
+  zk::test::FakeServices ui2;
+  if (in.At(6) & 1) ui2.unscripted_answer = zk::MsgResult::Yes;
   ui2.abort_at_pump = in.At(8);
   const auto step2 = Run([&] { return zk::MakeRepairFile(ui2, dirs.good / info_name); });
+  RequireOneLineEach(ui2);
   const Folder after2 = Snapshot(dirs.good);
   RequireOnlyChanged(before2, after2, repair_name);
   if (step2 != zk::Outcome::Done) {
@@ -277,16 +280,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Step 3, damaged side: only the damaged file may change, and only to
   // what the repair file promises.
   const Folder before3 = Snapshot(dirs.damaged);
-  zk::fuzz::FuzzServices ui3;
+  zk::test::FakeServices ui3;
   ui3.abort_at_pump = in.At(9);
   const auto step3 = Run([&] { return zk::ApplyRepairFile(ui3, dirs.damaged / repair_name); });
+  RequireOneLineEach(ui3);
   Folder after3 = Snapshot(dirs.damaged);
   RequireOnlyChanged(before3, after3, name);
   // The verification cannot fail when nothing else touches the file.
   Require(step3 != zk::Outcome::Finding);
   if (step3 == zk::Outcome::Aborted && after3 != before3) {
     // Stopped while writing: the same repair file finishes the job.
-    zk::fuzz::FuzzServices again;
+    zk::test::FakeServices again;
     Require(zk::ApplyRepairFile(again, dirs.damaged / repair_name) == zk::Outcome::Done);
     after3 = Snapshot(dirs.damaged);
     RequireOnlyChanged(before3, after3, name);
