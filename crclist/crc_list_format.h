@@ -12,8 +12,8 @@
 //
 //   Name       CRC32     Bytes          header: "Name", then the variant's tail
 //   ---------  --------  -------        dash line
-//   abc.txt    352441C2        3        name padded to NameWidth + 2, CRC, two
-//   check.txt  CBF43926        9          spaces, size right-aligned in SizeWidth
+//   abc.txt    352441C2        3        name padded to the name width + 2, CRC, two
+//   check.txt  CBF43926        9          spaces, size right-aligned in the size width
 //   ----------------------------        as many dashes as the dash line is wide
 //   Total  2 Files  12 Bytes            total line
 //
@@ -32,7 +32,7 @@ inline constexpr std::size_t kNameGap = 2;       // spaces after the widest name
 // HexDigits(width) upper-case digits. "Bytes" in the header stays where the
 // tail puts it, also when the size column is wider than five.
 
-// After "Name" padded to NameWidth + 2.
+// After "Name" padded to the name width + 2.
 constexpr const char* HeaderTail(CrcWidth width) {
   return width == CrcWidth::Crc32 ? "CRC32     Bytes" : "CRC   Bytes";
 }

@@ -36,8 +36,8 @@ File OpenListed(const std::string& path) { return File::OpenStream(path, File::M
 
 Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width) {
   ui.ClearLog();
-  std::size_t name_width = crclist::kMinNameWidth;  // NameWidth
-  std::size_t size_width = crclist::kMinSizeWidth;  // SizeWidth
+  std::size_t name_width = crclist::kMinNameWidth;
+  std::size_t size_width = crclist::kMinSizeWidth;
   std::uint64_t total = 0;
 
   // First pass: the widths and the total, from the sizes alone, so that

@@ -128,23 +128,18 @@ TEST_F(CliTest, HelpNamesFunctionsAndExitStatusesAndVersionPrintsTheCaption) {
   EXPECT_EQ(version.out, "ZKZK Ver. 1.2.0\n");
 }
 
-// --dry-run shows what a drop of the paths collects: relative paths made
-// absolute, folders walked depth first in listing order, hidden files
-// included, folders left out.
+// --dry-run shows what a drop of the paths collects: the paths go to the
+// drop intake (whose walk is tested with it) in argument order, relative
+// ones made absolute.
 TEST_F(CliTest, PathsAreCollectedLikeADrop) {
   fs::create_directories(dir / "top/sub");
-  dir.Write("top/.hidden", "h");
   dir.Write("top/sub/b", "b");
-  dir.Write("top/a", "a");
   dir.Write("last", "l");
 
   const Result r = Run({"--dry-run", "0", "./top/", "missing", "last"});
 
-  std::vector<std::string> expected;
-  test::ExpectedWalk(dir / "top", expected);
-  expected.push_back(dir / "last");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.OutLines(), expected);
+  EXPECT_EQ(r.OutLines(), (std::vector<std::string>{dir / "top/sub/b", dir / "last"}));
 }
 
 TEST_F(CliTest, RefusalsEndWithStatusOne) {
