@@ -6,8 +6,8 @@
 
 namespace zk {
 
-// The most files one drop may collect. The count was 16 bits wide from the
-// start, and peers and users know the limit.
+// The most files one drop may collect: the count is 16 bits wide in the
+// design of the drop, and users know the limit from its message.
 inline constexpr std::size_t kMaxDropFiles = 65535;
 
 // A drop collecting more than `max_files` files is refused whole rather
