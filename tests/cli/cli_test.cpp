@@ -83,11 +83,16 @@ class CliTest : public testing::Test {
 
   // Starts zkzk-cli with stdout on a pipe of the smallest size (a page), so
   // that the run waits in its next log line once a page of lines is unread.
-  // Gives the pipe's end to read from; the child holds no copy of it.
+  // Gives the pipe's end to read from (the child holds no copy of it), or
+  // -1 when no such pipe can be made.
   pid_t StartOnSmallPipe(const std::vector<std::string>& args, int& read_fd) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
-    ::fcntl(fds[1], F_SETPIPE_SZ, 4096);
+    if (::fcntl(fds[1], F_SETPIPE_SZ, 4096) < 0) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      return -1;
+    }
     const pid_t pid = Start(args, fds[1]);
     ::close(fds[1]);
     read_fd = fds[0];

@@ -1,8 +1,9 @@
 // What the block repair leaves on disk when things go wrong under it: every
 // read, write and flush of each step failed in turn through the file
 // routines' test seam (a bad sector, a full disk), a child process killed
-// with SIGKILL at every pump of steps 2 and 3, and the abort button at every
-// pump of each step.
+// with SIGKILL at every pump of each step, the abort button at every pump
+// of each step, and a second run started on the file that a first one is
+// repairing.
 //
 // What must be left: steps 1 and 2 leave their folder exactly as it was, an
 // older info or repair file of the same name included; step 3 leaves the
