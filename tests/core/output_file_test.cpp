@@ -1,6 +1,7 @@
 #include "core/output_file.h"
 
 #include <errno.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -98,6 +99,40 @@ TEST(OutputFile, LeftUncommittedLeavesTheOlderFileAndNoTrace) {
     }
     EXPECT_EQ(Names(dir), std::vector<std::string>{"out.txt"});
   }
+}
+
+// Giving the file its name needs no right beyond writing the folder: a
+// user without root's capabilities (the test drops them in a child when it
+// runs as root) replaces an older file and takes a new name alike.
+TEST(OutputFile, AnOrdinaryUserCommitsAsWell) {
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  dir.Write("older.txt", "older");
+  ASSERT_EQ(::chmod((dir / "older.txt").c_str(), 0666), 0);
+  constexpr uid_t kNobody = 65534;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      ::_exit(2);
+    try {
+      for (const char* name : {"older.txt", "new.txt"}) {
+        OutputFile out(dir / name);
+        out.file().Write("newer", 5);
+        out.Commit();
+      }
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(TempDir::Read(dir / "older.txt"), "newer");
+  EXPECT_EQ(TempDir::Read(dir / "new.txt"), "newer");
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"new.txt", "older.txt"}));
 }
 
 // A process killed while it writes an output file leaves nothing behind:
