@@ -47,18 +47,23 @@ CliServices::CliServices(Answers answers, bool draw_progress, bool keep_log)
 void CliServices::AppendLogLine(const std::string& line) {
   EraseProgress();
   if (keep_log_) lines_.push_back(line);
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  // Shown as soon as it is added, also when stdout is a pipe.
-  std::fflush(stdout);
+  WriteLine(stdout, stdout_open_, line);
 }
 
 void CliServices::WriteError(const std::string& line) {
   EraseProgress();
-  std::fflush(stdout);
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+  if (stdout_open_ && std::fflush(stdout) != 0) stdout_open_ = false;
+  WriteLine(stderr, stderr_open_, line);
+}
+
+void CliServices::WriteLine(std::FILE* stream, bool& open, const std::string& line) {
+  if (!open) return;
+  std::fwrite(line.data(), 1, line.size(), stream);
+  std::fputc('\n', stream);
+  // Shown as soon as it is added, also when the stream is a pipe. A stream
+  // whose reader has gone (EPIPE) or that fails otherwise takes nothing
+  // more: what it cannot show is lost, and the run goes on.
+  if (std::fflush(stream) != 0 || std::ferror(stream)) open = false;
 }
 
 MsgResult CliServices::MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) {
@@ -104,15 +109,26 @@ void CliServices::EraseProgress() {
   progress_shown_ = false;
 }
 
-void InstallInterruptHandler() {
+void InstallSignalHandlers() {
   struct sigaction action = {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  // SA_RESETHAND: the handler runs once, so a second Ctrl-C meets the
-  // default action and ends the process. SA_RESTART: reads and writes under
-  // way go on instead of failing with EINTR as an input/output error.
+  // SA_RESETHAND: the handler runs once, so a second signal of the kind
+  // meets the default action and ends the process. SA_RESTART: reads and
+  // writes under way go on instead of failing with EINTR as an
+  // input/output error.
   action.sa_flags = SA_RESETHAND | SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
+  // Ctrl-C, kill's default and a closed terminal or session alike: the run
+  // stops at its next look at the abort flag, keeps the older files and
+  // leaves no partial ones.
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
+    sigaction(signal_number, &action, nullptr);
+  // A reader that goes away (`| head`) makes writes to the pipe fail with
+  // EPIPE instead of ending the process halfway through the work.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 }  // namespace zk::cli

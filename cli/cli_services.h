@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ struct Answers {
 // The window services on a terminal: the log goes to stdout line by line as
 // it grows, boxes go to stderr as "TITLE: TEXT", questions are answered
 // from Answers, and the progress bar is drawn on stderr when it is a
-// terminal. Ctrl-C is the abort button (see InstallInterruptHandler).
+// terminal. Ctrl-C is the abort button (see InstallSignalHandlers).
 class CliServices : public Services {
  public:
   // keep_log: keep the lines for LogLines (--save-log). Without it a line
@@ -49,6 +50,7 @@ class CliServices : public Services {
  private:
   void DrawProgress();
   void WriteError(const std::string& line);
+  void WriteLine(std::FILE* stream, bool& open, const std::string& line);
 
   Answers answers_;
   std::vector<std::string> lines_;
@@ -57,14 +59,19 @@ class CliServices : public Services {
 
   bool keep_log_;
   bool draw_progress_;
+  // False once a write to the stream failed: its reader has gone.
+  bool stdout_open_ = true;
+  bool stderr_open_ = true;
   bool progress_shown_ = false;
   unsigned pump_calls_ = 0;
   std::chrono::steady_clock::time_point last_draw_;
 };
 
-// Makes Ctrl-C the abort button: the first one sets a flag that the next
-// ProcessMessages turns into AbortFlag = 1; a second one ends the process
-// the usual way (status 130 in the shell).
-void InstallInterruptHandler();
+// Makes Ctrl-C the abort button, and SIGTERM and SIGHUP with it: the first
+// one sets a flag that the next ProcessMessages turns into AbortFlag = 1; a
+// second one of the kind ends the process the usual way (status 130 in the
+// shell for Ctrl-C). A closed standard output or error (SIGPIPE) ends
+// nothing: the output is lost, the run goes on (CliServices).
+void InstallSignalHandlers();
 
 }  // namespace zk::cli

@@ -64,7 +64,9 @@ std::string Footer() {
   text += R"(
 Each PATH is one dropped item: files are collected, folders walked depth
 first. The log goes to stdout, message boxes to stderr as "TITLE: TEXT".
-Ctrl-C aborts like the window's abort button; a second Ctrl-C ends at once.
+Ctrl-C, SIGTERM and SIGHUP abort like the window's abort button; a second
+one ends at once. A closed stdout (a reader such as head gone) ends
+nothing: the function runs to its end, and --save-log still saves.
 
 Exit status:
   0  the function ran to its normal end
@@ -140,7 +142,7 @@ int main(int argc, char** argv) {
   const int function_index = FunctionNames().at(function);
 
   zk::cli::CliServices ui(answers, isatty(STDERR_FILENO) == 1, !save_log.empty());
-  zk::cli::InstallInterruptHandler();
+  zk::cli::InstallSignalHandlers();
 
   int status = kExitDone;
   try {

@@ -19,15 +19,38 @@ namespace {
 
 constexpr char kReadPastEnd[] = "ファイルの末尾以降を読み込みました";
 
+// The name as the user knows it: taken against the folder it was opened in.
+std::string ShownPath(const Folder& folder, const std::string& name) {
+  return !name.empty() && name[0] == '/' ? name : folder.Path() + name;
+}
+
+// The lock of the file's open file description (see file.h): shared for
+// reading, exclusive for writing, over the whole file however it grows.
+// Closes `fd` and raises FileInUse when another description holds a lock
+// that conflicts. ENOLCK (a network file system without a lock service) and
+// EINVAL (a kernel without these locks) leave the file unlocked: the locks
+// guard against a second run of this program, not against the disk.
+void LockOrThrow(int fd, bool exclusive, const Folder& folder, const std::string& name) {
+  struct flock lock = {};
+  lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return;
+  const int error = errno;
+  if (error != EAGAIN && error != EACCES) return;
+  ::close(fd);
+  throw FileInUse(ShownPath(folder, name));
+}
+
 int OpenOrThrow(const Folder& folder, const std::string& path, int flags) {
   int fd;
   // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever,
   // before the type test below could refuse it. On the regular file that
   // passes the flag changes nothing (reads and writes of regular files never
   // return EAGAIN), so it is left set rather than costing two more calls
-  // per file.
+  // per file. O_TRUNC waits for the lock: emptying a file that another run
+  // reads is what the lock is there to prevent.
   do {
-    fd = ::openat(folder.Fd(), path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    fd = ::openat(folder.Fd(), path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) ThrowErrno(errno);
   struct stat st;
@@ -43,6 +66,12 @@ int OpenOrThrow(const Folder& folder, const std::string& path, int flags) {
     ::close(fd);
     if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR);
     throw Error(NotRegularFileText(path));
+  }
+  LockOrThrow(fd, (flags & O_ACCMODE) != O_RDONLY, folder, path);
+  if ((flags & O_TRUNC) != 0 && ::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ThrowErrno(error);
   }
   return fd;
 }
@@ -74,6 +103,11 @@ std::string ErrnoText(int error_number) {
 }
 
 void ThrowErrno(int error_number) { throw Error(ErrnoText(error_number)); }
+
+FileInUse::FileInUse(const std::string& path)
+    : Error("「" + LogName(path) + "」は別の処理で使用中です") {}
+
+FileInUse::~FileInUse() = default;
 
 std::string NotRegularFileText(const std::string& path) {
   return "「" + LogName(path) + "」は通常のファイルではありません";
@@ -168,6 +202,8 @@ File File::OpenStream(const Folder& folder, const std::string& name, Mode mode) 
       case Mode::Create:
         return File(OpenOrThrow(folder, name, O_RDWR | O_CREAT | O_TRUNC), name, nullptr);
     }
+  } catch (const FileInUse&) {
+    throw;  // a refusal that names the file already, not a failed open
   } catch (const Error&) {
   }
   throw Error("ファイル " + name + " は開けません");
@@ -209,6 +245,23 @@ std::size_t File::ReadSome(void* buffer, std::size_t n) {
 
 void File::Read(void* buffer, std::size_t n) {
   if (ReadSome(buffer, n) != n) throw Error(kReadPastEnd);
+}
+
+void File::ReadAt(std::int64_t position, void* buffer, std::size_t n) {
+  auto* p = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t got = Injected(FileOp::Read)
+                            ? -1
+                            : ::pread(fd_, p + done, n - done,
+                                      static_cast<off_t>(position) + static_cast<off_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno);
+    }
+    if (got == 0) throw Error(kReadPastEnd);
+    done += static_cast<std::size_t>(got);
+  }
 }
 
 void File::Write(const void* buffer, std::size_t n) {

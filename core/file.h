@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
+
 namespace zk {
 
 // The runtime's file routines on POSIX. Every operation checks its result
@@ -19,6 +21,16 @@ namespace zk {
 // Only regular files open (links to them are followed): a folder raises
 // "I/O エラー (21)", a device, FIFO or socket NotRegularFileText, and a
 // FIFO never blocks the open.
+//
+// Every file opened here is locked for as long as it stays open: shared
+// when opened for reading, exclusive when opened for writing. The locks
+// belong to the open file description (F_OFD_SETLK), so they hold between
+// processes and between two opens in one process alike: while one run
+// patches a file no other run reads it, and while runs read a file none
+// writes it. An open that meets a conflicting lock raises FileInUse at
+// once, before anything of the file is read or written (an open that
+// creates or empties a file takes the lock before it empties it). On a
+// file system that keeps no locks the open goes on unlocked.
 
 // A folder held open, against which names are taken as the *at system calls
 // take them: a relative name inside the folder, an absolute one as it
@@ -53,6 +65,17 @@ class Folder {
 
 enum class FileOp;
 class FileFaults;
+
+// What an open raises when another run holds the file: a refusal of that
+// file rather than a failure of the disk, so the dispatch ends the run as a
+// refusal with this text as its line. The text names the file.
+class FileInUse : public Error {
+ public:
+  explicit FileInUse(const std::string& path);
+  FileInUse(const FileInUse&) = default;
+  FileInUse& operator=(const FileInUse&) = default;
+  ~FileInUse() override;  // out of line, as Error's: one virtual table
+};
 
 class File {
  public:
@@ -89,6 +112,10 @@ class File {
   std::size_t ReadSome(void* buffer, std::size_t n);
   // Reads exactly n bytes or raises "ファイルの末尾以降を読み込みました".
   void Read(void* buffer, std::size_t n);
+  // Reads exactly n bytes from `position` or raises as Read does, leaving
+  // the file's position alone: several threads may read one file this way
+  // at once, through its one locked descriptor.
+  void ReadAt(std::int64_t position, void* buffer, std::size_t n);
   // Writes all n bytes or raises.
   void Write(const void* buffer, std::size_t n);
   void Seek(std::int64_t position);
@@ -102,6 +129,8 @@ class File {
   void Close();
 
  private:
+  // An OutputFile creates its file itself, without a name.
+  friend class OutputFile;
   File(int fd, std::string path, FileFaults* faults)
       : fd_(fd), path_(std::move(path)), faults_(faults) {}
   // True when the seam fails this call of `op` (errno then set).
@@ -159,8 +188,11 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path);
 // to the code under test, which passes it on to every file it opens; it
 // first counts a run's calls, then fails each of them in turn with a fresh
 // object and looks at what is left on disk. A file opened without one
-// costs a null test per call.
-enum class FileOp { Read, Write, Sync };
+// costs a null test per call. An OutputFile made with one counts its
+// creation as CreateUnnamed, the open of a file without a name (O_TMPFILE):
+// failed with EOPNOTSUPP it stands for a file system that has no such
+// files.
+enum class FileOp { Read, Write, Sync, CreateUnnamed };
 class FileFaults {
  public:
   void Arm(FileOp op, std::uint64_t n, int error_number);
@@ -170,7 +202,7 @@ class FileFaults {
   bool Fails(FileOp op);
 
  private:
-  std::uint64_t calls_[3] = {};
+  std::uint64_t calls_[4] = {};
   bool armed_ = false;
   FileOp op_ = FileOp::Read;
   std::uint64_t nth_ = 0;

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <utility>
 
 #include "core/path.h"
@@ -17,6 +19,10 @@
 namespace zk {
 
 namespace {
+
+constexpr char kTemporaryPrefix[] = ".zkzk-part-";
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kRandomLetters = 6;
 
 // The permissions a plain create would have given: 0666 less the umask.
 mode_t CreatedMode() {
@@ -38,26 +44,40 @@ std::uint64_t RandomBits(std::uint64_t attempt) {
          attempt * 0x9E3779B97F4A7C15u;
 }
 
-// What mkostemp does, in `folder`: `pattern` with its last six characters
-// replaced by letters and digits until the name is new there, created for
-// reading and writing with the permissions 0600. Gives the name and the
-// descriptor; raises the errno texts.
-std::pair<std::string, int> CreateUnique(const Folder& folder, std::string pattern) {
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+// What mkostemp does with its pattern: a temporary name for the final name
+// `final_path` (in its folder) with random letters and digits, handed to
+// `take` until it takes one. `take` gives 0, or the errno of its failure;
+// EEXIST makes it try another name, any other raises its text. Gives the
+// name taken.
+std::string TakeTemporaryName(const std::string& final_path,
+                              const std::function<int(const std::string&)>& take) {
   constexpr std::uint64_t kAttempts = 62 * 62 * 62;
-  const std::size_t x = pattern.size() - 6;
+  std::string name = ExtractFileDir(final_path) + kTemporaryPrefix;
+  const std::size_t x = name.size();
+  name.resize(x + kRandomLetters);
   for (std::uint64_t attempt = 0; attempt < kAttempts; ++attempt) {
     std::uint64_t bits = RandomBits(attempt);
-    for (std::size_t i = 0; i < 6; ++i, bits /= 62) pattern[x + i] = kLetters[bits % 62];
-    const int fd = ::openat(folder.Fd(), pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
-                            S_IRUSR | S_IWUSR);
-    if (fd >= 0) return {pattern, fd};
-    if (errno != EEXIST) ThrowErrno(errno);
+    for (std::size_t i = 0; i < kRandomLetters; ++i, bits /= 62) name[x + i] = kLetters[bits % 62];
+    const int error = take(name);
+    if (error == 0) return name;
+    if (error != EEXIST) ThrowErrno(error);
   }
   ThrowErrno(EEXIST);
 }
 
+// The result of a system call as TakeTemporaryName's `take` gives it.
+int ErrnoOf(bool ok) { return ok ? 0 : errno; }
+
 }  // namespace
+
+bool IsOutputTemporaryName(const std::string& name) {
+  const std::size_t prefix = sizeof kTemporaryPrefix - 1;
+  if (name.size() != prefix + kRandomLetters || name.compare(0, prefix, kTemporaryPrefix) != 0)
+    return false;
+  for (std::size_t i = prefix; i < name.size(); ++i)
+    if (name[i] == '\0' || std::strchr(kLetters, name[i]) == nullptr) return false;
+  return true;
+}
 
 OutputFile::OutputFile(const std::string& final_path, FileFaults* faults)
     : OutputFile(Folder(), final_path, faults) {}
@@ -66,40 +86,94 @@ OutputFile::OutputFile(Folder folder, const std::string& final_name, FileFaults*
     : folder_(std::move(folder)), final_path_(final_name) {
   const std::string name = ExtractFileName(final_path_);
   if (name.size() > NAME_MAX) ThrowErrno(ENAMETOOLONG);
-  // A hidden name that says what it is, in the same folder, so that the
-  // rename stays on one file system.
-  auto [temp_path, fd] = CreateUnique(folder_, ExtractFileDir(final_path_) + ".zkzk-part-XXXXXX");
-  temp_path_ = std::move(temp_path);
-  ::fchmod(fd, CreatedMode());
-  ::close(fd);
-  try {
-    file_ = File::OpenReadWrite(folder_, temp_path_, faults);
-  } catch (...) {
-    ::unlinkat(folder_.Fd(), temp_path_.c_str(), 0);
-    throw;
+  // A folder under the final name could never be replaced; only the link at
+  // the end would find it, after all the work.
+  if (FolderExists(folder_, final_path_)) ThrowErrno(EISDIR);
+
+  // Without a name, in the final name's folder, so that the link at the end
+  // stays on one file system. The system applies the umask as for any new
+  // file.
+  const std::string dir = ExtractFileDir(final_path_);
+  int fd;
+  do {
+    fd = faults != nullptr && faults->Fails(FileOp::CreateUnnamed)
+             ? -1
+             : ::openat(folder_.Fd(), dir.empty() ? "." : dir.c_str(),
+                        O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) {
+    file_ = File(fd, final_path_, faults);
+    return;
   }
+  // EOPNOTSUPP: the file system has no files without a name; EISDIR and
+  // EINVAL: the kernel does not know the flag. Anything else (no right to
+  // write, a missing folder) would fail a named file too.
+  const int error = errno;
+  if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) ThrowErrno(error);
+
+  // A hidden name that says what it is. Created 0600 so that nobody opens
+  // the partial file meanwhile, given the usual permissions at once.
+  temp_path_ = TakeTemporaryName(final_path_, [&](const std::string& temp) {
+    fd = ::openat(folder_.Fd(), temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                  S_IRUSR | S_IWUSR);
+    return ErrnoOf(fd >= 0);
+  });
+  ::fchmod(fd, CreatedMode());
+  file_ = File(fd, temp_path_, faults);
 }
 
 OutputFile::~OutputFile() {
   if (!done_) Discard();
 }
 
-void OutputFile::Commit() {
-  file_.Sync();
-  file_.Close();
-  if (::renameat(folder_.Fd(), temp_path_.c_str(), folder_.Fd(), final_path_.c_str()) != 0) {
+void OutputFile::LinkInPlace() {
+  // Through /proc, which any user may do; AT_EMPTY_PATH on the descriptor
+  // itself needs a capability, so it is only the way without /proc.
+  const std::string self = "/proc/self/fd/" + std::to_string(file_.Fd());
+  const auto link_as = [&](const std::string& name) {
+    if (::linkat(AT_FDCWD, self.c_str(), folder_.Fd(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return 0;
     const int error = errno;
+    if (error == ENOENT && ::linkat(file_.Fd(), "", folder_.Fd(), name.c_str(), AT_EMPTY_PATH) == 0)
+      return 0;
+    return error;
+  };
+  const int error = link_as(final_path_);
+  if (error == 0) return;
+  if (error != EEXIST) ThrowErrno(error);
+  // An older file of the name: the new one takes a temporary name beside it
+  // first and replaces it in one rename.
+  temp_path_ = TakeTemporaryName(final_path_, link_as);
+  if (::renameat(folder_.Fd(), temp_path_.c_str(), folder_.Fd(), final_path_.c_str()) != 0)
+    ThrowErrno(errno);
+  temp_path_.clear();
+}
+
+void OutputFile::Commit() {
+  try {
+    file_.Sync();
+    if (temp_path_.empty()) {
+      LinkInPlace();
+    } else {
+      if (::renameat(folder_.Fd(), temp_path_.c_str(), folder_.Fd(), final_path_.c_str()) != 0)
+        ThrowErrno(errno);
+      temp_path_.clear();
+    }
+  } catch (...) {
     Discard();
-    ThrowErrno(error);
+    throw;
   }
   done_ = true;
+  // Flushed already: a late error of the close still ends the run with it,
+  // the file complete under its name.
+  file_.Close();
 }
 
 void OutputFile::Discard() {
   if (done_) return;
   done_ = true;
   file_ = File();
-  ::unlinkat(folder_.Fd(), temp_path_.c_str(), 0);
+  if (!temp_path_.empty()) ::unlinkat(folder_.Fd(), temp_path_.c_str(), 0);
 }
 
 }  // namespace zk

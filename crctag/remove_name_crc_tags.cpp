@@ -32,6 +32,11 @@ Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files) {
 
   bool all_renamed = true;
   for (const std::string& path : paths) {
+    ui.ProcessMessages();
+    if (ui.AbortFlag()) {
+      ui.Log(kCancelledText);
+      return Outcome::Aborted;
+    }
     const std::string name = ExtractFileName(path);
     const std::string new_name = UntaggedName(name);
     if (new_name == name) continue;

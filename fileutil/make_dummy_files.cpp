@@ -9,6 +9,7 @@
 
 #include "core/error.h"
 #include "core/file.h"
+#include "core/messages.h"
 #include "core/output_file.h"
 #include "core/path.h"
 #include "core/text.h"
@@ -91,6 +92,13 @@ Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files,
   Outcome outcome = Outcome::Done;
   std::int64_t done = 0;
   for (const std::string& path : files) {
+    // Each dummy is flushed to the disk, so a long drop takes a while: the
+    // abort button is looked at before every file.
+    ui.ProcessMessages();
+    if (ui.AbortFlag()) {
+      ui.Log(kCancelledText);
+      return Outcome::Aborted;
+    }
     // A dummy file goes into the dropped file's folder: the path's folder
     // part, or the current folder for a bare name.
     const std::string folder = ExtractFileDir(path);

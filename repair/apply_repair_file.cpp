@@ -9,6 +9,12 @@
 // damaged file untouched. The writes are absolute, so a run that is
 // stopped, killed or hits a full disk halfway is finished by running the
 // same repair file again.
+//
+// The damaged file is opened once, for writing, which locks it against
+// every other run (core/file.h) from before the check until after the
+// verification: no other run patches it meanwhile, nor describes it half
+// patched, and the check's CRCs of the bytes that no record covers still
+// hold when the verification uses them.
 
 #include <optional>
 #include <vector>
@@ -106,8 +112,7 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
   // The file as the records would make it, before anything is written.
   const PatchSource source{
       [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
-        damaged.Seek(static_cast<std::int64_t>(offset));
-        damaged.Read(out, n);
+        damaged.ReadAt(static_cast<std::int64_t>(offset), out, n);
       },
       [&](std::size_t r, std::uint32_t within, std::uint8_t* out, std::size_t n) {
         repair.Seek(static_cast<std::int64_t>(RecordDataPosition(r) + within));
@@ -147,7 +152,6 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
   }
   // What was written is on the disk before the run says anything about it.
   damaged.Sync();
-  damaged.Close();
   repair.Close();
   if (ui.AbortFlag()) {
     ui.Log(kAbortedText);
@@ -156,12 +160,12 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
   ui.Log("修復完了");
   ui.Log("修復後のファイルの正当性を調査開始");
 
-  // Verification of the repaired file as it is on the disk now. The bytes
-  // that no record covers were summed by the check before writing and were
-  // not written since, so only the records' blocks are read back; their
+  // Verification of the repaired file as it is on the disk now, through
+  // the descriptor that holds the lock. The bytes that no record covers
+  // were summed by the check before writing, and no other run can have
+  // written them since, so only the records' blocks are read back; their
   // CRCs and those of the untouched stretches make the whole file's.
-  File repaired = File::OpenRead(damaged_file->folder, damaged_file->name, faults);
-  const auto repaired_size = static_cast<std::uint64_t>(repaired.Size());
+  const auto repaired_size = static_cast<std::uint64_t>(damaged.Size());
   std::uint64_t written = 0;
   for (const Piece& piece : patched.pieces)
     if (piece.written) written += piece.length;
@@ -169,11 +173,10 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
   ui.SetProgressMax(static_cast<std::int64_t>(written / 100));
   const std::uint32_t crc = WrittenCrc(ui, head.width, patched.pieces,
                                        [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
-                                         repaired.Seek(static_cast<std::int64_t>(offset));
-                                         repaired.Read(out, n);
+                                         damaged.ReadAt(static_cast<std::int64_t>(offset), out, n);
                                        });
   if (ui.AbortFlag()) {
-    repaired.Close();
+    damaged.Close();
     ui.Log(kAbortedText);
     return Outcome::Aborted;
   }
@@ -193,7 +196,7 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
     outcome = Outcome::Finding;
   }
   ui.SetProgressPosition(ui.ProgressMax());
-  repaired.Close();
+  damaged.Close();
   return outcome;
 }
 

@@ -4,8 +4,6 @@
 // CRC-32 per 64 KiB block, and is sealed by a CRC-32 of its own content, so
 // that the good side can tell a damaged info file from a damaged block.
 
-#include <errno.h>
-
 #include <optional>
 #include <utility>
 
@@ -18,6 +16,7 @@
 #include "core/text.h"
 #include "repair/formats.h"
 #include "repair/info_file.h"
+#include "repair/output_place.h"
 #include "repair/recorded_name.h"
 #include "repair/repair.h"
 
@@ -33,17 +32,6 @@ constexpr char kInterruptedText[] = "中断しました。";
 
 std::string InfoFileName(const std::string& name, std::uint64_t size) {
   return "[ZKZK] " + name + " (" + SizeText(size) + ").zkc";
-}
-
-// Starts the info file `name` in `folder`: under a temporary name beside
-// it, put in place only once complete. A folder standing under the final
-// name could not be replaced and would fail only the final rename, after
-// all the work; it is refused now, while the user can still pick another
-// place.
-void StartInfoFile(std::optional<OutputFile>& info, Folder folder, const std::string& name,
-                   FileFaults* faults) {
-  if (FolderExists(folder, name)) ThrowErrno(EISDIR);
-  info.emplace(std::move(folder), name, faults);
 }
 
 }  // namespace
@@ -67,32 +55,15 @@ Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults) 
 
   // Beside the damaged file, unless that folder takes no new file of the
   // name (no right to write, a read-only medium, a name too long for the
-  // file system); then the user picks another place, told why first.
+  // file system, a folder under the name); then the user picks another
+  // place, told why first.
   const std::string info_name = InfoFileName(name, size);
   std::string shown_name = info_name;
-  Folder folder = Folder::Holding(path);
-  const std::string folder_path = folder.Path();
   std::optional<OutputFile> info;
-  try {
-    StartInfoFile(info, std::move(folder), info_name, faults);
-  } catch (const Error& e) {
-    ui.Log("「" + LogName(info_name) + "」を作成できません(" + e.what() + ")");
-    // The dialog has no title of its own here: the file is a place to
-    // save to, which the log line above explains.
-    std::optional<std::string> chosen = ui.ChooseFile({"", "*.zkc", info_name, folder_path});
-    if (!chosen) {
-      ui.Log(kCancelledText);
-      return Outcome::Cancelled;
-    }
-    // The info file replaces the file chosen; never the damaged file itself.
-    if (SameFile(*chosen, path)) {
-      ui.Log("「" + LogName(*chosen) + "」は修復するファイルそのものです。保存先にできません");
-      return Outcome::Refused;
-    }
-    StartInfoFile(info, Folder(), *chosen, faults);
-    ui.Log("「" + LogName(*chosen) + "」に対して処理をおこないます");
-    shown_name = *chosen;
-  }
+  if (const std::optional<Outcome> ended =
+          StartOutput(ui, info, Folder::Holding(path), info_name, "*.zkc",
+                      {Folder(), path, "修復するファイル"}, shown_name, faults))
+    return *ended;
 
   InfoFileWriter writer(info->file(), size, recorded);
   ui.Log("情報ファイル(*.zkc)生成開始");

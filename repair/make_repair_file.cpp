@@ -4,8 +4,9 @@
 // each block that differs goes into the repair file straight from the
 // checksum's read-ahead, and the whole-file CRC is put together from the
 // block CRCs, so the good file is read exactly once. The repair file is
-// created at the first difference only, and its own CRC is summed while it
-// is written rather than read back.
+// created before that pass, so that a place that takes no file is found
+// before the work, written from the first difference on, and its own CRC
+// is summed while it is written rather than read back.
 
 #include <algorithm>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "core/text.h"
 #include "repair/formats.h"
 #include "repair/info_file.h"
+#include "repair/output_place.h"
 #include "repair/recorded_name.h"
 #include "repair/repair.h"
 #include "repair/repair_file.h"
@@ -60,6 +62,15 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
     return Outcome::Refused;
   }
 
+  // The place of the repair file is settled before the good file is read:
+  // beside the info file, or where the user picks.
+  std::string shown_path = repair_path;
+  std::optional<OutputFile> repair;
+  if (const std::optional<Outcome> ended = StartOutput(
+          ui, repair, Folder::Holding(repair_path), ExtractFileName(repair_path), "*.zkr",
+          {good_file->folder, good_file->name, "正常ファイル"}, shown_path, faults))
+    return *ended;
+
   File good = File::OpenRead(good_file->folder, good_file->name, faults);
   const auto good_size = static_cast<std::uint64_t>(good.Size());
   // The records of a good copy beyond 4 GiB need the 64-bit form, which the
@@ -84,10 +95,9 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
   // Blocks from ceil(S / 65536) on hold no recorded data: they always differ.
   const std::uint64_t recorded_blocks = DataBlockCount(info.size);
   const std::uint64_t blocks = DataBlockCount(good_size);
-  // Written under a temporary name and put in place only when complete, so
-  // an older repair file of the name survives an error or an abort whole.
-  // It is created at the first difference only.
-  std::optional<OutputFile> repair;
+  // Written without a name and put in place only when complete, so an
+  // older repair file of the name survives an error or an abort whole. Its
+  // writing starts at the first difference; without one it is dropped.
   std::optional<RepairFileWriter> writer;
   // The whole-file CRC, block by block (the CRC of no bytes to begin with).
   std::uint32_t whole_crc = EmptyCrc(info.width);
@@ -105,7 +115,6 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
       // them have no entry to compare.
       if (i >= recorded_blocks || block.crc != info.block_crcs[i]) {
         if (!writer) {
-          repair.emplace(repair_path, faults);
           writer.emplace(repair->file(), info.width, wide, info.size, info.recorded);
         }
         writer->WriteRecordHead(offset, length);
@@ -125,6 +134,7 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
     return Outcome::Aborted;
   }
   if (!writer) {
+    repair.reset();
     ui.SetProgressPosition(ui.ProgressMax());
     ui.Log(
         "チェック完了\r\nファイルは完全一致しました\r\n"
@@ -137,7 +147,7 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
   writer->Finish(whole_crc);
   ui.SetProgressPosition(ui.ProgressMax());
   repair->Commit();
-  ui.Log("完了\r\n生成された\r\n" + LogName(repair_path) + "\r\nを破損ファイル側に送ってください");
+  ui.Log("完了\r\n生成された\r\n" + LogName(shown_path) + "\r\nを破損ファイル側に送ってください");
   ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
   return Outcome::Done;
 }

@@ -1,5 +1,6 @@
 #include "shell/dispatch.h"
 
+#include "core/file.h"
 #include "core/path.h"
 
 namespace zk {
@@ -19,7 +20,15 @@ Outcome Dispatch(Services& ui, const Request& request, int function_index) {
       return Outcome::Refused;
     }
   }
-  return row.run(ui, request);
+  // A file that another run holds is refused where it is opened, before
+  // anything of it is read or written: the run ends as a refusal, with the
+  // line that names the file rather than an error box.
+  try {
+    return row.run(ui, request);
+  } catch (const FileInUse& e) {
+    ui.Log(e.what());
+    return Outcome::Refused;
+  }
 }
 
 Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,

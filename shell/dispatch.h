@@ -19,7 +19,9 @@ inline constexpr char kSeveralFilesText[] = "この処理は複数のファイ�
 inline constexpr char kNoFileText[] = "処理するファイルがありません";
 
 // Runs the function at `function_index` of the function table on the
-// request. Exceptions of the functions travel on to the caller.
+// request. A file that another run holds (FileInUse) ends the run as a
+// refusal, its text logged; other exceptions of the functions travel on to
+// the caller.
 Outcome Dispatch(Services& ui, const Request& request, int function_index);
 
 // A whole drop, as both front ends run it: collect `paths` into a request

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/file.h"
+#include "core/output_file.h"
 
 namespace zk {
 
@@ -23,6 +24,9 @@ bool CollectPath(std::vector<std::string>& files, const std::string& path, std::
   std::string prefix = path;
   if (prefix.empty() || prefix.back() != '/') prefix += '/';
   for (const FolderEntry& entry : *entries) {
+    // What a killed run of this program may have left of an output file
+    // is nobody's input: tagged or listed, it would only spread.
+    if (IsOutputTemporaryName(entry.name)) continue;
     const std::string child = prefix + entry.name;
     // A link is collected only when it leads to a file. Following links to
     // folders could walk in a circle forever; the file system puts no

@@ -16,7 +16,8 @@ std::string TooManyFilesText(std::size_t max_files = kMaxDropFiles);
 
 // Adds `path` to `files` when it is a file, else walks it as a folder,
 // depth first in listing order. Links to folders are not followed, so the
-// walk always ends. Returns false once more than `max_files` files would be
+// walk always ends; the temporary files of output files
+// (IsOutputTemporaryName) are passed over. Returns false once more than `max_files` files would be
 // collected (the list then stops growing). `max_files` is at most
 // kMaxDropFiles; tests lower it.
 bool CollectPath(std::vector<std::string>& files, const std::string& path,

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,13 @@ class CliTest : public testing::Test {
     const std::string err_path = io_ / "err";
     const pid_t pid = fork();
     if (pid == 0) {
+      // As a shell starts it: every signal at its default action, none
+      // blocked, whatever the test runner set.
+      for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP})
+        ::signal(signal_number, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
       if (::chdir(dir.path().c_str()) != 0) _exit(120);
       const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (out_fd < 0 || err < 0) _exit(121);
@@ -71,6 +79,45 @@ class CliTest : public testing::Test {
       _exit(122);
     }
     return pid;
+  }
+
+  // Starts zkzk-cli with stdout on a pipe of the smallest size (a page), so
+  // that the run waits in its next log line once a page of lines is unread.
+  // Gives the pipe's end to read from (the child holds no copy of it), or
+  // -1 when no such pipe can be made.
+  pid_t StartOnSmallPipe(const std::vector<std::string>& args, int& read_fd) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+    if (::fcntl(fds[1], F_SETPIPE_SZ, 4096) < 0) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      return -1;
+    }
+    const pid_t pid = Start(args, fds[1]);
+    ::close(fds[1]);
+    read_fd = fds[0];
+    return pid;
+  }
+
+  // Reads from `fd` until the end or the first line break; gives what came.
+  static std::string ReadLine(int fd) {
+    std::string line;
+    char c;
+    while (::read(fd, &c, 1) == 1) {
+      line += c;
+      if (c == '\n') break;
+    }
+    return line;
+  }
+
+  // Reads the rest of `fd`, then closes it.
+  static std::string ReadToEnd(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
   }
 
   // Waits for the end of the run; stderr is read from its file, stdout is
@@ -410,6 +457,137 @@ TEST_F(CliTest, InterruptAbortsTheRunningFunction) {
             (std::vector<std::string>{"情報ファイル(*.zkc)生成開始", "中断しました。"}));
   EXPECT_EQ(r.err, "");  // no box after an abort
   EXPECT_FALSE(FileExists(dir / "[ZKZK] big.bin (1,073,741,824).zkc"));
+}
+
+// A signal while the dummies are written: SIGINT, SIGTERM and SIGHUP stop
+// the run between two files as the abort button does (status 1), SIGKILL
+// ends it on the spot. Either way every dummy there is is whole, and
+// nothing else is left behind. The run waits in a log line on a full pipe
+// when the signal comes, or soon after; long prefixes fill the pipe in a
+// few files.
+TEST_F(CliTest, SignalsStopTheDummiesBetweenFiles) {
+  struct Case {
+    int signal_number;
+    int status;
+  };
+  for (const Case c : {Case{SIGINT, 1}, Case{SIGTERM, 1}, Case{SIGHUP, 1}, Case{SIGKILL, 137}}) {
+    SCOPED_TRACE(c.signal_number);
+    std::filesystem::remove_all(dir / "in");
+    std::filesystem::create_directory(dir / "in");
+    std::set<std::string> inputs;
+    for (int i = 0; i < 60; ++i)
+      inputs.insert(
+          std::filesystem::path(dir.Write("in/" + std::to_string(100 + i), "x")).filename());
+    const std::string prefix(200, 'p');
+    int out_fd = -1;
+    const pid_t pid = StartOnSmallPipe({"dummy", "--prefix", prefix, "in"}, out_fd);
+    ASSERT_GT(pid, 0);
+    // The first line comes after the handlers are in place.
+    std::string out = ReadLine(out_fd);
+    ASSERT_FALSE(out.empty());
+    ::kill(pid, c.signal_number);
+    out += ReadToEnd(out_fd);
+    Result r = Finish(pid);
+    r.out = out;
+
+    EXPECT_EQ(r.status, c.status) << r.err;
+    std::size_t dummies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "in")) {
+      const std::string name = entry.path().filename();
+      if (inputs.count(name) != 0) continue;
+      EXPECT_EQ(name.rfind(prefix, 0), 0u) << name;
+      EXPECT_EQ(std::filesystem::file_size(entry.path()), 100u) << name;
+      ++dummies;
+    }
+    EXPECT_LT(dummies, inputs.size());
+    if (c.status == 1) {
+      EXPECT_EQ(r.OutLines().back(), "中止しました");
+      EXPECT_EQ(r.OutLines().size(), dummies + 1);
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
+// A reader that goes away (`| head`) ends nothing: the function runs to
+// its end with its usual status, its files written, no temporary left, and
+// --save-log still saves the whole log. The pipe is closed before the run
+// writes its first line.
+TEST_F(CliTest, AClosedStandardOutputEndsNothing) {
+  std::string good(200000, '\0');
+  for (std::size_t i = 0; i < good.size(); ++i) good[i] = static_cast<char>(i * 7 + i / 251);
+  std::string damaged = good;
+  damaged[70000] ^= 0x55;
+  std::filesystem::create_directories(dir / "damaged");
+  std::filesystem::create_directories(dir / "good");
+  dir.Write("damaged/movie.avi", damaged);
+  dir.Write("good/movie.avi", good);
+  const std::string info = "[ZKZK] movie.avi (200,000).zkc";
+  const std::string repair = "[ZKZK] movie.avi (200,000).zkr";
+
+  const auto run_unread = [&](const std::vector<std::string>& args) {
+    int fds[2];
+    EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ::close(fds[0]);
+    const pid_t pid = Start(args, fds[1]);
+    ::close(fds[1]);
+    return Finish(pid);
+  };
+  const auto names = [&](const std::string& folder) {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / folder))
+      found.insert(entry.path().filename());
+    return found;
+  };
+
+  Result r = run_unread({"repair", "damaged/movie.avi"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(names("damaged"), (std::set<std::string>{"movie.avi", info}));
+  std::filesystem::copy_file(dir / "damaged/" + info, dir / "good/" + info);
+
+  r = run_unread({"repair", "good/" + info});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(names("good"), (std::set<std::string>{"movie.avi", info, repair}));
+  std::filesystem::copy_file(dir / "good/" + repair, dir / "damaged/" + repair);
+
+  r = run_unread({"repair", "damaged/" + repair});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(TempDir::Read(dir / "damaged/movie.avi") == good);
+
+  r = run_unread({"crc-list", "--save-log", "list.crc", "good"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const Result shown = Run({"crc-list", "good"});
+  std::string saved;
+  for (const std::string& line : shown.OutLines()) saved += *Utf8ToCp932(line) + "\r\n";
+  EXPECT_EQ(TempDir::Read(dir / "list.crc"), saved);
+}
+
+// A file that another run holds is refused at once with a line that names
+// it, status 1 and no box: a file being written (here held by the test
+// process for writing) is not described by an info file, and a file being
+// read is not cut.
+TEST_F(CliTest, AFileThatAnotherRunHoldsIsRefused) {
+  const std::string file = dir.Write("f.bin", std::string(5000, 'f'));
+  struct Case {
+    std::vector<std::string> args;
+    bool holder_writes;
+  };
+  const Case cases[] = {
+      {{"repair", "f.bin"}, true},
+      {{"cut", "--yes", "--cut-kib", "1", "f.bin"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const File holder = c.holder_writes ? File::OpenReadWrite(file) : File::OpenRead(file);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    ASSERT_FALSE(r.OutLines().empty());
+    EXPECT_EQ(r.OutLines().back(), "「" + file + "」は別の処理で使用中です");
+    EXPECT_EQ(r.err, c.holder_writes ? "" : "警告: ファイルの末尾を削除します\n");
+    EXPECT_EQ(TempDir::Read(file), std::string(5000, 'f'));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 }  // namespace

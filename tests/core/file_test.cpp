@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/error.h"
 #include "support/temp_dir.h"
@@ -164,7 +165,8 @@ TEST(FileFaults, FailTheArmedCallOfItsFilesOnly) {
   FileFaults faults;
   faults.Arm(FileOp::Read, 3, EIO);
   File first = File::OpenRead(path, &faults);
-  File second = File::OpenReadWrite(path, &faults);
+  // Another file: one opened for writing would be locked out by `first`.
+  File second = File::OpenReadWrite(dir.Write("g.bin", "abcdef"), &faults);
   File plain = File::OpenRead(path);
   char byte;
   first.Read(&byte, 1);
@@ -177,6 +179,78 @@ TEST(FileFaults, FailTheArmedCallOfItsFilesOnly) {
   EXPECT_EQ(faults.Calls(FileOp::Read), 4u);
   EXPECT_EQ(faults.Calls(FileOp::Write), 1u);
   EXPECT_EQ(faults.Calls(FileOp::Sync), 1u);
+}
+
+// Opens that read share a file; an open that writes has it alone. The
+// locks belong to each open, so two opens in one process meet them as two
+// processes would. An open turned away raises FileInUse naming the file,
+// before anything of the file is read or written (an open that empties the
+// file leaves it whole), and once the holder closes the file opens again.
+TEST(FileLocks, ReadersShareAWriterIsAlone) {
+  TempDir dir;
+  const std::string path = dir.Write("a.bin", "abc");
+  const std::string busy = "「" + path + "」は別の処理で使用中です";
+  using Open = std::function<File()>;
+  const Open read = [&] { return File::OpenRead(path); };
+  const Open write = [&] { return File::OpenReadWrite(path); };
+  const Open create = [&] { return File::Create(path); };
+  const Open stream_read = [&] { return File::OpenStream(path, File::Mode::Read); };
+  const Open stream_create = [&] { return File::OpenStream(path, File::Mode::Create); };
+  struct Case {
+    const char* name;
+    const Open& holder;
+    const Open& second;
+    bool shared;
+  };
+  const Case cases[] = {
+      {"read, read", read, read, true},
+      {"read, stream read", read, stream_read, true},
+      {"read, write", read, write, false},
+      {"read, create", read, create, false},
+      {"read, stream create", read, stream_create, false},
+      {"write, read", write, read, false},
+      {"write, stream read", write, stream_read, false},
+      {"write, write", write, write, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    File holder = c.holder();
+    if (c.shared) {
+      EXPECT_TRUE(c.second().IsOpen());
+    } else {
+      try {
+        c.second();
+        ADD_FAILURE() << "opened";
+      } catch (const FileInUse& e) {
+        EXPECT_EQ(e.what(), busy);
+      }
+      EXPECT_EQ(TempDir::Read(path), "abc");
+    }
+    holder.Close();
+    EXPECT_TRUE(c.second().IsOpen());
+    dir.Write("a.bin", "abc");
+  }
+
+  // A name taken against a folder is shown with the folder.
+  const File holder = File::OpenRead(path);
+  EXPECT_EQ(MessageOf([&] { File::OpenReadWrite(Folder::Holding(path), "a.bin"); }), busy);
+}
+
+// ReadAt reads where it is told and leaves the position alone; like Read it
+// takes exactly what it asks for or raises.
+TEST(File, ReadAtLeavesThePositionAlone) {
+  TempDir dir;
+  File file = File::OpenRead(dir.Write("f.bin", "hello world"));
+  file.Seek(2);
+  char word[5];
+  file.ReadAt(6, word, 5);
+  EXPECT_EQ(std::string(word, 5), "world");
+  EXPECT_EQ(file.Position(), 2);
+  EXPECT_EQ(MessageOf([&] { file.ReadAt(8, word, 5); }), "ファイルの末尾以降を読み込みました");
+  FileFaults faults;
+  faults.Arm(FileOp::Read, 1, EIO);
+  File failing = File::OpenRead(dir / "f.bin", &faults);
+  EXPECT_EQ(MessageOf([&] { failing.ReadAt(0, word, 5); }), "I/O エラー (5)");
 }
 
 TEST(File, ListFolderShowsEveryKind) {

@@ -316,6 +316,21 @@ TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
   EXPECT_TRUE(check_ui.boxes.empty());
 }
 
+// The removal sums nothing, but it works file by file as well: the abort
+// button is looked at before each file, and the files after it keep their
+// tags.
+TEST_F(CrcTagTest, AbortStopsTheRemovalBetweenFiles) {
+  const std::vector<std::string> paths = {Make("a [CRC32_CBF43926]", kDigits),
+                                          Make("b [CRC32_CBF43926]", kDigits)};
+  FakeServices ui;
+  ui.box_answers = {MsgResult::Yes};
+  ui.abort_at_pump = 2;
+  EXPECT_EQ(RemoveNameCrcTags(ui, paths), Outcome::Aborted);
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{dir / "a", kCancelled}));
+  EXPECT_EQ(Tree(), (std::set<std::pair<std::string, std::string>>{
+                        {"a", kDigits}, {"b [CRC32_CBF43926]", kDigits}}));
+}
+
 // A drop that collected no file: the renaming functions still ask; the tag
 // and the check end as a finished run, the removal without a line.
 TEST_F(CrcTagTest, EmptyDrop) {

@@ -223,6 +223,17 @@ TEST_F(MakeDummyFilesTest, OptionsThatWouldLeaveTheFolderAreRefused) {
   EXPECT_EQ(Names(dir / "sub"), std::set<std::string>{"a"});
 }
 
+// The abort button is looked at before every file: the dummies before it
+// stay, no later file gets one, and the run ends as aborted.
+TEST_F(MakeDummyFilesTest, TheAbortButtonStopsBetweenFiles) {
+  const std::vector<std::string> files = {dir.Write("a", "1"), dir.Write("b", "22"),
+                                          dir.Write("c", "333")};
+  ui.abort_at_pump = 3;
+  EXPECT_EQ(MakeDummyFiles(ui, files, {}), Outcome::Aborted);
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{"a (1).txt", "b (2).txt", "中止しました"}));
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a", "a (1).txt", "b", "b (2).txt", "c"}));
+}
+
 // An error ends the run at once: the dummies so far stay, no further line,
 // no "終了しました", and no partial file is left behind.
 TEST_F(MakeDummyFilesTest, AnErrorEndsTheRunAndKeepsWhatWasWritten) {

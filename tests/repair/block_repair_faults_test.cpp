@@ -1,8 +1,9 @@
 // What the block repair leaves on disk when things go wrong under it: every
 // read, write and flush of each step failed in turn through the file
 // routines' test seam (a bad sector, a full disk), a child process killed
-// with SIGKILL at every pump of steps 2 and 3, and the abort button at every
-// pump of each step.
+// with SIGKILL at every pump of each step, the abort button at every pump
+// of each step, and a second run started on the file that a first one is
+// repairing.
 //
 // What must be left: steps 1 and 2 leave their folder exactly as it was, an
 // older info or repair file of the same name included; step 3 leaves the
@@ -19,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "core/error.h"
 #include "core/file.h"
@@ -83,29 +85,40 @@ void ForEachFault(const std::function<void(FileFaults&)>& run, const std::functi
 // parent through a pipe and sleeps.
 class StopAtPump : public FakeServices {
  public:
-  StopAtPump(int pump, int notify) : pump_(pump), notify_(notify) {}
+  // pump 0: the first pump after a log line that holds `line`.
+  StopAtPump(int pump, int notify, std::string line = "")
+      : pump_(pump), notify_(notify), line_(std::move(line)) {}
   void ProcessMessages() override {
     FakeServices::ProcessMessages();
-    if (pump_calls != pump_) return;
+    if (pump_ == 0 ? !LoggedPart(line_) : pump_calls != pump_) return;
     const char byte = 1;
     (void)!::write(notify_, &byte, 1);
     for (;;) ::pause();
   }
 
  private:
+  bool LoggedPart(const std::string& part) const {
+    for (const std::string& l : lines)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+
   int pump_;
   int notify_;
+  std::string line_;
 };
 
-// Runs `step` in a child process and kills it with SIGKILL at its n-th pump.
-// False when the child ended before that pump.
-bool KillAtPump(int pump, const std::function<void(FakeServices&)>& step) {
+// Runs `step` in a child process, calls `meanwhile` once the child waits at
+// its n-th pump (pump 0: at the first pump after its log shows `line`), and
+// then kills it with SIGKILL. False when the child ended before that pump.
+bool KillAtPump(int pump, const std::function<void(FakeServices&)>& step,
+                const std::function<void()>& meanwhile = {}, const std::string& line = "") {
   int fds[2];
   if (::pipe(fds) != 0) return false;
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(fds[0]);
-    StopAtPump ui(pump, fds[1]);
+    StopAtPump ui(pump, fds[1], line);
     try {
       step(ui);
     } catch (...) {
@@ -116,6 +129,7 @@ bool KillAtPump(int pump, const std::function<void(FakeServices&)>& step) {
   char byte = 0;
   const bool stopped = ::read(fds[0], &byte, 1) == 1;
   ::close(fds[0]);
+  if (stopped && meanwhile) meanwhile();
   if (stopped) ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -219,10 +233,11 @@ TEST_F(BlockRepairFaults, AFailingDiskInStep3IsFinishedByRunningItAgain) {
 
 // --- a killed process ---
 
-// Killed, step 2 leaves its temporary file behind, but never a partial
-// repair file under the final name: the older one stays.
+// Killed, step 2 leaves its folder as it was: no partial repair file under
+// the final name (the older one stays), and no temporary file either.
 TEST_F(BlockRepairFaults, Step2KilledAtAnyPumpKeepsTheOlderRepairFile) {
   good_dir.Write(repair_name, "the older repair file");
+  const Files before = test::Snapshot(good_dir.path());
   int pump = 1;
   for (; pump < 100; ++pump) {
     const bool killed = KillAtPump(pump, [&](FakeServices& ui) {
@@ -234,13 +249,74 @@ TEST_F(BlockRepairFaults, Step2KilledAtAnyPumpKeepsTheOlderRepairFile) {
       EXPECT_TRUE(TempDir::Read(good_dir / repair_name) == repair);
       break;
     }
-    EXPECT_EQ(TempDir::Read(good_dir / repair_name), "the older repair file") << pump;
-    EXPECT_TRUE(TempDir::Read(good_dir / info_name) == info) << pump;
-    EXPECT_TRUE(TempDir::Read(good_dir / "movie.avi") == good) << pump;
+    EXPECT_EQ(test::Snapshot(good_dir.path()), before) << pump;
   }
   // One pump per full block of the good file, its only pass: the run was
   // killed at every one of them.
   EXPECT_EQ(pump, 6);
+}
+
+// Killed, step 1 leaves its folder as it was as well.
+TEST_F(BlockRepairFaults, Step1KilledAtAnyPumpKeepsTheOlderInfoFile) {
+  damaged_dir.Write(info_name, "the older info file");
+  const Files before = test::Snapshot(damaged_dir.path());
+  int pump = 1;
+  for (; pump < 100; ++pump) {
+    if (!KillAtPump(pump, [&](FakeServices& ui) { MakeInfoFile(ui, damaged_dir / "movie.avi"); }))
+      break;
+    EXPECT_EQ(test::Snapshot(damaged_dir.path()), before) << pump;
+  }
+  // The blocks' pass and the self-CRC's both pump.
+  EXPECT_GT(pump, 3);
+}
+
+// --- two runs at once ---
+
+// Two peers answered with repair files made from two different good
+// copies, and both are applied at once. The first run holds the damaged
+// file from before its check until after its verification: the second is
+// refused as it opens the file, with nothing written, and so is an info
+// file of the half-patched file. Once the first is gone, its repair is
+// finished by running it again.
+TEST_F(BlockRepairFaults, ASecondRunOnAFileBeingRepairedIsRefused) {
+  damaged_dir.Write(repair_name, repair);
+  // The other peer's good copy differs from the first in block 1.
+  TempDir other_dir;
+  other_dir.Write("movie.avi", test::Damage(good, {1}));
+  other_dir.Write(info_name, info);
+  FakeServices other_ui;
+  other_ui.box_answers.push_back(MsgResult::Yes);
+  ASSERT_EQ(MakeRepairFile(other_ui, other_dir / info_name), Outcome::Done);
+  damaged_dir.Write("other peer.zkr", TempDir::Read(other_dir / repair_name));
+  const Files before = test::Snapshot(damaged_dir.path());
+  const std::string busy = "「" + damaged_dir / "movie.avi" + "」は別の処理で使用中です";
+
+  const auto refused = [&](const std::string& what, const std::function<void()>& run) {
+    const Files half_patched = test::Snapshot(damaged_dir.path());
+    try {
+      run();
+      ADD_FAILURE() << what << ": not refused";
+    } catch (const FileInUse& e) {
+      EXPECT_EQ(e.what(), busy) << what;
+    }
+    EXPECT_EQ(test::Snapshot(damaged_dir.path()), half_patched) << what;
+  };
+  const bool stopped = KillAtPump(
+      0, [&](FakeServices& ui) { ApplyRepairFile(ui, damaged_dir / repair_name); },
+      [&] {
+        EXPECT_NE(TempDir::Read(damaged_dir / "movie.avi"), damaged) << "not patched yet";
+        refused("the other repair file", [&] {
+          FakeServices ui;
+          ApplyRepairFile(ui, damaged_dir / "other peer.zkr");
+        });
+        refused("an info file", [&] {
+          FakeServices ui;
+          MakeInfoFile(ui, damaged_dir / "movie.avi");
+        });
+      },
+      "byteの修復を行います");
+  ASSERT_TRUE(stopped);
+  ExpectFinishedByRunningAgain(before, "after the first run");
 }
 
 TEST_F(BlockRepairFaults, Step3KilledAtAnyPumpIsFinishedByRunningItAgain) {

@@ -405,6 +405,47 @@ TEST_F(MakeRepairFileTest, AFailedOrAbortedRunKeepsTheOlderRepairFile) {
   EXPECT_EQ(test::Snapshot(dir.path()), before);
 }
 
+// A place that takes no repair file (here a folder under its name, which
+// fails whoever runs the test) is found before the good file is read, as
+// step 1 finds its own: the log says why and the user picks another place,
+// never the good file itself; cancelled, nothing was compared.
+TEST_F(MakeRepairFileTest, APlaceThatTakesNoRepairFileIsFoundBeforeTheComparison) {
+  const std::string good = test::RandomBytes(3 * 65536, 16);
+  dir.Write("[ZKZK] movie.avi.zkc",
+            test::InfoBytes(InfoForm::Zkc32, "movie.avi", test::Damage(good, {1})));
+  const std::string good_path = dir.Write("movie.avi", good);
+  ASSERT_EQ(::mkdir(repair_path.c_str(), 0755), 0);
+  const std::string why = "「[ZKZK] movie.avi.zkr」を作成できません(I/O エラー (21))";
+
+  EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Cancelled);
+  EXPECT_EQ(LinesAfterStart(), (std::vector<std::string>{why, "中止しました"}));
+  EXPECT_EQ(ui.pump_calls, 0);  // the good file's pass pumps once per block
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].title, "");
+  EXPECT_EQ(ui.dialogs[0].pattern, "*.zkr");
+  EXPECT_EQ(ui.dialogs[0].proposed_name, "[ZKZK] movie.avi.zkr");
+  EXPECT_EQ(ui.dialogs[0].folder, dir.path() + "/");
+
+  ui = FakeServices();
+  ui.dialog_answers.push_back(good_path);
+  EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Refused);
+  EXPECT_EQ(LinesAfterStart(),
+            (std::vector<std::string>{
+                why, "「" + good_path + "」は正常ファイルそのものです。保存先にできません"}));
+  EXPECT_TRUE(TempDir::Read(good_path) == good);
+
+  TempDir elsewhere;
+  ui = FakeServices();
+  ui.dialog_answers.push_back(elsewhere / "chosen.zkr");
+  EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Done);
+  EXPECT_EQ(TempDir::Read(elsewhere / "chosen.zkr"),
+            test::RepairBytes(RepairForm::Zkr32, good.size(), "movie.avi", test::RefCrc32(good),
+                              test::RecordsOf(good, {1})));
+  EXPECT_TRUE(ui.Logged("「" + elsewhere / "chosen.zkr" + "」に対して処理をおこないます"));
+  EXPECT_TRUE(ui.Logged(elsewhere / "chosen.zkr"));
+  EXPECT_TRUE(std::filesystem::is_directory(repair_path));
+}
+
 // An info file may name its own repair file as the good file, directly,
 // through a link, or by the user's choice: the repair file would then be
 // read as it is replaced. That is refused before anything is written.

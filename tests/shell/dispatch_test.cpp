@@ -12,6 +12,7 @@
 
 #include "core/error.h"
 #include "core/file.h"
+#include "fileutil/options.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
@@ -87,6 +88,22 @@ TEST_F(DispatchTest, WalkCollectsLinksToFilesButDoesNotFollowLinksToFolders) {
 
   EXPECT_EQ(std::set<std::string>(files.begin(), files.end()),
             (std::set<std::string>{target, dir / "top/file-link"}));
+}
+
+// What a killed run may have left of an output file on a file system
+// without unnamed files is nobody's input: a walk passes over it. Names
+// that only look alike, and such a file named itself, are collected.
+TEST_F(DispatchTest, WalkPassesOverTheTemporaryFilesOfOutputFiles) {
+  MakeFolder("top");
+  const std::string left = dir.Write("top/.zkzk-part-Ab3dE9", "partial");
+  const std::string a = dir.Write("top/a.txt", "a");
+  const std::string shorter = dir.Write("top/.zkzk-part-Ab3dE", "mine");
+  const std::string tagged = dir.Write("top/x [CRC32_E8B7BE43].zkzk-part-Ab3dE9", "mine");
+
+  ASSERT_TRUE(CollectDrop(files, {dir / "top", left}));
+
+  std::sort(files.begin(), files.end() - 1);
+  EXPECT_EQ(files, (std::vector<std::string>{shorter, a, tagged, left}));
 }
 
 TEST_F(DispatchTest, TooManyFilesStopTheDropBeforeAnyFunction) {
@@ -179,6 +196,31 @@ TEST_P(SingleFileTest, ADropWithoutFilesRunsNothing) {
 INSTANTIATE_TEST_SUITE_P(Indices, SingleFileTest,
                          testing::Values(kBlockRepairFunction, kVerifyCrcListFunction,
                                          kCutFileTailFunction));
+
+// A file that another run holds ends the run as a refusal: the line names
+// the file, no error box, nothing of the file read or written. The cut
+// writes the file, so a reader keeps it out; the info file reads it, so a
+// writer does.
+TEST_F(DispatchTest, AFileThatAnotherRunHoldsIsRefusedWithALine) {
+  const std::string file = dir.Write("f.bin", std::string(4096, 'f'));
+  const std::string busy = "「" + file + "」は別の処理で使用中です";
+  options.Set(kCutSizeOption, "1");
+  struct Case {
+    int function;
+    bool holder_writes;
+  };
+  for (const Case c : {Case{kCutFileTailFunction, false}, Case{kBlockRepairFunction, true}}) {
+    SCOPED_TRACE(c.function);
+    ui = FakeServices();
+    ui.unscripted_answer = MsgResult::Yes;
+    const File holder = c.holder_writes ? File::OpenReadWrite(file) : File::OpenRead(file);
+    EXPECT_EQ(RunDrop(ui, {file}, c.function, options), Outcome::Refused);
+    ASSERT_FALSE(ui.lines.empty());
+    EXPECT_EQ(ui.lines.back(), busy);
+    EXPECT_EQ(TempDir::Read(file), std::string(4096, 'f'));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  }
+}
 
 TEST_F(DispatchTest, IndicesOutsideTheListRunNothing) {
   const std::string file = dir.Write("f.txt", "f");

@@ -1,0 +1,38 @@
+#include "repair/output_place.h"
+
+#include <utility>
+
+#include "core/error.h"
+#include "core/messages.h"
+#include "core/text.h"
+
+namespace zk::repair {
+
+std::optional<Outcome> StartOutput(Services& ui, std::optional<OutputFile>& out, Folder folder,
+                                   const std::string& name, const std::string& pattern,
+                                   const InputFile& input, std::string& shown, FileFaults* faults) {
+  const std::string folder_path = folder.Path();
+  try {
+    out.emplace(std::move(folder), name, faults);
+    return std::nullopt;
+  } catch (const Error& e) {
+    ui.Log("「" + LogName(name) + "」を作成できません(" + e.what() + ")");
+  }
+  // The dialog has no title of its own here: the file is a place to save
+  // to, which the log line above explains.
+  std::optional<std::string> chosen = ui.ChooseFile({"", pattern, name, folder_path});
+  if (!chosen) {
+    ui.Log(kCancelledText);
+    return Outcome::Cancelled;
+  }
+  if (SameFile(Folder(), *chosen, input.folder, input.name)) {
+    ui.Log("「" + LogName(*chosen) + "」は" + input.what + "そのものです。保存先にできません");
+    return Outcome::Refused;
+  }
+  out.emplace(Folder(), *chosen, faults);
+  ui.Log("「" + LogName(*chosen) + "」に対して処理をおこないます");
+  shown = *chosen;
+  return std::nullopt;
+}
+
+}  // namespace zk::repair
