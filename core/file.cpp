@@ -170,7 +170,7 @@ File File::OpenStream(const Folder& folder, const std::string& name, Mode mode) 
     }
   } catch (const Error&) {
   }
-  throw Error("ファイル " + name + " は開けません");
+  throw Error("ファイル " + LogName(name) + " は開けません");
 }
 
 File::File(File&& other) noexcept
