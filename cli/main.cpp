@@ -97,8 +97,9 @@ int StatusOf(zk::Outcome outcome) {
 }
 
 // A run reaches its end when it goes through all its files, whatever it
-// finds in them or fails to read; not when it is aborted or when the user
-// says no to its question (it stops there, as with the abort button).
+// finds in them or fails to read, and when it refuses its input (its log
+// says why); not when it is aborted or when the user says no to its
+// question (it stops there, as with the abort button).
 bool ReachedItsEnd(zk::Outcome outcome) {
   return outcome != zk::Outcome::Aborted && outcome != zk::Outcome::Cancelled;
 }
