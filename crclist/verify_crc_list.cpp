@@ -77,8 +77,10 @@ struct Unreadable {  // an error: "× " with the reason
 using Lookup = std::variant<RegularFile, Missing, PassedOver, Unreadable>;
 
 // The name's own bytes first, then its CP932 decoding; the first regular
-// file found counts. Links are followed, so a link to a device counts as
-// the device.
+// file found counts. Else the first thing found that is no regular file is
+// passed over, and a name that cannot be looked up (no right to a folder on
+// its way, too long) is unreadable; nothing found is missing. Links are
+// followed, so a link to a device counts as the device.
 Lookup LookUp(const Folder& folder, const ListedFile& entry) {
   for (const std::string* name : {&entry.name, &entry.decoded_name})
     if (std::optional<std::string> reason = RefusedNameReason(*name)) return PassedOver{*reason};
