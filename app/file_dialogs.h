@@ -9,8 +9,9 @@ class QWidget;
 namespace zk {
 
 // The log's save dialog, a child of `parent`, kept between uses: Qt's own
-// dialog (so it speaks the window's language), no question before replacing
-// a file, the save filter (CRC list, text, all files) on its second pair and
+// dialog (so it speaks the window's language), without Qt's own question
+// before replacing a file (the window asks its own, through its message
+// boxes), the save filter (CRC list, text, all files) on its second pair and
 // the suffix "txt" added to a bare name.
 QFileDialog* CreateSaveDialog(QWidget* parent);
 

@@ -36,7 +36,10 @@
 #include "app/narrow_arrow_style.h"
 #include "app/qt_strings.h"
 #include "core/error.h"
+#include "core/file.h"
 #include "core/logfile.h"
+#include "core/path.h"
+#include "core/text.h"
 #include "shell/dispatch.h"
 
 namespace zk {
@@ -253,10 +256,20 @@ QString MainWindow::LastRequestFolder() const {
 }
 
 void MainWindow::SaveLog() {
-  // The dialog opens where the functions last worked.
+  // The dialog opens where the functions last worked. A file of the chosen
+  // name is replaced only when the user says so; otherwise the dialog comes
+  // back for another name.
   save_dialog->setDirectory(LastRequestFolder());
-  const std::optional<QString> path = RunFileDialog(*save_dialog, save_file_name_);
-  if (!path) return;
+  std::optional<QString> path;
+  for (QString proposed = save_file_name_;; proposed = QFileInfo(*path).fileName()) {
+    path = RunFileDialog(*save_dialog, proposed);
+    if (!path) return;
+    const std::string local_path = LocalPathBytes(*path);
+    if (!FileExists(local_path)) break;
+    const std::string question = "「" + LogName(ExtractFileName(local_path)) +
+                                 "」と同じ名前のファイルが既にあります。置き換えますか？";
+    if (RunMessageBox(this, question, MsgKind::Warning, MsgButtons::YesNo) == MsgResult::Yes) break;
+  }
   save_file_name_ = QFileInfo(*path).fileName();
   try {
     SaveLogFile(LocalPathBytes(*path), LogLines());

@@ -81,7 +81,8 @@ class MainWindow : public QWidget, public Services {
   void ApplySelectedFunction();
   // The abort button: the running function stops at its next check.
   void RequestAbort();
-  // The log menu's save: asks for a file and writes the log into it.
+  // The log menu's save: asks for a file and writes the log into it; asks
+  // before it replaces a file of that name.
   void SaveLog();
 
  protected:

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/error.h"
+#include "core/text.h"
 
 namespace zk::cli {
 
@@ -26,17 +27,21 @@ constexpr int kBarWidth = 40;
 
 const char* TitleOf(MsgKind kind) { return kind == MsgKind::Warning ? "警告" : "情報"; }
 
-// A box text may hold CR LF like a log text; the terminal wants LF alone.
+}  // namespace
+
 std::string TerminalText(const std::string& text) {
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
+  std::string::size_type start = 0;
+  for (;;) {
+    const std::string::size_type end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+    if (end != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
+    out += LogName(line);
+    if (end == std::string::npos) return out;
+    out += '\n';
+    start = end + 1;
   }
-  return out;
 }
-
-}  // namespace
 
 CliServices::CliServices(Answers answers, bool draw_progress, bool keep_log)
     : answers_(std::move(answers)),
@@ -47,7 +52,7 @@ CliServices::CliServices(Answers answers, bool draw_progress, bool keep_log)
 void CliServices::AppendLogLine(const std::string& line) {
   EraseProgress();
   if (keep_log_) lines_.push_back(line);
-  WriteLine(stdout, stdout_open_, line);
+  WriteLine(stdout, stdout_open_, LogName(line));
 }
 
 void CliServices::WriteError(const std::string& line) {
@@ -75,6 +80,8 @@ MsgResult CliServices::MessageDlg(const std::string& text, MsgKind kind, MsgButt
 void CliServices::ShowErrorBox(const std::string& message) {
   WriteError(std::string(kAppTitle) + ": " + TerminalText(ErrorBoxText(message)));
 }
+
+void CliServices::ShowMessage(const std::string& text) { WriteError(TerminalText(text)); }
 
 void CliServices::ProcessMessages() {
   if (g_interrupted) SetAbortFlag(1);

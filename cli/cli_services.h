@@ -21,7 +21,9 @@ struct Answers {
 // The window services on a terminal: the log goes to stdout line by line as
 // it grows, boxes go to stderr as "TITLE: TEXT", questions are answered
 // from Answers, and the progress bar is drawn on stderr when it is a
-// terminal. Ctrl-C is the abort button (see InstallSignalHandlers).
+// terminal. Ctrl-C is the abort button (see InstallSignalHandlers). What
+// reaches the terminal passes through TerminalText, so that no text (a
+// file name in it) can move the cursor, clear the screen or forge a line.
 class CliServices : public Services {
  public:
   // keep_log: keep the lines for LogLines (--save-log). Without it a line
@@ -32,6 +34,8 @@ class CliServices : public Services {
   const std::vector<std::string>& LogLines() const { return lines_; }
   // The application's error box for an exception message.
   void ShowErrorBox(const std::string& message);
+  // A line of the command line's own on stderr.
+  void ShowMessage(const std::string& text);
   // Removes the progress bar from the terminal, if it is shown.
   void EraseProgress();
 
@@ -66,6 +70,11 @@ class CliServices : public Services {
   unsigned pump_calls_ = 0;
   std::chrono::steady_clock::time_point last_draw_;
 };
+
+// A text as the terminal shows it: its lines, each ended by LF (where the
+// text has CR LF or LF), every other control character as "\xHH", as the
+// log shows names (LogName).
+std::string TerminalText(const std::string& text);
 
 // Makes Ctrl-C the abort button, and SIGTERM and SIGHUP with it: the first
 // one sets a flag that the next ProcessMessages turns into AbortFlag = 1; a

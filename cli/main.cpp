@@ -9,14 +9,18 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_services.h"
+#include "cli/log_destination.h"
 #include "core/error.h"
 #include "core/file.h"
 #include "core/logfile.h"
+#include "core/text.h"
 #include "shell/command_line_paths.h"
 #include "shell/dispatch.h"
 
@@ -68,13 +72,49 @@ Ctrl-C, SIGTERM and SIGHUP abort like the window's abort button; a second
 one ends at once. A closed stdout (a reader such as head gone) ends
 nothing: the function runs to its end, and --save-log still saves.
 
+--save-log saves the log once the function has gone through its files;
+after an abort, or an error that ended it early, the log is not saved and
+a file of that name stays as it was. Nor does the log take the place of a
+file that the run used (read or wrote).
+
 Exit status:
   0  the function ran to its normal end
   1  it ended on a refusal, a cancel, an abort or a finding
      (a mismatch, a missing file, a failed verification)
   2  usage error
-  3  an input/output error ended it)";
+  3  an input/output error ended it, or kept some of its files
+     from being done (each named in the log))";
   return text;
+}
+
+int StatusOf(zk::Outcome outcome) {
+  switch (outcome) {
+    case zk::Outcome::Done:
+      return kExitDone;
+    case zk::Outcome::Failed:
+      return kExitError;
+    default:
+      return kExitNotDone;
+  }
+}
+
+// A run reaches its end when it goes through all its files, whatever it
+// finds in them or fails to read, and when it refuses its input (its log
+// says why); not when it is aborted or when the user says no to its
+// question (it stops there, as with the abort button).
+bool ReachedItsEnd(zk::Outcome outcome) {
+  return outcome != zk::Outcome::Aborted && outcome != zk::Outcome::Cancelled;
+}
+
+// Runs CLI11's own exit (its help, its usage errors) with what it prints
+// made fit for the terminal: an argument shown back is the user's text.
+int ExitOfParser(const CLI::App& app, const CLI::Error& error) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = app.exit(error, out, err);
+  std::fputs(zk::cli::TerminalText(out.str()).c_str(), stdout);
+  std::fputs(zk::cli::TerminalText(err.str()).c_str(), stderr);
+  return status;
 }
 
 }  // namespace
@@ -125,9 +165,9 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
-    return app.exit(e);  // --help, --version
+    return ExitOfParser(app, e);  // --help, --version
   } catch (const CLI::ParseError& e) {
-    app.exit(e);  // prints the error and a hint to --help
+    ExitOfParser(app, e);  // prints the error and a hint to --help
     return kExitUsage;
   }
 
@@ -142,21 +182,30 @@ int main(int argc, char** argv) {
   const int function_index = FunctionNames().at(function);
 
   zk::cli::CliServices ui(answers, isatty(STDERR_FILENO) == 1, !save_log.empty());
+  // Watched from before the run, so that the log never replaces a file the
+  // run used.
+  std::optional<zk::cli::LogDestination> log_destination;
+  if (!save_log.empty()) log_destination.emplace(save_log);
   zk::cli::InstallSignalHandlers();
 
   int status = kExitDone;
+  bool reached_end = false;
+  std::vector<std::string> inputs;  // the files the paths collected
   try {
     if (dry_run) {
-      std::vector<std::string> files;
-      const bool collected = zk::CollectDrop(files, paths);
-      for (const std::string& file : files) std::puts(file.c_str());
+      const bool collected = zk::CollectDrop(inputs, paths);
+      for (const std::string& file : inputs) std::puts(zk::LogName(file).c_str());
       if (!collected) {
         ui.Log(zk::TooManyFilesText());
         status = kExitNotDone;
       }
+      reached_end = collected;
     } else {
-      const zk::Outcome outcome = zk::RunDrop(ui, paths, function_index, values);
-      status = outcome == zk::Outcome::Done ? kExitDone : kExitNotDone;
+      const zk::Outcome outcome =
+          zk::RunDrop(ui, paths, function_index, values,
+                      [&inputs](const zk::Request& request) { inputs = request.files; });
+      status = StatusOf(outcome);
+      reached_end = ReachedItsEnd(outcome);
     }
   } catch (const std::exception& e) {
     // zk::Error is the functions' one exception; anything else that escapes
@@ -166,12 +215,21 @@ int main(int argc, char** argv) {
   }
   ui.EraseProgress();
 
-  if (!save_log.empty()) {
-    try {
-      zk::SaveLogFile(save_log, ui.LogLines());
-    } catch (const zk::Error& e) {
-      ui.ShowErrorBox(e.what());
-      status = kExitError;
+  // The log of a run that stopped early is no log of the run: a file of
+  // that name (a good CRC list of an earlier run) keeps its place.
+  if (log_destination) {
+    const std::optional<std::string> obstacle =
+        reached_end ? log_destination->Obstacle(inputs) : "the run did not reach its end";
+    if (obstacle) {
+      ui.ShowMessage("zkzk-cli: the log was not saved to \"" + save_log + "\": " + *obstacle);
+      if (status == kExitDone) status = kExitNotDone;
+    } else {
+      try {
+        zk::SaveLogFile(save_log, ui.LogLines());
+      } catch (const zk::Error& e) {
+        ui.ShowErrorBox(e.what());
+        status = kExitError;
+      }
     }
   }
   std::fflush(stdout);

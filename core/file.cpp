@@ -206,7 +206,7 @@ File File::OpenStream(const Folder& folder, const std::string& name, Mode mode) 
     throw;  // a refusal that names the file already, not a failed open
   } catch (const Error&) {
   }
-  throw Error("ファイル " + name + " は開けません");
+  throw Error("ファイル " + LogName(name) + " は開けません");
 }
 
 File::File(File&& other) noexcept

@@ -17,7 +17,8 @@ namespace zk {
 //   ENOSPC, EDQUOT           "ディスクがいっぱいです"
 //   a read past the end      "ファイルの末尾以降を読み込みました"
 //   anything else            "I/O エラー (errno)"
-// Opening a file stream that fails raises "ファイル <path> は開けません".
+// Opening a file stream that fails raises "ファイル <path> は開けません"
+// (the path escaped as LogName does).
 // Only regular files open (links to them are followed): a folder raises
 // "I/O エラー (21)", a device, FIFO or socket NotRegularFileText, and a
 // FIFO never blocks the open.

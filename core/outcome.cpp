@@ -2,6 +2,11 @@
 
 namespace zk {
 
+Outcome Combined(Outcome run, Outcome file) {
+  if (run == Outcome::Failed || file == Outcome::Failed) return Outcome::Failed;
+  return run == Outcome::Done ? file : run;
+}
+
 const char* OutcomeName(Outcome outcome) {
   switch (outcome) {
     case Outcome::Done:
@@ -14,6 +19,8 @@ const char* OutcomeName(Outcome outcome) {
       return "aborted";
     case Outcome::Finding:
       return "finding";
+    case Outcome::Failed:
+      return "failed";
   }
   return "unknown";
 }

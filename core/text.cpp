@@ -119,7 +119,7 @@ std::optional<std::string> Cp932ToUtf8(const std::string& cp932) {
   return FromCp932().Convert(cp932);
 }
 
-bool IsValidUtf8(const std::string& bytes) {
+bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     std::size_t len = ValidSequenceAt(bytes, i);
     if (len == 0) return false;

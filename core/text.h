@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zk {
 
@@ -15,7 +16,7 @@ std::size_t Cp932Width(const std::string& utf8);
 // the other side.
 std::optional<std::string> Utf8ToCp932(const std::string& utf8);
 std::optional<std::string> Cp932ToUtf8(const std::string& cp932);
-bool IsValidUtf8(const std::string& bytes);
+bool IsValidUtf8(std::string_view bytes);
 
 // A name as recorded in a file meant for Windows peers: CP932 when every
 // character has a CP932 form, else its UTF-8 bytes.

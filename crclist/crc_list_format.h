@@ -17,8 +17,14 @@
 //   ----------------------------        as many dashes as the dash line is wide
 //   Total  2 Files  12 Bytes            total line
 //
-// A report stopped by the abort button ends with "中止しました" instead of
-// the last two lines.
+// The files that could not be read follow the total line, one line each
+// naming the file and the reason, so that the list above stays whole and
+// its total counts the files listed. A report stopped by the abort button
+// still closes its list with the dash line and the total of the files done,
+// then the files that could not be read, and ends with "中止しました": a
+// reader stops at the dash line and takes that last line as the mark of an
+// incomplete list. (Older reports put "中止しました" in place of the last
+// two lines; it marks them as well.)
 namespace zk::crclist {
 
 // "Name" and at least two spaces open the header; the CRC column of every

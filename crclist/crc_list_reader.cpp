@@ -1,7 +1,10 @@
 #include "crclist/crc_list_reader.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
+#include "core/messages.h"
 #include "core/text.h"
 #include "core/wildcard.h"
 #include "crclist/crc_list_format.h"
@@ -12,21 +15,57 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-// A line ends at CR LF or at a bare LF; past the end every line is empty.
+// The lines of a text that comes in pieces, one line held at a time: a
+// line ends at CR LF or at a bare LF, and the last one at the end of the
+// text. A line longer than the limit ends the reading.
 class LineReader {
  public:
-  explicit LineReader(std::string_view bytes) : rest_(bytes) {}
+  LineReader(const ListSource& source, std::size_t max_line)
+      : source_(source), max_line_(max_line), buffer_(max_line + 1, '\0') {}
 
-  std::string_view Next() {
-    const std::size_t lf = rest_.find('\n');
-    std::string_view line = rest_.substr(0, lf);
-    rest_.remove_prefix(lf == kNone ? rest_.size() : lf + 1);
-    if (lf != kNone && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
+  // The next line, valid until the next call; nothing at the end of the
+  // text or at a line longer than the limit (then TooLong()).
+  std::optional<std::string_view> Next() {
+    for (;;) {
+      const std::string_view held(buffer_.data() + begin_, end_ - begin_);
+      const std::size_t lf = held.find('\n');
+      if (lf != kNone) {
+        std::string_view line = held.substr(0, lf);
+        begin_ += lf + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+      }
+      // The buffer holds one more byte than the longest line: full without
+      // an LF, the line is too long.
+      if (held.size() > max_line_) {
+        too_long_ = true;
+        return std::nullopt;
+      }
+      if (at_end_) {
+        if (held.empty()) return std::nullopt;
+        begin_ = end_;
+        return held;
+      }
+      std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+                buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+      end_ -= begin_;
+      begin_ = 0;
+      const std::size_t got = source_(buffer_.data() + end_, buffer_.size() - end_);
+      if (got == 0) at_end_ = true;
+      end_ += got;
+    }
   }
 
+  bool TooLong() const { return too_long_; }
+
  private:
-  std::string_view rest_;
+  const ListSource& source_;
+  std::size_t max_line_;
+  std::string buffer_;
+  std::size_t begin_ = 0;  // the bytes held but not yet given out
+  std::size_t end_ = 0;
+  bool at_end_ = false;
+  bool too_long_ = false;
 };
 
 // CP932 lead bytes: a byte in these ranges and the byte after it are one
@@ -124,44 +163,132 @@ ListedFile EntryOf(std::string name, std::string crc_text, bool utf8) {
   return entry;
 }
 
+// One reading of a list's lines, in one of its two possible encodings.
+// Which one holds is known only at the end of the text (UTF-8 when all of
+// it is valid UTF-8), so both readings go along line by line.
+class ListReading {
+ public:
+  explicit ListReading(bool utf8)
+      : utf8_(utf8),
+        columns_(utf8),
+        incomplete_mark_(utf8 ? std::string(kCancelledText) : *Utf8ToCp932(kCancelledText)) {}
+
+  // Takes the next line; false once the lines show that the text is no
+  // list in this reading.
+  bool Take(std::string_view line) {
+    switch (part_) {
+      case Part::Header:
+        return TakeHeader(line);
+      case Part::DashLine:
+        // Only the length of line 2 counts: the closing dash line is as long.
+        end_line_.assign(columns_.Width(line), '-');
+        part_ = Part::Entries;
+        return true;
+      case Part::Entries:
+        return TakeEntryLine(line);
+      case Part::After:
+        if (line == incomplete_mark_) list_.incomplete = true;
+        return true;
+    }
+    return false;
+  }
+
+  // The list the lines gave, once they have all been taken; nothing for a
+  // text without a line.
+  std::optional<CrcList> Finish() && {
+    if (part_ == Part::Header) return std::nullopt;
+    return std::move(list_);
+  }
+
+ private:
+  enum class Part { Header, DashLine, Entries, After };
+
+  bool TakeHeader(std::string_view header) {
+    const std::optional<CrcWidth> width = WidthOf(header);
+    if (!width) return false;
+    // A header that matched only because letters match in either case has
+    // no exact column word, so no column to read the CRCs from.
+    const std::size_t word = columns_.Find(header, crclist::ColumnWord(*width));
+    if (word == kNone) return false;
+    list_.width = *width;
+    crc_column_ = columns_.Width(header.substr(0, word));
+    digits_ = static_cast<std::size_t>(HexDigits(*width));
+    part_ = Part::DashLine;
+    return true;
+  }
+
+  bool TakeEntryLine(std::string_view line) {
+    if (line == incomplete_mark_) {
+      list_.incomplete = true;
+      part_ = Part::After;
+      return true;
+    }
+    if (line.empty() || line == end_line_ || MatchesMask(line, crclist::kTotalPattern)) {
+      part_ = Part::After;
+      return true;
+    }
+    const std::size_t crc_end = columns_.ByteAt(line, crc_column_ + digits_);
+    // Too short for an entry: passed over among the entries, but before the
+    // first one it is a line that no list holds.
+    if (crc_end == kNone) return !list_.entries.empty();
+    const std::size_t crc_begin = columns_.ByteAt(line, crc_column_);
+    list_.entries.push_back(EntryOf(std::string(TrimRight(line.substr(0, crc_begin))),
+                                    std::string(line.substr(crc_begin, crc_end - crc_begin)),
+                                    utf8_));
+    return true;
+  }
+
+  bool utf8_;
+  Columns columns_;
+  std::string incomplete_mark_;  // "中止しました" in this reading's encoding
+  Part part_ = Part::Header;
+  std::size_t crc_column_ = 0;
+  std::size_t digits_ = 0;
+  std::string end_line_;
+  CrcList list_{CrcWidth::Crc32, {}, false};
+};
+
+// A source that gives out bytes held in memory.
+class MemorySource {
+ public:
+  explicit MemorySource(std::string_view bytes) : rest_(bytes) {}
+  std::size_t operator()(char* buffer, std::size_t size) {
+    const std::size_t n = std::min(size, rest_.size());
+    std::copy_n(rest_.data(), n, buffer);
+    rest_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
 }  // namespace
 
-std::optional<CrcList> ReadCrcList(std::string_view bytes) {
-  const bool utf8 = IsValidUtf8(std::string(bytes));
-  const Columns columns(utf8);
-  LineReader lines(bytes);
-
-  const std::string_view header = lines.Next();
-  const std::optional<CrcWidth> width = WidthOf(header);
-  if (!width) return std::nullopt;
-  // A header that matched only because letters match in either case has no
-  // exact column word, so no column to read the CRCs from.
-  const std::size_t word = columns.Find(header, crclist::ColumnWord(*width));
-  if (word == kNone) return std::nullopt;
-  const std::size_t crc_column = columns.Width(header.substr(0, word));
-  const auto digits = static_cast<std::size_t>(HexDigits(*width));
-
-  // Only the length of line 2 counts: the closing dash line is as long.
-  const std::string end_line(columns.Width(lines.Next()), '-');
-  const auto ends_entries = [&end_line](std::string_view line) {
-    return line.empty() || line == end_line || MatchesMask(line, crclist::kTotalPattern);
-  };
-
-  CrcList list{*width, {}};
-  for (std::string_view line = lines.Next(); !ends_entries(line); line = lines.Next()) {
-    const std::size_t crc_end = columns.ByteAt(line, crc_column + digits);
-    if (crc_end == kNone) continue;  // too short for an entry
-    const std::size_t crc_begin = columns.ByteAt(line, crc_column);
-    list.entries.push_back(EntryOf(std::string(TrimRight(line.substr(0, crc_begin))),
-                                   std::string(line.substr(crc_begin, crc_end - crc_begin)), utf8));
+std::optional<CrcList> ReadCrcList(const ListSource& source, std::size_t max_line) {
+  LineReader lines(source, max_line);
+  // A reading is dropped as soon as its lines show it is no list; UTF-8 is
+  // dropped at the first line that is not valid UTF-8 as well.
+  std::optional<ListReading> as_utf8(std::in_place, true);
+  std::optional<ListReading> as_cp932(std::in_place, false);
+  bool all_utf8 = true;
+  while (const std::optional<std::string_view> line = lines.Next()) {
+    if (all_utf8 && !IsValidUtf8(*line)) {
+      all_utf8 = false;
+      as_utf8.reset();
+    }
+    if (as_utf8 && !as_utf8->Take(*line)) as_utf8.reset();
+    if (as_cp932 && !as_cp932->Take(*line)) as_cp932.reset();
+    if (!as_utf8 && !as_cp932) return std::nullopt;
   }
-  return list;
+  if (lines.TooLong()) return std::nullopt;
+  std::optional<ListReading>& reading = all_utf8 ? as_utf8 : as_cp932;
+  if (!reading) return std::nullopt;
+  return std::move(*reading).Finish();
 }
 
-bool MayBeCrcList(std::string_view head) {
-  const std::size_t lf = head.find('\n');
-  if (lf == kNone) return true;  // the first line goes on past the head
-  return WidthOf(LineReader(head).Next()).has_value();
+std::optional<CrcList> ReadCrcList(std::string_view bytes, std::size_t max_line) {
+  return ReadCrcList(ListSource(MemorySource(bytes)), max_line);
 }
 
 }  // namespace zk

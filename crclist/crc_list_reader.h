@@ -4,6 +4,7 @@
 // entries out, nothing touched on the disk.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +34,23 @@ struct ListedFile {
 struct CrcList {
   CrcWidth width;
   std::vector<ListedFile> entries;  // may be empty
+  // The list of a report stopped by the abort button: it names the files
+  // done before the stop only, so it says nothing of the others.
+  bool incomplete = false;
 };
 
-// Reads a CRC list from its bytes:
+// The longest line a CRC list may hold, in bytes before its LF (a CR
+// included). A line of the report is a name and two short columns; a file
+// with a longer line is no CRC list, and reading it costs no more memory
+// than this.
+inline constexpr std::size_t kMaxListLine = 64 * 1024;
+
+// Where the bytes of a list come from, in order: fills `buffer` with up to
+// `size` bytes and says how many; 0 at the end. Errors raise.
+using ListSource = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+// Reads a CRC list line by line from `source`, holding one line at a time
+// (at most `max_line` bytes) besides the entries read so far:
 //  - the list is UTF-8 when all of it is valid UTF-8, else CP932; columns
 //    count CP932 widths of the decoded line (in a CP932 list, bytes);
 //  - line 1 decides the kind by the header patterns, letters in either case;
@@ -43,19 +58,19 @@ struct CrcList {
 //    in it in exact case; without it there is no column, and no list;
 //  - line 2 gives the length of the closing dash line;
 //  - entries follow from line 3 on, up to an empty line, the closing dash
-//    line, a line of the form "*Total*Files*Bytes*", or the end;
-//  - a line that ends before the end of the CRC column (a list saved after
-//    an abort ends with "中止しました") gives no entry; nothing is read past
-//    the end of a line.
-// Nothing when line 1 is no header.
-std::optional<CrcList> ReadCrcList(std::string_view bytes);
-
-// A file dropped as a CRC list may be anything, a video of gigabytes among
-// them. Its first kListProbeSize bytes are read first: when they hold a
-// whole first line that is no header, the file is no CRC list and the rest
-// need not be read.
-inline constexpr std::size_t kListProbeSize = 64 * 1024;
-// False when `head` holds a whole first line that is no header.
-bool MayBeCrcList(std::string_view head);
+//    line, a line of the form "*Total*Files*Bytes*", the line "中止しました"
+//    or the end;
+//  - a line that ends before the end of the CRC column gives no entry;
+//    nothing is read past the end of a line;
+//  - the line "中止しました", where the entries end or anywhere after them,
+//    marks the list as incomplete: a report stopped by the abort button
+//    ends with it.
+// Nothing as soon as the lines show that the text is no list: line 1 is no
+// header, a line before the first entry is none of the lines above, or a
+// line is longer than `max_line`. The refusal goes by what each line is,
+// never by how many lines there are. Then the rest is not read.
+std::optional<CrcList> ReadCrcList(const ListSource& source, std::size_t max_line = kMaxListLine);
+// The same from bytes in memory.
+std::optional<CrcList> ReadCrcList(std::string_view bytes, std::size_t max_line = kMaxListLine);
 
 }  // namespace zk

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "checksum/crc_width.h"
 #include "checksum/crc_width_option.h"
 #include "checksum/stream_crc.h"
+#include "core/error.h"
 #include "core/file.h"
 #include "core/messages.h"
 #include "core/pace.h"
@@ -29,30 +31,36 @@ std::string ListedName(const std::string& path) {
   return LogName(RecordedNameText(ExtractFileName(path)));
 }
 
-// Opened as a file stream: a file that cannot be opened raises the error
-// that names it. POSIX has no share modes, so the file is opened for
-// reading only; other programs may still write it meanwhile.
-File OpenListed(const std::string& path) { return File::OpenStream(path, File::Mode::Read); }
+// Opened for reading only: POSIX has no share modes, so other programs may
+// still write the file meanwhile.
+File OpenListed(const std::string& path) { return File::OpenRead(path); }
 
 Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width) {
   ui.ClearLog();
   std::size_t name_width = crclist::kMinNameWidth;
   std::size_t size_width = crclist::kMinSizeWidth;
-  std::uint64_t total = 0;
+  std::uint64_t size_total = 0;
+  // Why each file could not be listed; nothing for a file that could.
+  std::vector<std::optional<std::string>> failures(files.size());
 
-  // First pass: the widths and the total, from the sizes alone, so that
-  // the columns are known before the first line. Every file is opened, so
-  // one that cannot be read ends the run before anything is written.
-  std::vector<std::string> names;
-  names.reserve(files.size());
-  for (const std::string& path : files) {
-    names.push_back(ListedName(path));
-    name_width = std::max(name_width, Cp932Width(names.back()));
-    File file = OpenListed(path);
-    const auto size = static_cast<std::uint64_t>(file.Size());
-    total += size;
+  // First pass: the widths and the total of the progress bar, from the
+  // sizes alone, so that the columns are known before the first line. A
+  // file that cannot be opened is not listed; its line follows the total.
+  std::vector<std::string> names(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::uint64_t size = 0;
+    try {
+      File file = OpenListed(files[i]);
+      size = static_cast<std::uint64_t>(file.Size());
+      file.Close();
+    } catch (const Error& e) {
+      failures[i] = e.what();
+      continue;
+    }
+    names[i] = ListedName(files[i]);
+    name_width = std::max(name_width, Cp932Width(names[i]));
+    size_total += size;
     size_width = std::max(size_width, SizeText(size).size());
-    file.Close();
   }
 
   const std::size_t name_column = name_width + crclist::kNameGap;
@@ -63,22 +71,48 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width
   ui.SetProgressPosition(0);
   // Progress counts units of 100 bytes; the services hold 64 bits, and the
   // window scales a maximum of any size to its bar.
-  ui.SetProgressMax(static_cast<std::int64_t>(total / 100));
+  ui.SetProgressMax(static_cast<std::int64_t>(size_total / 100));
 
   // Second pass: the CRCs. The pump before each file keeps the window
   // answering (and the abort button working) through many small files,
   // which the checksum routine, pumping once per 64 KiB, never pumps for.
+  // The total counts the files listed, with the sizes their lines show.
+  std::uint64_t listed = 0;
+  std::uint64_t listed_bytes = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
+    if (failures[i]) continue;
     if (!GoOnWithNextFile(ui)) break;
-    File file = OpenListed(files[i]);
-    const std::int64_t size = file.Size();
-    const std::uint32_t crc = StreamCrc(ui, file, size, width);
-    // Aborted inside the checksum: the CRC covers part of the file only,
-    // and a list must never show one.
-    if (ui.AbortFlag()) break;
-    file.Close();
+    std::int64_t size = 0;
+    std::uint32_t crc = 0;
+    try {
+      File file = OpenListed(files[i]);
+      size = file.Size();
+      crc = StreamCrc(ui, file, size, width);
+      // Aborted inside the checksum: the CRC covers part of the file only,
+      // and a list must never show one.
+      if (ui.AbortFlag()) break;
+      file.Close();
+    } catch (const Error& e) {
+      failures[i] = e.what();
+      continue;
+    }
     ui.Log(PadRight(names[i], name_column) + CrcHexText(crc, width) + crclist::kCrcGap +
            PadLeft(SizeText(static_cast<std::uint64_t>(size)), size_width));
+    ++listed;
+    listed_bytes += static_cast<std::uint64_t>(size);
+  }
+
+  // As long as the dash line: a reader ends the entries at the line of
+  // dashes exactly as long as line 2. Also after an abort, so that what
+  // follows is never read as entries.
+  ui.Log(std::string(dash_line.size(), '-'));
+  ui.Log(crclist::kTotalHead + std::to_string(listed) + crclist::kTotalFiles +
+         SizeText(listed_bytes) + crclist::kTotalBytes);
+  bool all_listed = true;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!failures[i]) continue;
+    ui.Log(CrcNotComputedText(files[i], *failures[i]));
+    all_listed = false;
   }
   if (ui.AbortFlag()) {
     ui.Log(kCancelledText);
@@ -86,13 +120,8 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width
   }
 
   ui.SetProgressPosition(ui.ProgressMax());
-  // As long as the dash line: a reader ends the entries at the line of
-  // dashes exactly as long as line 2.
-  ui.Log(std::string(dash_line.size(), '-'));
-  ui.Log(crclist::kTotalHead + std::to_string(files.size()) + crclist::kTotalFiles +
-         SizeText(total) + crclist::kTotalBytes);
   ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
-  return Outcome::Done;
+  return all_listed ? Outcome::Done : Outcome::Failed;
 }
 
 }  // namespace

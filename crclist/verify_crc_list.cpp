@@ -2,12 +2,17 @@
 // looked for in the list's own folder and its CRC compared with the listed
 // one.
 
+#include <errno.h>
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "checksum/crc_width.h"
 #include "checksum/stream_crc.h"
+#include "core/error.h"
 #include "core/file.h"
 #include "core/messages.h"
 #include "core/pace.h"
@@ -23,47 +28,85 @@ namespace {
 
 using namespace zk::crclist;
 
-// The list's bytes, whole: both passes go over the entries read here, so a
-// list that changes on the disk meanwhile cannot mix two lists. A file whose
-// first line is plainly no header is not read further.
-std::string ReadListFile(const Folder& folder, const std::string& name) {
-  File list = File::OpenRead(folder, name);
-  std::string bytes(kListProbeSize, '\0');
-  std::size_t have = list.ReadSome(bytes.data(), bytes.size());
-  if (have == bytes.size() && MayBeCrcList(bytes)) {
-    for (std::size_t got = 1; got != 0; have += got) {
-      bytes.resize(have * 2);
-      got = list.ReadSome(bytes.data() + have, bytes.size() - have);
-    }
-  }
-  bytes.resize(have);
-  list.Close();
-  return bytes;
+// Reasons why an entry is not read.
+constexpr char kOutsideFolderText[] = "リストのあるフォルダの外を指しています";
+constexpr char kUnusableNameText[] = "ファイル名として使えない名前です";
+constexpr char kNotRegularText[] = "通常のファイルではありません";
+// Said after the summary of a list saved from a stopped report.
+constexpr char kIncompleteListText[] =
+    "このCRCリストは途中で中止されたもので、全てのファイルが載っているとは限りません";
+
+// The list, read line by line: both passes go over the entries read here,
+// so a list that changes on the disk meanwhile cannot mix two lists. A file
+// that shows early that it is no list is not read further.
+std::optional<CrcList> ReadListFile(const Folder& folder, const std::string& name) {
+  File file = File::OpenRead(folder, name);
+  std::optional<CrcList> list =
+      ReadCrcList([&file](char* buffer, std::size_t size) { return file.ReadSome(buffer, size); });
+  file.Close();
+  return list;
 }
 
-// The file that an entry names in `folder`: by the name's own bytes first,
-// then by its CP932 decoding. Folders and missing files are no file.
-std::optional<std::string> FindListedFile(const Folder& folder, const ListedFile& entry) {
-  if (FileExists(folder, entry.name)) return entry.name;
-  if (!entry.decoded_name.empty() && FileExists(folder, entry.decoded_name))
-    return entry.decoded_name;
+// Why a listed name is not looked up at all; nothing when it may be. A list
+// speaks of the files beside it: a name from the root or through ".." would
+// let a list probe any file of the system, and a zero byte would end the
+// name early, on another file.
+std::optional<std::string> RefusedNameReason(const std::string& name) {
+  if (name.find('\0') != std::string::npos) return kUnusableNameText;
+  if (!name.empty() && name.front() == '/') return kOutsideFolderText;
+  for (std::size_t start = 0; start <= name.size();) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return kOutsideFolderText;
+    start = end + 1;
+  }
   return std::nullopt;
 }
 
-// Opened as a file stream, so that a file that cannot be opened raises the
-// error that names it. POSIX has no share modes: the file is opened for
-// reading only, and another program may have it open meanwhile.
-File OpenListed(const Folder& folder, const std::string& name) {
-  return File::OpenStream(folder, name, File::Mode::Read);
+// What an entry's name finds in the list's folder.
+struct RegularFile {
+  std::string name;  // as found: the list's bytes or their CP932 decoding
+  std::int64_t size;
+};
+struct Missing {};
+struct PassedOver {  // not read: "△ " with the reason
+  std::string reason;
+};
+struct Unreadable {  // an error: "× " with the reason
+  std::string reason;
+};
+using Lookup = std::variant<RegularFile, Missing, PassedOver, Unreadable>;
+
+// The name's own bytes first, then its CP932 decoding; the first regular
+// file found counts. Else the first thing found that is no regular file is
+// passed over, and a name that cannot be looked up (no right to a folder on
+// its way, too long) is unreadable; nothing found is missing. Links are
+// followed, so a link to a device counts as the device.
+Lookup LookUp(const Folder& folder, const ListedFile& entry) {
+  for (const std::string* name : {&entry.name, &entry.decoded_name})
+    if (std::optional<std::string> reason = RefusedNameReason(*name)) return PassedOver{*reason};
+  std::optional<Lookup> other;
+  for (const std::string* name : {&entry.name, &entry.decoded_name}) {
+    if (name->empty() && name == &entry.decoded_name) continue;
+    struct stat st;
+    if (::fstatat(folder.Fd(), name->c_str(), &st, 0) == 0) {
+      if (S_ISREG(st.st_mode)) return RegularFile{*name, static_cast<std::int64_t>(st.st_size)};
+      if (!other) other = PassedOver{kNotRegularText};
+    } else if (errno != ENOENT && errno != ENOTDIR && !other) {
+      other = Unreadable{ErrnoText(errno)};
+    }
+  }
+  if (other) return *other;
+  return Missing{};
 }
 
 }  // namespace
 
 Outcome VerifyCrcList(Services& ui, const std::string& path) {
   ui.ClearLog();
-  // The listed names are bare names of files beside the list.
+  // The listed names are names of files beside the list.
   const Folder folder = Folder::Holding(path);
-  const std::optional<CrcList> list = ReadCrcList(ReadListFile(folder, ExtractFileName(path)));
+  const std::optional<CrcList> list = ReadListFile(folder, ExtractFileName(path));
   if (!list || list->entries.empty()) {
     ui.Log(kBadFormatText);
     return Outcome::Refused;
@@ -72,11 +115,9 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
   // First pass: the total of the sizes, for the progress bar.
   std::uint64_t total = 0;
   for (const ListedFile& entry : list->entries) {
-    if (std::optional<std::string> found = FindListedFile(folder, entry)) {
-      File file = OpenListed(folder, *found);
-      total += static_cast<std::uint64_t>(file.Size());
-      file.Close();
-    }
+    const Lookup found = LookUp(folder, entry);
+    if (const auto* file = std::get_if<RegularFile>(&found))
+      total += static_cast<std::uint64_t>(file->size);
   }
   ui.SetProgressMax(static_cast<std::int64_t>(total / 100));
   ui.SetProgressPosition(0);
@@ -87,24 +128,44 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
   std::uint64_t matched = 0;
   std::uint64_t differing = 0;
   std::uint64_t missing = 0;
+  bool all_read = true;
   for (const ListedFile& entry : list->entries) {
     if (!GoOnWithNextFile(ui)) break;
     const std::string shown = LogName(entry.shown_name);
-    const std::optional<std::string> found = FindListedFile(folder, entry);
-    if (!found) {
+    const Lookup found = LookUp(folder, entry);
+    if (std::holds_alternative<Missing>(found)) {
       ui.Log(kMissingMark + shown);
       ++missing;
       continue;
     }
-    File file = OpenListed(folder, *found);
-    const std::int64_t size = file.Size();
-    const std::string crc_text = CrcHexText(StreamCrc(ui, file, size, list->width), list->width);
-    // Aborted inside the checksum: the CRC covers part of the file only and
-    // says nothing about it, so the entry gets no mark.
-    if (ui.AbortFlag()) break;
-    file.Close();
-    // Byte for byte: lower-case digits in a list never match.
-    if (crc_text == entry.crc_text) {
+    if (const auto* passed_over = std::get_if<PassedOver>(&found)) {
+      ui.Log(kMissingMark + shown + ReasonText(passed_over->reason));
+      ++missing;
+      continue;
+    }
+    std::string crc_text;
+    std::string error;
+    if (const auto* unreadable = std::get_if<Unreadable>(&found)) {
+      error = unreadable->reason;
+    } else {
+      try {
+        File file = File::OpenRead(folder, std::get<RegularFile>(found).name);
+        const std::int64_t size = file.Size();
+        crc_text = CrcHexText(StreamCrc(ui, file, size, list->width), list->width);
+        file.Close();
+      } catch (const Error& e) {
+        error = e.what();
+      }
+      // Aborted inside the checksum: the CRC covers part of the file only
+      // and says nothing about it, so the entry gets no mark.
+      if (ui.AbortFlag()) break;
+    }
+    if (!error.empty()) {
+      ui.Log(kDifferingMark + shown + ReasonText(error));
+      ++differing;
+      all_read = false;
+    } else if (crc_text == entry.crc_text) {
+      // Byte for byte: lower-case digits in a list never match.
       ui.Log(kMatchedMark + shown);
       ++matched;
     } else {
@@ -117,9 +178,11 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
 
   ui.Log("\r\n" + std::string(kMatchedMark) + std::to_string(matched) + "  " + kDifferingMark +
          std::to_string(differing) + "  " + kMissingMark + std::to_string(missing));
+  if (list->incomplete) ui.Log(kIncompleteListText);
   ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
   if (aborted) return Outcome::Aborted;
-  return differing + missing > 0 ? Outcome::Finding : Outcome::Done;
+  if (!all_read) return Outcome::Failed;
+  return differing + missing > 0 || list->incomplete ? Outcome::Finding : Outcome::Done;
 }
 
 Outcome VerifyCrcList(Services& ui, const Request& request) {

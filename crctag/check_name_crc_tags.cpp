@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
+#include "core/messages.h"
 #include "core/pace.h"
 #include "core/path.h"
 #include "core/text.h"
@@ -41,7 +43,7 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files) {
   ui.SetProgressMax(total / 100);
   ui.SetProgressPosition(0);
 
-  bool all_match = true;
+  Outcome outcome = Outcome::Done;
   for (const std::string& path : paths) {
     const std::string name = ExtractFileName(path);
     const std::optional<NameTag> tag = FindNameTag(name);
@@ -53,16 +55,23 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files) {
       // Small files never reach the pump inside the checksum, so the abort
       // button is looked at once per file as well.
       if (!GoOnWithNextFile(ui)) break;
-      const std::uint32_t crc = crctag::WholeFileCrc(ui, path, tag->width);
+      std::uint32_t crc = 0;
+      try {
+        crc = crctag::WholeFileCrc(ui, path, tag->width);
+      } catch (const Error& e) {
+        ui.Log(kMismatchMark + LogName(name) + ReasonText(e.what()));
+        outcome = Combined(outcome, Outcome::Failed);
+        continue;
+      }
       // A sum over part of the file says nothing: the file gets no line.
       if (ui.AbortFlag()) break;
       match = CrcTagDigits(crc, tag->width) == *tag->digits;
     }
     ui.Log((match ? kMatchMark : kMismatchMark) + LogName(name));
-    if (!match) all_match = false;
+    if (!match) outcome = Combined(outcome, Outcome::Finding);
   }
 
-  return crctag::EndOfRun(ui, all_match);
+  return crctag::EndOfRun(ui, outcome);
 }
 
 Outcome CheckNameCrcTags(Services& ui, const Request& request) {

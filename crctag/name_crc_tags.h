@@ -17,20 +17,23 @@ namespace zk {
 
 // Asks first. Then appends the tag of `width` to the name of every file
 // that carries no tag of either width, logging each new name. A rename that
-// fails is logged and the run goes on (Finding at the end). On abort, the
-// file being summed keeps its name.
+// fails is logged and the run goes on (Finding at the end, Failed when the
+// file system refused it); so is a file that cannot be read, which keeps
+// its name (Failed). On abort, the file being summed keeps its name.
 Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWidth width);
 // The request's files, in the width of the CRC width option.
 Outcome TagNamesWithCrc(Services& ui, const Request& request);
 
 // Recomputes the CRC of every tagged file and logs "◎ " (equal) or "× "
-// (different) with its name; Finding when any differs. Renames nothing. On
-// abort, the file being summed gets no line.
+// (different) with its name; Finding when any differs. A file that cannot
+// be read gets "× " with the reason, and the run goes on (Failed). Renames
+// nothing. On abort, the file being summed gets no line.
 Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files);
 Outcome CheckNameCrcTags(Services& ui, const Request& request);
 
 // Asks first. Then takes the tags out of the names, logging each new full
-// path. A rename that fails is logged and the run goes on (Finding).
+// path. A rename that fails is logged and the run goes on (Finding, or
+// Failed when the file system refused it).
 Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files);
 Outcome RemoveNameCrcTags(Services& ui, const Request& request);
 

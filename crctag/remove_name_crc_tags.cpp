@@ -30,7 +30,7 @@ Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files) {
     return Outcome::Cancelled;
   }
 
-  bool all_renamed = true;
+  Outcome outcome = Outcome::Done;
   for (const std::string& path : paths) {
     ui.ProcessMessages();
     if (ui.AbortFlag()) {
@@ -41,12 +41,11 @@ Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files) {
     const std::string new_name = UntaggedName(name);
     if (new_name == name) continue;
     const std::string new_path = ExtractFileDir(path) + new_name;
-    if (crctag::RenameLogged(ui, path, new_path, path, new_path))
-      ui.Log(LogName(new_path));
-    else
-      all_renamed = false;
+    const Outcome renamed = crctag::RenameLogged(ui, path, new_path, path, new_path);
+    if (renamed == Outcome::Done) ui.Log(LogName(new_path));
+    outcome = Combined(outcome, renamed);
   }
-  return all_renamed ? Outcome::Done : Outcome::Finding;
+  return outcome;
 }
 
 Outcome RemoveNameCrcTags(Services& ui, const Request& request) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checksum/crc_width_option.h"
+#include "core/error.h"
 #include "core/messages.h"
 #include "core/pace.h"
 #include "core/path.h"
@@ -45,24 +46,32 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
   ui.SetProgressMax(total / 100);
   ui.SetProgressPosition(0);
 
-  bool all_renamed = true;
+  Outcome outcome = Outcome::Done;
   for (const std::string& path : paths) {
     if (CarriesAnyTag(path)) continue;
     // Small files never reach the pump inside the checksum, so the abort
     // button is looked at once per file as well.
     if (!GoOnWithNextFile(ui)) break;
-    const std::uint32_t crc = crctag::WholeFileCrc(ui, path, width);
+    std::uint32_t crc = 0;
+    try {
+      crc = crctag::WholeFileCrc(ui, path, width);
+    } catch (const Error& e) {
+      // The file keeps its name; the others are still tagged.
+      ui.Log(CrcNotComputedText(path, e.what()));
+      outcome = Combined(outcome, Outcome::Failed);
+      continue;
+    }
     // The sum covers part of the file only: the file keeps its name.
     if (ui.AbortFlag()) break;
     const std::string name = ExtractFileName(path);
     const std::string new_name = TaggedName(name, CrcTagText(crc, width));
-    if (crctag::RenameLogged(ui, path, ExtractFileDir(path) + new_name, name, new_name))
-      ui.Log(LogName(new_name));
-    else
-      all_renamed = false;
+    const Outcome renamed =
+        crctag::RenameLogged(ui, path, ExtractFileDir(path) + new_name, name, new_name);
+    if (renamed == Outcome::Done) ui.Log(LogName(new_name));
+    outcome = Combined(outcome, renamed);
   }
 
-  return crctag::EndOfRun(ui, all_renamed);
+  return crctag::EndOfRun(ui, outcome);
 }
 
 Outcome TagNamesWithCrc(Services& ui, const Request& request) {

@@ -30,10 +30,14 @@ std::vector<std::string> DistinctPaths(std::span<const std::string> files) {
 }
 
 std::int64_t FileSizeAt(const std::string& path) {
-  File file = File::OpenRead(path);
-  const std::int64_t size = file.Size();
-  file.Close();
-  return size;
+  try {
+    File file = File::OpenRead(path);
+    const std::int64_t size = file.Size();
+    file.Close();
+    return size;
+  } catch (const Error&) {
+    return 0;
+  }
 }
 
 std::uint32_t WholeFileCrc(Services& ui, const std::string& path, CrcWidth width) {
@@ -44,28 +48,34 @@ std::uint32_t WholeFileCrc(Services& ui, const std::string& path, CrcWidth width
   return crc;
 }
 
-bool RenameLogged(Services& ui, const std::string& from, const std::string& to,
-                  const std::string& shown_from, const std::string& shown_to) {
+Outcome RenameLogged(Services& ui, const std::string& from, const std::string& to,
+                     const std::string& shown_from, const std::string& shown_to) {
   std::string reason;
+  Outcome outcome = Outcome::Finding;
   const std::string name = ExtractFileName(to);
   if (name.empty() || name == "." || name == "..") {
     reason = kUnusableNameText;
   } else {
     try {
       RenameFile(from, to);
-      return true;
+      return Outcome::Done;
     } catch (const Error& e) {
       // The runtime's texts know no "exists"; the no-replace rename reports
       // it as a bare error number, so it gets a text of its own.
-      reason = e.what() == ErrnoText(EEXIST) ? kTargetExistsText : e.what();
+      if (e.what() == ErrnoText(EEXIST)) {
+        reason = kTargetExistsText;
+      } else {
+        reason = e.what();
+        outcome = Outcome::Failed;
+      }
     }
   }
   ui.Log("「" + LogName(shown_from) + "」の名前を「" + LogName(shown_to) +
          "」に変更できませんでした（" + reason + "）");
-  return false;
+  return outcome;
 }
 
-Outcome EndOfRun(Services& ui, bool all_went_well) {
+Outcome EndOfRun(Services& ui, Outcome outcome) {
   if (ui.AbortFlag()) {
     ui.Log(kCancelledText);
     return Outcome::Aborted;
@@ -73,7 +83,7 @@ Outcome EndOfRun(Services& ui, bool all_went_well) {
   ui.SetProgressPosition(ui.ProgressMax());
   ui.Log(kCompletedBoxText);
   ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
-  return all_went_well ? Outcome::Done : Outcome::Finding;
+  return outcome;
 }
 
 }  // namespace zk::crctag

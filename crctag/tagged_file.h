@@ -18,24 +18,27 @@ namespace zk::crctag {
 // that it has just lost.
 std::vector<std::string> DistinctPaths(std::span<const std::string> files);
 
-// The size of the file at `path`, opened for reading only.
+// The size of the file at `path`, opened for reading only, for the progress
+// bar: 0 when it cannot be opened (the error is told when the file is
+// summed).
 std::int64_t FileSizeAt(const std::string& path);
 
 // The CRC of `width` over the whole file at `path`, with the progress, the
 // event pump and the abort test of the stream checksums. After an abort the
-// value covers part of the file only and must not be used.
+// value covers part of the file only and must not be used. Errors raise.
 std::uint32_t WholeFileCrc(Services& ui, const std::string& path, CrcWidth width);
 
 // Renames `from` to `to`, never replacing an existing file. A failure is
 // not an error of the run: it is logged as a line naming both names (as
 // `shown_from` and `shown_to`, made fit for the log here) and the reason,
-// and false comes back, so that the caller goes on with the next file.
-bool RenameLogged(Services& ui, const std::string& from, const std::string& to,
-                  const std::string& shown_from, const std::string& shown_to);
+// so that the caller goes on with the next file. Done when renamed; Finding
+// when the name is taken or no name at all; Failed when the file system
+// refused (no right to the folder, a full or read-only disk).
+Outcome RenameLogged(Services& ui, const std::string& from, const std::string& to,
+                     const std::string& shown_from, const std::string& shown_to);
 
 // How tagging and checking end: "中止しました" after an abort, else the bar
-// full, "完了しました" and its box; Done when every file went well, Finding
-// when one did not (a "× ", a failed rename).
-Outcome EndOfRun(Services& ui, bool all_went_well);
+// full, "完了しました" and its box, and `outcome`, how the files went.
+Outcome EndOfRun(Services& ui, Outcome outcome);
 
 }  // namespace zk::crctag

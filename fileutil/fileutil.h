@@ -28,7 +28,10 @@ inline constexpr char kDummyContent[] =
     "///////////////////////////////////////\r\n";
 
 // Writes beside each of `files` a dummy file named after it and its size,
-// named as `naming` says.
+// named as `naming` says. A file of the user's under that name is kept
+// (Refused at the end). A file whose dummy cannot be made (it cannot be
+// read, the name is too long, the disk is full) is logged with the reason
+// and the run goes on with the next (Failed at the end).
 Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files, const DummyNaming& naming);
 // The function: the request's files, by the naming options.
 Outcome MakeDummyFiles(Services& ui, const Request& request);

@@ -11,6 +11,7 @@
 #include "core/file.h"
 #include "core/messages.h"
 #include "core/output_file.h"
+#include "core/pace.h"
 #include "core/path.h"
 #include "core/text.h"
 #include "fileutil/fileutil.h"
@@ -77,6 +78,36 @@ std::string DummyFileName(const DummyNaming& naming, const std::string& file_nam
   return naming.prefix + file_name + " (" + SizeInUnit(size, naming.unit) + ")" + naming.extension;
 }
 
+std::string DummyFailedText(const std::string& path, const std::string& reason) {
+  return "「" + LogName(path) + "」のダミーファイルを作成できませんでした" + ReasonText(reason);
+}
+
+// The dummy file of one dropped file, logged. Refused when a file of the
+// user's holds its name. Errors raise.
+Outcome MakeDummyFile(Services& ui, const std::string& path, const DummyNaming& naming) {
+  // A dummy file goes into the dropped file's folder: the path's folder
+  // part, or the current folder for a bare name.
+  const std::string folder = ExtractFileDir(path);
+  File dropped = File::OpenRead(path);
+  const std::string name =
+      DummyFileName(naming, ExtractFileName(path), static_cast<std::uint64_t>(dropped.Size()));
+  const std::string dummy_path = folder + name;
+
+  const bool kept = OccupantOf(dummy_path) == Occupant::Other;
+  if (!kept) {
+    OutputFile dummy(dummy_path);
+    dummy.file().Write(kDummyContent, kDummySize);
+    dummy.Commit();
+  }
+  dropped.Close();
+  if (kept) {
+    ui.Log(ExistingFileText(name));
+    return Outcome::Refused;
+  }
+  ui.Log(LogName(name));
+  return Outcome::Done;
+}
+
 }  // namespace
 
 Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files,
@@ -94,31 +125,17 @@ Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files,
   for (const std::string& path : files) {
     // Each dummy is flushed to the disk, so a long drop takes a while: the
     // abort button is looked at before every file.
-    ui.ProcessMessages();
-    if (ui.AbortFlag()) {
+    if (!GoOnWithNextFile(ui)) {
       ui.Log(kCancelledText);
       return Outcome::Aborted;
     }
-    // A dummy file goes into the dropped file's folder: the path's folder
-    // part, or the current folder for a bare name.
-    const std::string folder = ExtractFileDir(path);
-    File dropped = File::OpenRead(path);
-    const std::string name =
-        DummyFileName(naming, ExtractFileName(path), static_cast<std::uint64_t>(dropped.Size()));
-    const std::string dummy_path = folder + name;
-
-    const bool kept = OccupantOf(dummy_path) == Occupant::Other;
-    if (!kept) {
-      OutputFile dummy(dummy_path);
-      dummy.file().Write(kDummyContent, kDummySize);
-      dummy.Commit();
-    }
-    dropped.Close();
-    if (kept) {
-      ui.Log(ExistingFileText(name));
-      outcome = Outcome::Refused;
-    } else {
-      ui.Log(LogName(name));
+    try {
+      outcome = Combined(outcome, MakeDummyFile(ui, path, naming));
+    } catch (const Error& e) {
+      // No dummy for this file, nothing partial left behind; the others
+      // still get theirs.
+      ui.Log(DummyFailedText(path, e.what()));
+      outcome = Combined(outcome, Outcome::Failed);
     }
     ui.SetProgressPosition(++done);
   }

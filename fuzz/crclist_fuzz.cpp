@@ -1,12 +1,17 @@
-// Arbitrary bytes as a CRC list. Whatever the bytes, reading must not fail
-// or look past the end of a line, names must come without trailing blanks,
-// the CRC column of a CP932 list must be exactly as wide as the digits, and
-// every shown name must be UTF-8.
+// Arbitrary bytes as a CRC list, read whole and read line by line from a
+// source that gives them in pieces. Whatever the bytes, reading must not
+// fail or look past the end of a line, names must come without trailing
+// blanks, the CRC column of a CP932 list must be exactly as wide as the
+// digits, and every shown name must be UTF-8. In pieces of any size the
+// list must read as it does whole, unless a line is longer than the line
+// limit: then it is no list.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/text.h"
 #include "crclist/crc_list_reader.h"
@@ -17,25 +22,77 @@ void Require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
+void RequireSound(const zk::CrcList& list, const std::string& bytes) {
+  const auto digits = static_cast<std::size_t>(zk::HexDigits(list.width));
+  const bool utf8 = zk::IsValidUtf8(bytes);
+  for (const zk::ListedFile& entry : list.entries) {
+    Require(entry.name.empty() || static_cast<unsigned char>(entry.name.back()) > 0x20);
+    Require(zk::IsValidUtf8(entry.shown_name));
+    if (utf8)
+      Require(zk::Cp932Width(entry.crc_text) >= digits - 1 &&
+              zk::Cp932Width(entry.crc_text) <= digits + 1);
+    else
+      Require(entry.crc_text.size() == digits);
+  }
+}
+
+bool Same(const std::optional<zk::CrcList>& a, const std::optional<zk::CrcList>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  if (a->width != b->width || a->incomplete != b->incomplete ||
+      a->entries.size() != b->entries.size())
+    return false;
+  for (std::size_t i = 0; i < a->entries.size(); ++i) {
+    const zk::ListedFile& x = a->entries[i];
+    const zk::ListedFile& y = b->entries[i];
+    if (x.name != y.name || x.decoded_name != y.decoded_name || x.shown_name != y.shown_name ||
+        x.crc_text != y.crc_text)
+      return false;
+  }
+  return true;
+}
+
+// The longest line: its bytes before the LF (a CR included), or before the
+// end of the text.
+std::size_t LongestLine(std::string_view text) {
+  std::size_t longest = 0;
+  while (!text.empty()) {
+    const std::size_t lf = std::min(text.find('\n'), text.size());
+    longest = std::max(longest, lf);
+    text.remove_prefix(std::min(lf + 1, text.size()));
+  }
+  return longest;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
-  const std::optional<zk::CrcList> list = zk::ReadCrcList(bytes);
-  if (list) {
-    const auto digits = static_cast<std::size_t>(zk::HexDigits(list->width));
-    const bool utf8 = zk::IsValidUtf8(bytes);
-    for (const zk::ListedFile& entry : list->entries) {
-      Require(entry.name.empty() || static_cast<unsigned char>(entry.name.back()) > 0x20);
-      Require(zk::IsValidUtf8(entry.shown_name));
-      if (utf8)
-        Require(zk::Cp932Width(entry.crc_text) >= digits - 1 &&
-                zk::Cp932Width(entry.crc_text) <= digits + 1);
-      else
-        Require(entry.crc_text.size() == digits);
-    }
-  }
-  Require(zk::MayBeCrcList(bytes) || !list);
+  const std::optional<zk::CrcList> whole = zk::ReadCrcList(bytes);
+  if (whole) RequireSound(*whole, bytes);
+
+  // The piece size and the limit follow from the input, so that the seeds
+  // stay plain lists: the limit at the longest line, just below it, well
+  // below it, or the program's own.
+  const std::size_t longest = LongestLine(bytes);
+  const std::size_t limits[] = {zk::kMaxListLine, longest, longest > 0 ? longest - 1 : 0,
+                                longest / 2};
+  const std::size_t limit = std::min(limits[size % 4], zk::kMaxListLine);
+  const std::size_t piece = size / 4 % 64 + 1;
+  std::size_t given = 0;
+  const std::optional<zk::CrcList> in_pieces = zk::ReadCrcList(
+      [&](char* buffer, std::size_t room) {
+        Require(room > 0 && room <= limit + 1);  // one line's room at most
+        const std::size_t n = std::min({room, piece, bytes.size() - given});
+        bytes.copy(buffer, n, given);
+        given += n;
+        return n;
+      },
+      limit);
+  if (longest > limit)
+    Require(!in_pieces);
+  else
+    Require(Same(in_pieces, whole));
   return 0;
 }

@@ -782,14 +782,51 @@ TEST_F(MainWindowTest, SaveWritesEveryLineInCp932WithCrLfReplacingTheFile) {
     filter = dialog.selectedNameFilter();
   };
   file_answers = {QString::fromStdString(target)};
+  box_answers = {QMessageBox::Yes};
 
   window->save_log_action->trigger();
 
   EXPECT_EQ(suffix, "crc");
   EXPECT_EQ(filter, SaveFilterDescription(1));
   EXPECT_EQ(TempDir::Read(target), "CRC\x88\xea\x97\x97\r\n\r\nabc\r\n");
-  EXPECT_TRUE(boxes.empty());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, Q("「list.crc」と同じ名前のファイルが既にあります。置き換えますか？"));
   EXPECT_EQ(window->LogLines(), (std::vector<std::string>{"CRC一覧", "", "abc"}));
+}
+
+// A file of the chosen name is replaced only when the user says so, in the
+// window's Japanese question; answered No, the dialog comes back with the
+// name proposed, for another name or a cancel, and the file stays as it was.
+TEST_F(MainWindowTest, SaveAsksBeforeReplacingAFile) {
+  window->ClearLog();
+  window->Log("log");
+  const std::string older = dir.Write("a\tb.txt", "the older file");
+  const std::string other = dir / "other.txt";
+  std::vector<QString> proposed;
+  auto* name_edit = window->save_dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name_edit, nullptr);
+  on_file_dialog = [&](QFileDialog&) { proposed.push_back(name_edit->text()); };
+  file_answers = {QString::fromStdString(older), QString::fromStdString(other)};
+  box_answers = {QMessageBox::No};
+
+  window->save_log_action->trigger();
+
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, Q("警告"));
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(boxes[0].text,
+            Q("「a\\x09b.txt」と同じ名前のファイルが既にあります。置き換えますか？"));
+  EXPECT_EQ(boxes[0].buttons, (QStringList{Q("いいえ(&N)"), Q("はい(&Y)")}));
+  EXPECT_EQ(proposed, (std::vector<QString>{QString(), Q("a\tb.txt")}));
+  EXPECT_EQ(TempDir::Read(older), "the older file");
+  EXPECT_EQ(TempDir::Read(other), "log\r\n");
+
+  // No, then a cancel: nothing is written.
+  file_answers = {QString::fromStdString(older)};
+  box_answers = {QMessageBox::No};
+  window->save_log_action->trigger();
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(TempDir::Read(older), "the older file");
 }
 
 // The dialog is kept between uses. Each opening starts clean, the name the
@@ -812,6 +849,7 @@ TEST_F(MainWindowTest, SaveDialogStartsCleanAndLeavesNothingBehind) {
     list_was_up = completion_list->isVisible();
   };
   file_answers = {first, first};
+  box_answers = {QMessageBox::Yes};  // the second save replaces the first
 
   window->save_log_action->trigger();
   EXPECT_TRUE(list_was_up);

@@ -2,11 +2,15 @@
 // and exit status out.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -30,6 +34,7 @@ struct Result {
   int status = -1;  // exit status, or 128 + signal
   std::string out;
   std::string err;
+  long max_rss_kib = 0;  // the most memory the run held
   std::vector<std::string> OutLines() const { return Lines(out); }
   std::vector<std::string> ErrLines() const { return Lines(err); }
   static std::vector<std::string> Lines(const std::string& text) {
@@ -40,13 +45,19 @@ struct Result {
   }
 };
 
+// Who a run is: the test's own user, or a user without root's rights. The
+// tests run as root in CI, which may read any file; there the run drops to
+// nobody. A test run by a plain user runs as that user.
+enum class As { Tester, PlainUser };
+constexpr uid_t kNobody = 65534;
+
 class CliTest : public testing::Test {
  protected:
   // Runs zkzk-cli with `args` in the temporary folder; stdout and stderr go
   // to files so that neither can block.
-  Result Run(const std::vector<std::string>& args) {
+  Result Run(const std::vector<std::string>& args, As as = As::Tester) {
     const int out = ::open((io_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const pid_t pid = Start(args, out);
+    const pid_t pid = Start(args, out, as);
     ::close(out);
     Result result = Finish(pid);
     result.out = TempDir::Read(io_ / "out");
@@ -54,7 +65,7 @@ class CliTest : public testing::Test {
   }
 
   // Starts zkzk-cli with stdout on `out_fd` and stderr to a file.
-  pid_t Start(const std::vector<std::string>& args, int out_fd) {
+  pid_t Start(const std::vector<std::string>& args, int out_fd, As as = As::Tester) {
     std::vector<std::string> copies = args;
     copies.insert(copies.begin(), ZKZK_CLI_PATH);
     std::vector<char*> argv;
@@ -75,6 +86,9 @@ class CliTest : public testing::Test {
       if (out_fd < 0 || err < 0) _exit(121);
       ::dup2(out_fd, STDOUT_FILENO);
       ::dup2(err, STDERR_FILENO);
+      if (as == As::PlainUser && ::geteuid() == 0 &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        _exit(123);
       ::execv(argv[0], argv.data());
       _exit(122);
     }
@@ -125,7 +139,9 @@ class CliTest : public testing::Test {
   Result Finish(pid_t pid) {
     Result result;
     int wait_status = 0;
-    ::waitpid(pid, &wait_status, 0);
+    struct rusage usage = {};
+    ::wait4(pid, &wait_status, 0, &usage);
+    result.max_rss_kib = usage.ru_maxrss;
     result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
     result.err = TempDir::Read(io_ / "err");
     return result;
@@ -267,16 +283,206 @@ TEST_F(CliTest, DialogsAndQuestionsAreAnsweredFromOptions) {
 }
 
 // An input/output error ends the run with the error box and status 3; the
-// log saved afterwards keeps what the function wrote.
+// log of a run that ended early is not saved: an older file of that name
+// stays as it was, and a line says so.
 TEST_F(CliTest, InputOutputErrorEndsWithStatusThree) {
   dir.Write("short.zkr", "zkr32");  // the header fields lie past its end
+  dir.Write("log.txt", "the older log");
   const Result r = Run({"repair", "short.zkr", "--save-log", "log.txt"});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "ZKZK Ver. 1.2.0: ファイルの末尾以降を読み込みました.\n");
-  ASSERT_FALSE(r.OutLines().empty());
-  std::string saved;
-  for (const std::string& line : r.OutLines()) saved += *Utf8ToCp932(line) + "\r\n";
-  EXPECT_EQ(TempDir::Read(dir / "log.txt"), saved);
+  EXPECT_EQ(r.ErrLines(),
+            (std::vector<std::string>{"ZKZK Ver. 1.2.0: ファイルの末尾以降を読み込みました.",
+                                      "zkzk-cli: the log was not saved to \"" + dir / "log.txt" +
+                                          "\": the run did not reach its end"}));
+  EXPECT_FALSE(r.OutLines().empty());
+  EXPECT_EQ(TempDir::Read(dir / "log.txt"), "the older log");
+}
+
+// --save-log saves the log of a run that went through its files, findings
+// and files it could not read included; never after a run that stopped
+// early (an error, a question answered No), and never in place of a file
+// that the run used: a file it was given, a file it read on its own (a
+// file listed in the list it verifies), a file it made. Such a file stays
+// as it was, a line says why, and the status is at least 1.
+TEST_F(CliTest, SavedLogNeverReplacesAFileItShouldNot) {
+  fs::create_directories(dir / "docs");
+  dir.Write("docs/abc.txt", "abc");
+  ASSERT_EQ(Run({"crc-list", "--save-log", "docs/list.crc", "docs/abc.txt"}).status, 0);
+  const std::string list = TempDir::Read(dir / "docs/list.crc");
+  dir.Write("log.txt", "the older log");
+  dir.Write("short.zkr", "zkr32");
+  struct Case {
+    std::vector<std::string> args;
+    std::string kept;  // the file named by --save-log
+    int status;
+    std::string why;
+  };
+  const std::string ended_early = "the run did not reach its end";
+  const std::string used = "the run used that file";
+  const std::vector<Case> cases = {
+      {{"repair", "short.zkr", "--save-log", "log.txt"}, "log.txt", 3, ended_early},
+      {{"tag", "--save-log", "log.txt", "docs"}, "log.txt", 1, ended_early},
+      {{"crc-verify", "--save-log", "docs/list.crc", "docs/list.crc"}, "docs/list.crc", 1, used},
+      {{"crc-list", "--save-log", "docs/abc.txt", "docs/abc.txt"}, "docs/abc.txt", 1, used},
+      {{"crc-list", "--save-log", "docs/abc.txt", "--dry-run", "docs"}, "docs/abc.txt", 1, used},
+      {{"crc-verify", "--save-log", "docs/abc.txt", "docs/list.crc"}, "docs/abc.txt", 1, used},
+  };
+  for (const Case& c : cases) {
+    const std::string before = TempDir::Read(dir / c.kept);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.kept << r.err;
+    ASSERT_FALSE(r.ErrLines().empty()) << c.args[0] << " " << c.kept;
+    EXPECT_EQ(r.ErrLines().back(),
+              "zkzk-cli: the log was not saved to \"" + dir / c.kept + "\": " + c.why);
+    EXPECT_EQ(TempDir::Read(dir / c.kept), before) << c.kept;
+  }
+  EXPECT_EQ(TempDir::Read(dir / "docs/list.crc"), list);
+
+  // A file that the run made under the name is the run's: the dummy stays.
+  const Result made = Run({"dummy", "--save-log", "docs/abc.txt (3).txt", "docs/abc.txt"});
+  EXPECT_EQ(made.status, 1) << made.err;
+  EXPECT_EQ(made.err, "zkzk-cli: the log was not saved to \"" + dir / "docs/abc.txt (3).txt" +
+                          "\": a file of that name appeared during the run\n");
+  EXPECT_EQ(fs::file_size(dir / "docs/abc.txt (3).txt"), 100u);
+
+  // A file of that name that the run left alone is replaced, as the
+  // window's save replaces it once the user says so.
+  const Result r = Run({"crc-verify", "--save-log", "log.txt", "docs/list.crc"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(TempDir::Read(dir / "log.txt"),
+            "\x81\x9D abc.txt\r\n\r\n\x81\x9D 1  \x81\x7E 0  \x81\xA2 0\r\n");
+}
+
+// A FIFO among the files of a CRC list: the list is made of the others and
+// saved, the FIFO named after its total with status 3; the saved list
+// verifies whole.
+TEST_F(CliTest, AFileThatCannotBeReadLeavesTheListWhole) {
+  fs::create_directories(dir / "f");
+  dir.Write("f/abc.txt", "abc");
+  ASSERT_EQ(::mkfifo((dir / "f/pipe").c_str(), 0600), 0);
+  dir.Write("list.crc", "a good list of an earlier run");
+
+  Result r = Run({"crc-list", "--save-log", "list.crc", "f"});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.OutLines(),
+            (std::vector<std::string>{"Name     CRC32     Bytes", "-------  --------  -----",
+                                      "abc.txt  352441C2      3", std::string(24, '-'),
+                                      "Total  1 Files  3 Bytes",
+                                      "「" + dir / "f/pipe" + "」のCRCを算出できませんでした（「" +
+                                          dir / "f/pipe" + "」は通常のファイルではありません）"}));
+  fs::rename(dir / "list.crc", dir / "f/list.crc");
+  r = Run({"crc-verify", "f/list.crc"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.OutLines(), (std::vector<std::string>{"◎ abc.txt", "", "◎ 1  × 0  △ 0"}));
+}
+
+// One file that the user may not read, in each function that works on many
+// files: the file is named with the reason, the others are done, and the
+// run ends with status 3.
+TEST_F(CliTest, OneUnreadableFileInABatch) {
+  fs::create_directories(dir / "files");
+  fs::create_directories(dir / "ro");
+  fs::create_directories(dir / "w");
+  dir.Write("files/a.txt", "123456789");
+  dir.Write("files/secret.txt", "123456789");
+  dir.Write("files/c.txt", "abc");
+  dir.Write("ro/a.txt", "123456789");
+  dir.Write("w/c.txt", "abc");
+  std::vector<std::string> listed;
+  test::ExpectedWalk(dir / "files", listed);
+  // Made by the tester, who may read every file.
+  ASSERT_EQ(Run({"crc-list", "--save-log", "files/list.crc", "files"}).status, 0);
+  for (const char* folder : {"", "files", "w"}) fs::permissions(dir / folder, fs::perms::all);
+  fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir / "files/secret.txt", fs::perms::none);
+  const std::string denied = "（ファイルへのアクセスが拒否されました）";
+  const std::string secret = dir / "files/secret.txt";
+  const auto has_line = [](const Result& r, const std::string& line) {
+    const std::vector<std::string> lines = r.OutLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+
+  std::vector<std::string> marks;
+  for (const std::string& path : listed)
+    marks.push_back(path == secret ? "× secret.txt" + denied
+                                   : "◎ " + fs::path(path).filename().string());
+  marks.insert(marks.end(), {"", "◎ 2  × 1  △ 0"});
+  Result r = Run({"crc-verify", "files/list.crc"}, As::PlainUser);
+  EXPECT_EQ(r.status, 3) << r.out << r.err;
+  EXPECT_EQ(r.OutLines(), marks);
+
+  r = Run({"crc-list", "files"}, As::PlainUser);
+  EXPECT_EQ(r.status, 3) << r.out << r.err;
+  EXPECT_TRUE(has_line(r, "「" + secret + "」のCRCを算出できませんでした" + denied)) << r.out;
+  const std::uintmax_t listed_bytes = 9 + 3 + fs::file_size(dir / "files/list.crc");
+  EXPECT_TRUE(has_line(r, "Total  3 Files  " + SizeText(listed_bytes) + " Bytes")) << r.out;
+
+  r = Run({"tag", "--yes", "files"}, As::PlainUser);
+  EXPECT_EQ(r.status, 3) << r.out << r.err;
+  EXPECT_TRUE(has_line(r, "「" + secret + "」のCRCを算出できませんでした" + denied)) << r.out;
+  EXPECT_TRUE(FileExists(dir / "files/a [CRC32_CBF43926].txt"));
+  EXPECT_TRUE(FileExists(dir / "files/c [CRC32_352441C2].txt"));
+  EXPECT_TRUE(FileExists(secret));
+
+  fs::rename(secret, dir / "files/secret [CRC32_CBF43926].txt");
+  r = Run({"check-tags", "files"}, As::PlainUser);
+  EXPECT_EQ(r.status, 3) << r.out << r.err;
+  EXPECT_TRUE(has_line(r, "◎ a [CRC32_CBF43926].txt")) << r.out;
+  EXPECT_TRUE(has_line(r, "× secret [CRC32_CBF43926].txt" + denied)) << r.out;
+
+  r = Run({"dummy", "ro/a.txt", "w/c.txt"}, As::PlainUser);
+  EXPECT_EQ(r.status, 3) << r.out << r.err;
+  EXPECT_EQ(r.OutLines(),
+            (std::vector<std::string>{
+                "「" + dir / "ro/a.txt" + "」のダミーファイルを作成できませんでした" + denied,
+                "c.txt (3).txt", "終了しました"}));
+  EXPECT_FALSE(FileExists(dir / "ro/a.txt (9).txt"));
+  fs::permissions(dir / "ro", fs::perms::all);
+}
+
+// Whatever a file's name holds, nothing that reaches the terminal moves the
+// cursor, clears the screen or forges a line: names show escaped as in the
+// log, on stdout and stderr alike, in --dry-run's list, in the error box
+// and in the command line's own lines.
+TEST_F(CliTest, ControlCharactersNeverReachTheTerminal) {
+  const std::string name = "a\x1B[2Jb\rc";
+  const std::string shown = "a\\x1B[2Jb\\x0Dc";
+  fs::create_directories(dir / "tree");
+  ASSERT_EQ(::mkfifo((dir / "tree/" + name).c_str(), 0600), 0);
+  dir.Write("tree/" + name + ".txt", "x");
+  struct Case {
+    std::vector<std::string> args;
+    std::string shows;  // a text that one of the outputs holds
+  };
+  const std::vector<Case> cases = {
+      {{"--dry-run", "1", "tree"}, dir / "tree/" + shown + ".txt\n"},
+      {{"crc-list", "tree"}, "「" + dir / "tree/" + shown + "」のCRCを算出できませんでした"},
+      {{"cut", "--yes", "--cut-kib", "1", "tree/" + name},
+       "ZKZK Ver. 1.2.0: 「" + dir / "tree/" + shown + "」は通常のファイルではありません.\n"},
+      {{"tag", "--save-log", "tree/" + name + ".log", "tree"},
+       "zkzk-cli: the log was not saved to \"" + dir / "tree/" + shown + ".log\""},
+      {{"repair", "tree/" + name + ".txt"}, "[ZKZK] " + shown + ".txt (1).zkc"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args);
+    const std::string both = r.out + r.err;
+    EXPECT_NE(both.find(c.shows), std::string::npos) << c.args[0] << ": " << both;
+    for (const char byte : both)
+      EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20)
+          << c.args[0] << ": " << both;
+  }
+}
+
+// A large file dropped as a CRC list is refused from its first line: it is
+// never held whole in memory.
+TEST_F(CliTest, ALargeFileThatIsNoListCostsLittle) {
+  fs::resize_file(dir.Write("big.bin", ""), std::uintmax_t{1} << 30);  // sparse
+  const Result r = Run({"crc-verify", "big.bin"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "CRCリストのフォーマットが不正です\n");
+  EXPECT_LT(r.max_rss_kib, 256 * 1024);
 }
 
 // The CRC tags through the command line: the width from --crc, the
@@ -588,6 +794,34 @@ TEST_F(CliTest, AFileThatAnotherRunHoldsIsRefused) {
                             std::filesystem::directory_iterator()),
               1);
   }
+}
+
+// Ctrl-C while a CRC list is made with --save-log: the list of the files
+// done so far is no list of the drop, so it is not saved, and the good list
+// of an earlier run keeps its place.
+TEST_F(CliTest, InterruptedRunSavesNoLog) {
+  std::filesystem::resize_file(dir.Write("big.bin", ""), std::uintmax_t{1} << 32);  // sparse
+  dir.Write("list.crc", "a good list of an earlier run");
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const pid_t pid = Start({"crc-list", "--save-log", "list.crc", "big.bin"}, pipe_fds[1]);
+  ::close(pipe_fds[1]);
+
+  // The header and the dash line come right before the sums.
+  std::string out;
+  char c;
+  while (std::count(out.begin(), out.end(), '\n') < 2 && ::read(pipe_fds[0], &c, 1) == 1) out += c;
+  ::kill(pid, SIGINT);
+  for (ssize_t n; (n = ::read(pipe_fds[0], &c, 1)) == 1;) out += c;
+  ::close(pipe_fds[0]);
+  Result r = Finish(pid);
+  r.out = out;
+
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.OutLines().back(), "中止しました");
+  EXPECT_EQ(r.err, "zkzk-cli: the log was not saved to \"" + dir / "list.crc" +
+                       "\": the run did not reach its end\n");
+  EXPECT_EQ(TempDir::Read(dir / "list.crc"), "a good list of an earlier run");
 }
 
 }  // namespace

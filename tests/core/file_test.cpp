@@ -52,6 +52,9 @@ TEST(FileErrors, RaisedByTheRoutines) {
             "ファイルが見つかりません");
   EXPECT_EQ(MessageOf([&] { File::OpenStream(missing, File::Mode::Read); }),
             "ファイル " + missing + " は開けません");
+  // A name shows escaped, as in the log: it cannot reach a terminal raw.
+  EXPECT_EQ(MessageOf([&] { File::OpenStream(dir / "a\x1B[2J", File::Mode::Read); }),
+            "ファイル " + dir / "a\\x1B[2J" + " は開けません");
   EXPECT_EQ(MessageOf([&] { DeleteFile(missing); }), "ファイルが見つかりません");
   // A folder is no file to read.
   EXPECT_EQ(MessageOf([&] { File::OpenRead(dir.path()); }), "I/O エラー (21)");

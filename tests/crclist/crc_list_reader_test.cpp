@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,12 +104,13 @@ TEST(CrcListReaderTest, NamesAndCrcTexts) {
             (std::vector<Entry>{{"a b", "352441c2"}, {"", "CBF43926"}, {"x", "D411957D"}}));
 }
 
-// A line that ends before the end of the CRC column is no entry: the list
-// of a stopped report ends with "中止しました", in CP932 or UTF-8.
+// A line among the entries that ends before the end of the CRC column is
+// no entry, in CP932 or UTF-8 (the line "中止しました" ends the entries: see
+// IncompleteLists).
 TEST(CrcListReaderTest, ShortLinesGiveNoEntry) {
   const std::vector<std::string> lines = {
       "Name       CRC32     Bytes",   "---------  --------  -------",
-      "abc.txt    352441C2        3", "中止しました",
+      "abc.txt    352441C2        3", "途中のメモ",
       "check.txt  CBF4392",           "zero.bin   D411957D"};
   const std::vector<Entry> expected = {{"abc.txt", "352441C2"}, {"zero.bin", "D411957D"}};
   std::string cp932;
@@ -204,14 +207,131 @@ TEST(CrcListReaderTest, OnlyTwoLines) {
   EXPECT_TRUE(list->entries.empty());
 }
 
-// The first look at a large file: only a whole first line that is no
-// header rules it out.
-TEST(CrcListReaderTest, MayBeCrcList) {
-  EXPECT_TRUE(MayBeCrcList("Name  CRC32  Bytes\r\n----"));
-  EXPECT_TRUE(MayBeCrcList("Name  CRC  Bytes\n"));
-  EXPECT_TRUE(MayBeCrcList(std::string(100, 'x')));  // the first line goes on
-  EXPECT_FALSE(MayBeCrcList("\x1A\x45\xDF\xA3\n\x00\x01"));
-  EXPECT_FALSE(MayBeCrcList("\n"));
+// A source that gives `head`, then `filler` without end, as a file of any
+// size would, counting what it gave.
+class EndlessSource {
+ public:
+  EndlessSource(std::string head, char filler) : head_(std::move(head)), filler_(filler) {}
+  std::size_t operator()(char* buffer, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i, ++given_)
+      buffer[i] = given_ < head_.size() ? head_[given_] : filler_;
+    return size;
+  }
+  std::size_t given() const { return given_; }
+
+ private:
+  std::string head_;
+  char filler_;
+  std::size_t given_ = 0;
+};
+
+// A text that is no list is read only until a line shows it, and no line
+// is held longer than the limit: a file of gigabytes costs what its first
+// lines cost.
+TEST(CrcListReaderTest, WhatIsNoListIsReadOnlyUntilALineShowsIt) {
+  const std::string head = "Name  CRC32  Bytes\r\n----\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    char filler;
+  };
+  const std::vector<Case> cases = {
+      {"zero bytes from the start", "", '\0'},
+      {"a first line that goes on", std::string(100, 'x'), 'x'},
+      {"a first line of another file", "\x1A\x45\xDF\xA3\n\x00\x01", '\0'},
+      {"an empty first line", "\n", 'x'},
+      {"a header, then a line that goes on", head, 'x'},
+      {"a header, then a line no list holds", head + "short\r\n", 'x'},
+      {"a header, then an entry that goes on", head + "abc.txt    352441C2    ", ' '},
+  };
+  for (const Case& c : cases) {
+    EndlessSource source(c.text, c.filler);
+    EXPECT_EQ(ReadCrcList(std::ref(source)), std::nullopt) << c.what;
+    EXPECT_LE(source.given(), c.text.size() + kMaxListLine + 1) << c.what;
+  }
+}
+
+// Any line longer than the limit makes the text no list, wherever it
+// stands; a line as long as the limit is read.
+TEST(CrcListReaderTest, LineLimit) {
+  const std::string list = Text(test::kExampleList32);
+  std::size_t limit = 0;  // the longest line, its CR counted
+  for (const std::string& line : test::kExampleList32) limit = std::max(limit, line.size() + 1);
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t max_line;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"every line within the limit", list, kMaxListLine, true},
+      {"the longest line as long as the limit", list, limit, true},
+      {"the longest line one byte longer", list, limit - 1, false},
+      {"a long line after the total", list + std::string(limit, 'x') + "\r\n", limit, false},
+      {"a long last line without a line break", list + std::string(limit + 1, 'x'), limit, false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<CrcList> read = ReadCrcList(c.text, c.max_line);
+    EXPECT_EQ(read.has_value(), c.read) << c.what;
+    if (read) {
+      EXPECT_EQ(Entries(*read), kExampleEntries32) << c.what;
+    }
+  }
+}
+
+// Read in pieces of any size, a list reads as it does whole.
+TEST(CrcListReaderTest, PiecesOfAnySize) {
+  const std::string text =
+      *Utf8ToCp932(Text({"Name        CRC32     Bytes", "----------  --------  -----",
+                         "日本語.txt  1234ABCD      1", "中止しました"}));
+  const std::optional<CrcList> whole = ReadCrcList(text);
+  ASSERT_TRUE(whole);
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+    std::size_t at = 0;
+    const std::optional<CrcList> read = ReadCrcList([&](char* buffer, std::size_t size) {
+      const std::size_t n = std::min({size, piece, text.size() - at});
+      text.copy(buffer, n, at);
+      at += n;
+      return n;
+    });
+    ASSERT_TRUE(read) << piece;
+    EXPECT_EQ(Entries(*read), Entries(*whole)) << piece;
+    EXPECT_EQ(read->entries[0].decoded_name, "日本語.txt") << piece;
+    EXPECT_TRUE(read->incomplete) << piece;
+  }
+}
+
+// The line "中止しました" marks a list as incomplete: after the total line,
+// where a stopped report puts it, or in place of the closing lines, where
+// older reports put it; in CP932 or UTF-8. It is never an entry, not even
+// in a 16-bit list whose CRC column it would reach.
+TEST(CrcListReaderTest, IncompleteLists) {
+  const std::vector<std::string> head = {"Name   CRC   Bytes", "-----  ----  -----",
+                                         "a.txt  E8B7      1"};
+  const std::string closing = std::string(18, '-') + "\r\nTotal  1 Files  1 Bytes\r\n";
+  struct Case {
+    const char* what;
+    std::string tail;
+    bool incomplete;
+  };
+  const std::vector<Case> cases = {
+      {"whole", closing, false},
+      {"marked after the total", closing + "中止しました\r\n", true},
+      {"marked after the lines that follow the total",
+       closing + "「/x/b」のCRCを算出できませんでした（I/O エラー (5)）\r\n中止しました\r\n", true},
+      {"marked in place of the closing lines", "中止しました\r\n", true},
+      {"marked at the end without a line break", "中止しました", true},
+      {"a longer line that holds the mark", closing + "中止しました。\r\n", false},
+  };
+  for (const Case& c : cases) {
+    const std::string utf8 = Text(head) + c.tail;
+    for (const std::string& text : {utf8, *Utf8ToCp932(utf8)}) {
+      const std::optional<CrcList> list = ReadCrcList(text);
+      ASSERT_TRUE(list) << c.what;
+      EXPECT_EQ(list->incomplete, c.incomplete) << c.what;
+      EXPECT_EQ(Entries(*list), (std::vector<Entry>{{"a.txt", "E8B7"}})) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -162,15 +164,18 @@ TEST_F(ListCrcTest, ControlCharactersInNamesAreEscaped) {
 }
 
 // An abort stops the report after the last whole file. The file being
-// summed when it comes gets no line: no CRC of part of a file is shown.
-// Pumps: 1 before a.txt, 2 before big.bin, 3 to 5 before its three chunks,
-// 6 before c.txt.
+// summed when it comes gets no line: no CRC of part of a file is shown. The
+// list is closed as it stands, its total counting the files listed, and
+// "中止しました" follows, where a reader takes it as the mark of an
+// incomplete list. Pumps: 1 before a.txt, 2 before big.bin, 3 to 5 before
+// its three chunks, 6 before c.txt.
 TEST_F(ListCrcTest, AbortLeavesNoLineForThePartlySummedFile) {
   const std::vector<std::string> files = {dir.Write("a.txt", "a"),
                                           dir.Write("big.bin", std::string(3 * 65536, 'b')),
                                           dir.Write("c.txt", "c")};
   const std::string head = "Name     CRC32     Bytes";
   const std::string dashes = "-------  --------  -------";
+  const std::string closing(dashes.size(), '-');
   const std::string a_line = Entry("a.txt    ", "a", "      1");
   const std::string big_line = Entry("big.bin  ", std::string(3 * 65536, 'b'), "196,608");
   struct Case {
@@ -178,11 +183,12 @@ TEST_F(ListCrcTest, AbortLeavesNoLineForThePartlySummedFile) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {1, {head, dashes, "中止しました"}},
-      {2, {head, dashes, a_line, "中止しました"}},
-      {3, {head, dashes, a_line, "中止しました"}},
-      {5, {head, dashes, a_line, "中止しました"}},
-      {6, {head, dashes, a_line, big_line, "中止しました"}},
+      {1, {head, dashes, closing, "Total  0 Files  0 Bytes", "中止しました"}},
+      {2, {head, dashes, a_line, closing, "Total  1 Files  1 Bytes", "中止しました"}},
+      {3, {head, dashes, a_line, closing, "Total  1 Files  1 Bytes", "中止しました"}},
+      {5, {head, dashes, a_line, closing, "Total  1 Files  1 Bytes", "中止しました"}},
+      {6,
+       {head, dashes, a_line, big_line, closing, "Total  2 Files  196,609 Bytes", "中止しました"}},
   };
   for (const Case& c : cases) {
     FakeServices run;
@@ -193,18 +199,34 @@ TEST_F(ListCrcTest, AbortLeavesNoLineForThePartlySummedFile) {
   }
 }
 
-// Every file is opened before the first line: one that cannot be opened
-// ends the run with the error that names it and an empty log.
-TEST_F(ListCrcTest, AFileThatCannotBeOpenedEndsTheRunBeforeAnyLine) {
-  const std::vector<std::string> files = {dir.Write("a", "a"), dir / "gone"};
-  try {
-    ListCrc32(ui, files);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "ファイル " + dir / "gone" + " は開けません");
-  }
-  EXPECT_TRUE(ui.lines.empty());
-  EXPECT_TRUE(ui.boxes.empty());
+// A file that cannot be read (gone since it was collected, a FIFO, a link
+// to a device) is not listed, and the run goes on: the list holds the
+// others, its total counts them, and each file left out is named with the
+// reason after the total line, where the saved list is not read.
+TEST_F(ListCrcTest, AFileThatCannotBeReadIsNamedAfterTheTotal) {
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (dir / "zero").c_str()), 0);
+  const std::vector<std::string> files = {dir.Write("a", "a"), dir / "gone", dir / "pipe",
+                                          dir / "zero", dir.Write("b", "bb")};
+
+  EXPECT_EQ(ListCrc32(ui, files), Outcome::Failed);
+
+  const auto not_read = [](const std::string& path, const std::string& reason) {
+    return "「" + path + "」のCRCを算出できませんでした（" + reason + "）";
+  };
+  EXPECT_EQ(ui.lines,
+            (std::vector<std::string>{
+                "Name  CRC32     Bytes", "----  --------  -----", Entry("a     ", "a", "    1"),
+                Entry("b     ", "bb", "    2"), std::string(21, '-'), "Total  2 Files  3 Bytes",
+                not_read(dir / "gone", "ファイルが見つかりません"),
+                not_read(dir / "pipe", "「" + dir / "pipe" + "」は通常のファイルではありません"),
+                not_read(dir / "zero", "「" + dir / "zero" + "」は通常のファイルではありません")}));
+  EXPECT_EQ(ui.boxes.size(), 1u);
+
+  SaveLogFile(dir / "list.crc", ui.lines);
+  FakeServices check;
+  EXPECT_EQ(VerifyCrcList(check, dir / "list.crc"), Outcome::Done);
+  EXPECT_EQ(check.lines, (std::vector<std::string>{"◎ a", "◎ b", "", "◎ 2  × 0  △ 0"}));
 }
 
 }  // namespace

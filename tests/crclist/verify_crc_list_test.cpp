@@ -136,8 +136,8 @@ TEST_F(VerifyCrcListTest, LowerCaseDigitsNeverMatch) {
 }
 
 // Names are bare names in the list's folder: a file listed from a subfolder
-// is not found there, nor is a folder a file. Trailing spaces go, and a
-// name of spaces only is empty and missing.
+// is not found there, and a folder is no file to read. Trailing spaces go,
+// and a name of spaces only is empty and missing.
 TEST_F(VerifyCrcListTest, NamesAreLookedUpBesideTheList) {
   fs::create_directories(dir / "sub/folder");
   dir.Write("abc.txt", "abc");  // beside the list's folder, not in it
@@ -147,7 +147,8 @@ TEST_F(VerifyCrcListTest, NamesAreLookedUpBesideTheList) {
                                  "           00000000        0"});
   EXPECT_EQ(VerifyCrcList(ui, list), Outcome::Finding);
   EXPECT_EQ(ui.lines,
-            (std::vector<std::string>{"△ abc.txt", "△ folder", "△ ", "", "◎ 0  × 0  △ 3"}));
+            (std::vector<std::string>{"△ abc.txt", "△ folder（通常のファイルではありません）", "△ ",
+                                      "", "◎ 0  × 0  △ 3"}));
   EXPECT_EQ(GetCurrentDir(), cwd);
 }
 
@@ -179,7 +180,10 @@ TEST_F(VerifyCrcListTest, FormatErrors) {
 }
 
 // A report stopped by the abort button, saved and dropped: the entries
-// before the stop are checked, and its last line "中止しました" is none.
+// before the stop are checked, and the summary and the outcome say that the
+// list is not whole, however its last lines stand: closed and marked (as
+// the report now ends), marked in place of the closing lines (as older
+// reports ended), in CP932 or UTF-8.
 TEST_F(VerifyCrcListTest, ListSavedAfterAnAbort) {
   const std::vector<std::string> files = {dir.Write("a.txt", "a"),
                                           dir.Write("big.bin", std::string(3 * 65536, 'b'))};
@@ -187,10 +191,22 @@ TEST_F(VerifyCrcListTest, ListSavedAfterAnAbort) {
   report.abort_at_pump = 3;  // within big.bin
   ASSERT_EQ(ListCrc32(report, files), Outcome::Aborted);
   ASSERT_EQ(report.lines.back(), "中止しました");
-  SaveLogFile(dir / "list.crc", report.lines);
-
-  EXPECT_EQ(VerifyCrcList(ui, dir / "list.crc"), Outcome::Done);
-  EXPECT_EQ(ui.lines, (std::vector<std::string>{"◎ a.txt", "", "◎ 1  × 0  △ 0"}));
+  const std::vector<std::string> older = {report.lines[0], report.lines[1], report.lines[2],
+                                          "中止しました"};
+  const std::vector<std::string> expected = {
+      "◎ a.txt", "", "◎ 1  × 0  △ 0",
+      "このCRCリストは途中で中止されたもので、全てのファイルが載っているとは限りません"};
+  for (const std::vector<std::string>* lines :
+       std::vector<const std::vector<std::string>*>{&report.lines, &older}) {
+    SaveLogFile(dir / "list.crc", *lines);
+    FakeServices cp932;
+    EXPECT_EQ(VerifyCrcList(cp932, dir / "list.crc"), Outcome::Finding);
+    EXPECT_EQ(cp932.lines, expected);
+    dir.Write("list.crc", test::SavedText(*lines));
+    FakeServices utf8;
+    EXPECT_EQ(VerifyCrcList(utf8, dir / "list.crc"), Outcome::Finding);
+    EXPECT_EQ(utf8.lines, expected);
+  }
 }
 
 // An abort stops the verification; the file being summed when it comes
@@ -221,21 +237,60 @@ TEST_F(VerifyCrcListTest, AbortLeavesNoMarkForThePartlySummedFile) {
   }
 }
 
-// A listed name that is there but cannot be opened as a file (a FIFO)
-// ends the run with the error that names it; a list that is not there
-// raises too.
-TEST_F(VerifyCrcListTest, ErrorsEndTheRun) {
-  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-  const std::string list = WriteList("list.crc", OneEntry("pipe       ", "00000000"));
-  try {
-    VerifyCrcList(ui, list);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "ファイル pipe は開けません");
+// A list speaks of the files beside it. An entry that would lead out of
+// the list's folder, or whose zero byte would end its name early on another
+// file, is not read; nor is one that names no regular file (a FIFO, a link
+// to a device): each gets "△ " with the reason and counts as "△ ". A file
+// that cannot be read gets "× " with the reason and counts as "× "; the
+// run goes on with the next entry either way, and ends as failed.
+TEST_F(VerifyCrcListTest, EntriesThatAreNotReadAndEntriesThatFail) {
+  fs::create_directories(dir / "list/sub");
+  dir.Write("outside.txt", "abc");
+  dir.Write("list/abc.txt", "abc");
+  ASSERT_EQ(::mkfifo((dir / "list/pipe").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir / "list/zero");
+  fs::create_symlink("loop", dir / "list/loop");
+  const std::string long_name(300, 'n');
+  const std::string abc_crc = "352441C2";
+  struct Case {
+    std::string name;
+    std::string line;
+  };
+  const std::string outside = "（リストのあるフォルダの外を指しています）";
+  const std::vector<Case> cases = {
+      {"../outside.txt", "△ ../outside.txt" + outside},
+      {"sub/../../outside.txt", "△ sub/../../outside.txt" + outside},
+      {dir / "outside.txt", "△ " + dir / "outside.txt" + outside},
+      {"/etc/hostname", "△ /etc/hostname" + outside},
+      {std::string("abc.txt\0junk", 12), "△ abc.txt\\x00junk（ファイル名として使えない名前です）"},
+      {"pipe", "△ pipe（通常のファイルではありません）"},
+      {"zero", "△ zero（通常のファイルではありません）"},
+      {long_name, "× " + long_name + "（ファイル名が長すぎます）"},
+      {"loop", "× loop（I/O エラー (40)）"},
+      {"abc.txt", "◎ abc.txt"},
+  };
+  std::vector<std::string> lines = {
+      "Name" + std::string(long_name.size() - 2, ' ') + "CRC32  Bytes", "-"};
+  std::vector<std::string> marks;
+  for (const Case& c : cases) {
+    lines.push_back(c.name + std::string(long_name.size() + 2 - c.name.size(), ' ') + abc_crc +
+                    "  3");
+    marks.push_back(c.line);
   }
-  EXPECT_TRUE(ui.boxes.empty());
+  marks.insert(marks.end(), {"", "◎ 1  × 2  △ 7"});
+  const std::string list = WriteList("list/list.crc", lines);
 
+  EXPECT_EQ(VerifyCrcList(ui, list), Outcome::Failed);
+  EXPECT_EQ(ui.lines, marks);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.ProgressMax(), 0);  // only abc.txt is summed
+}
+
+// A list that is not there raises, with nothing logged.
+TEST_F(VerifyCrcListTest, AMissingListRaises) {
   EXPECT_THROW(VerifyCrcList(ui, dir / "missing.crc"), Error);
+  EXPECT_TRUE(ui.lines.empty());
+  EXPECT_TRUE(ui.boxes.empty());
 }
 
 }  // namespace

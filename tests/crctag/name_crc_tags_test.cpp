@@ -1,6 +1,7 @@
 #include "crctag/name_crc_tags.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -274,6 +275,42 @@ TEST_F(CrcTagTest, RemovalNeverRenamesOntoAFolderOrANonName) {
                                                 FailureLine(paths[1], dir / "", unusable),
                                                 FailureLine(paths[2], dir / ".", unusable)}));
   EXPECT_EQ(Tree(), tree);
+}
+
+// A file that cannot be read (a FIFO) keeps its name and gets a line that
+// names it with the reason; a rename that the file system refuses (a name
+// grown past its limit) is logged the same way. The other files are still
+// tagged or checked, and the run ends as failed.
+TEST_F(CrcTagTest, AFileThatFailsIsNamedAndTheRunGoesOn) {
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  const std::string long_name(245, 'n');
+  const std::vector<std::string> paths = {dir / "pipe", Make(long_name, kDigits),
+                                          Make("good", kDigits)};
+  const auto not_regular = [this](const std::string& name) {
+    return "「" + dir / name + "」は通常のファイルではありません";
+  };
+  FakeServices ui;
+  ui.box_answers = {MsgResult::Yes};
+  EXPECT_EQ(TagNamesWithCrc(ui, paths, CrcWidth::Crc32), Outcome::Failed);
+  EXPECT_EQ(
+      ui.lines,
+      (std::vector<std::string>{
+          "「" + dir / "pipe" + "」のCRCを算出できませんでした（" + not_regular("pipe") + "）",
+          FailureLine(long_name, long_name + " [CRC32_CBF43926]", "ファイル名が長すぎます"),
+          "good [CRC32_CBF43926]", kCompleted}));
+  EXPECT_TRUE(fs::exists(dir / long_name));
+  EXPECT_TRUE(fs::exists(dir / "good [CRC32_CBF43926]"));
+
+  const std::string tagged_pipe = "p [CRC32_CBF43926]";
+  ASSERT_EQ(::mkfifo((dir / tagged_pipe).c_str(), 0600), 0);
+  FakeServices check_ui;
+  EXPECT_EQ(CheckNameCrcTags(check_ui, std::vector<std::string>{dir / tagged_pipe,
+                                                                dir / "good [CRC32_CBF43926]"}),
+            Outcome::Failed);
+  EXPECT_EQ(check_ui.lines,
+            (std::vector<std::string>{"× " + tagged_pipe + "（" + not_regular(tagged_pipe) + "）",
+                                      "◎ good [CRC32_CBF43926]", kCompleted}));
+  EXPECT_EQ(check_ui.boxes.size(), 1u);
 }
 
 // A file dropped twice (with its folder) is worked on once.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -234,28 +235,38 @@ TEST_F(MakeDummyFilesTest, TheAbortButtonStopsBetweenFiles) {
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a", "a (1).txt", "b", "b (2).txt", "c"}));
 }
 
-// An error ends the run at once: the dummies so far stay, no further line,
-// no "終了しました", and no partial file is left behind.
-TEST_F(MakeDummyFilesTest, AnErrorEndsTheRunAndKeepsWhatWasWritten) {
+// A file whose dummy cannot be made (gone since it was collected, a FIFO, a
+// name that would grow past the file system's limit) is named with the
+// reason, and the run goes on: the files after it get their dummies, and
+// the run ends as failed, with "終了しました". No partial file is left.
+TEST_F(MakeDummyFilesTest, AFileThatFailsIsNamedAndTheRunGoesOn) {
   const std::string a = dir.Write("a", "1");
+  const std::string z = dir.Write("z", "z");
   const std::string long_name = dir.Write(std::string(250, 'L'), "1");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   struct Case {
-    std::vector<std::string> files;
-    std::string message;
+    std::string path;
+    std::string reason;
   };
-  for (const Case& c : {Case{{a, dir / "missing", dir.Write("z", "z")}, "ファイルが見つかりません"},
-                        Case{{a, long_name}, "ファイル名が長すぎます"}}) {
+  const std::vector<Case> cases = {
+      {dir / "missing", "ファイルが見つかりません"},
+      {long_name, "ファイル名が長すぎます"},
+      {dir / "pipe", "「" + dir / "pipe" + "」は通常のファイルではありません"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir / "z (1).txt");
     FakeServices fresh;
-    try {
-      MakeDummyFiles(fresh, c.files, {});
-      ADD_FAILURE() << c.message << ": nothing raised";
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
-    EXPECT_EQ(fresh.lines, std::vector<std::string>{"a (1).txt"}) << c.message;
+    EXPECT_EQ(MakeDummyFiles(fresh, std::vector<std::string>{a, c.path, z}, {}), Outcome::Failed)
+        << c.reason;
+    EXPECT_EQ(fresh.lines,
+              (std::vector<std::string>{
+                  "a (1).txt",
+                  "「" + c.path + "」のダミーファイルを作成できませんでした（" + c.reason + "）",
+                  "z (1).txt", "終了しました"}));
     EXPECT_EQ(TempDir::Read(dir / "a (1).txt"), kDummy);
+    EXPECT_EQ(TempDir::Read(dir / "z (1).txt"), kDummy);
+    EXPECT_EQ(fresh.ProgressPosition(), 3);
   }
-  EXPECT_FALSE(FileExists(dir / "z (1).txt"));
   for (const std::string& name : Names(dir.path()))
     EXPECT_EQ(name.find(".zkzk-part-"), std::string::npos) << name;
 }
