@@ -116,7 +116,7 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
-TEST_F(CliTest, HelpNamesFunctionsAndExitStatusesAndVersionPrintsTheCaption) {
+TEST_F(CliTest, HelpNamesFunctionsAndExitStatusesAndVersionPrintsNameAndVersion) {
   const Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* text : {"crc-verify", "check-tags", "--cut-kib", "--save-log", "Exit status",
@@ -125,7 +125,7 @@ TEST_F(CliTest, HelpNamesFunctionsAndExitStatusesAndVersionPrintsTheCaption) {
 
   const Result version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "ZKZK Ver. 1.2.0\n");
+  EXPECT_EQ(version.out, "zkzk-cli " ZKZK_PROJECT_VERSION "\n");
 }
 
 // --dry-run shows what a drop of the paths collects: relative paths made
@@ -230,7 +230,7 @@ TEST_F(CliTest, InputOutputErrorEndsWithStatusThree) {
   dir.Write("short.zkr", "zkr32");  // the header fields lie past its end
   const Result r = Run({"repair", "short.zkr", "--save-log", "log.txt"});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "ZKZK Ver. 1.2.0: ファイルの末尾以降を読み込みました.\n");
+  EXPECT_EQ(r.err, "ZKZK Ver. " ZKZK_PROJECT_VERSION ": ファイルの末尾以降を読み込みました.\n");
   ASSERT_FALSE(r.OutLines().empty());
   std::string saved;
   for (const std::string& line : r.OutLines()) saved += *Utf8ToCp932(line) + "\r\n";

@@ -43,7 +43,7 @@ share=$usr/share
 for program in zkzk zkzk-cli; do
   [ -x "$usr/bin/$program" ] || fail "no $program in bin"
 done
-"$usr/bin/zkzk-cli" --version | grep -q 'ZKZK' || fail "the installed zkzk-cli does not run"
+"$usr/bin/zkzk-cli" --version | grep -q '^zkzk-cli ' || fail "the installed zkzk-cli does not run"
 
 # --- desktop entry and metainfo ---
 desktop=$share/applications/$app_id.desktop
