@@ -8,7 +8,8 @@ set -eu
 # Compilers and build tools; the libraries the programs and tests link; a
 # Japanese font and Qt's Japanese texts for the window; an X server and the
 # tools that drive a real drag; the desktop's validators and what the manual
-# pages and the Debian package are checked with.
+# pages are checked with; what CPack needs to make the Debian package (file
+# and dpkg-shlibdeps find the programs' libraries).
 PACKAGES="
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
@@ -16,7 +17,8 @@ PACKAGES="
   googletest libgtest-dev libgmock-dev
   fonts-ipafont-gothic qt6-translations-l10n
   xvfb xauth xdotool x11-utils
-  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev
+  desktop-file-utils appstream shared-mime-info groff-base
+  dpkg-dev file
 "
 # The fuzz targets (clang and its libFuzzer), the benchmarks and their
 # baselines (Google Benchmark, zlib, ISA-L, rhash), and lintian.
