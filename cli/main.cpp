@@ -21,6 +21,7 @@
 #include "core/file.h"
 #include "core/logfile.h"
 #include "core/text.h"
+#include "core/version.h"
 #include "shell/command_line_paths.h"
 #include "shell/dispatch.h"
 
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
 
   CLI::App app("Runs a ZKZK function on files and folders, as a drop on the window does.",
                "zkzk-cli");
-  app.set_version_flag("--version", zk::kAppTitle);
+  app.set_version_flag("--version", std::string("zkzk-cli ") + zk::kVersion);
   app.footer(Footer());
   std::vector<std::string> function_names;
   for (const auto& [name, index] : FunctionNames()) function_names.push_back(name);

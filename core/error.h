@@ -3,11 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace zk {
+#include "core/version.h"  // kAppTitle, the title of the error box
 
-// The application's title: the window's caption, and the title of the error
-// box in which both front ends show an exception.
-inline constexpr char kAppTitle[] = "ZKZK Ver. 1.2.0";
+namespace zk {
 
 // The one exception type of the program. Its message is the text the user
 // sees in the error box (UTF-8), so it is worded like the runtime's own

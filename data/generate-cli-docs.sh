@@ -14,7 +14,8 @@ cli=$1 man_in=$2 completion_in=$3 man_out=$4 completion_out=$5
 help=$(mktemp)
 trap 'rm -f "$help"' EXIT
 "$cli" --help >"$help"
-version=$("$cli" --version | sed 's/.*Ver\. *//')
+version=$("$cli" --version | sed -n 's/^zkzk-cli //p')
+[ -n "$version" ] || { echo "generate-cli-docs: zkzk-cli --version names no version" >&2; exit 1; }
 
 # fill TEMPLATE MODE: MODE "man" or "completion"; the help arrives as the
 # first file, the template as the second.

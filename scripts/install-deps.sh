@@ -1,19 +1,38 @@
 #!/bin/sh
 # Installs what building, running and testing need on Debian 12, and nothing
 # when it is all there already.
+#   scripts/install-deps.sh          what ./run.sh and ./test.sh need
+#   scripts/install-deps.sh --full   also what ./test.sh --full needs
 set -eu
 
+# Compilers and build tools; the libraries the programs and tests link; a
+# Japanese font and Qt's Japanese texts for the window; an X server and the
+# tools that drive a real drag; the desktop's validators and what the manual
+# pages are checked with; what CPack needs to make the Debian package (file
+# and dpkg-shlibdeps find the programs' libraries).
 PACKAGES="
   build-essential cmake ninja-build pkg-config
-  clang libclang-rt-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libcli11-dev
   googletest libgtest-dev libgmock-dev
-  libbenchmark-dev zlib1g-dev libisal-dev rhash
-  fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n
+  fonts-ipafont-gothic qt6-translations-l10n
   xvfb xauth xdotool x11-utils
-  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev
+  desktop-file-utils appstream shared-mime-info groff-base
+  dpkg-dev file
 "
+# The fuzz targets (clang and its libFuzzer), the benchmarks and their
+# baselines (Google Benchmark, zlib, ISA-L, rhash), and lintian.
+FULL_PACKAGES="
+  clang libclang-rt-dev
+  libbenchmark-dev zlib1g-dev libisal-dev rhash
+  lintian
+"
+
+case "${1:-}" in
+  "") ;;
+  --full) PACKAGES="$PACKAGES $FULL_PACKAGES" ;;
+  *) echo "usage: $0 [--full]" >&2; exit 2 ;;
+esac
 
 missing=""
 for p in $PACKAGES; do

@@ -210,7 +210,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirDesignPlaceKindAndVisibility) {
   EXPECT_EQ(window->findChild<QFileDialog*>("open_dialog"), window->open_dialog);
   EXPECT_EQ(window->findChild<QMenu*>("log_menu"), window->log_menu);
   EXPECT_EQ(window->objectName(), "main_window");
-  EXPECT_EQ(window->windowTitle(), "ZKZK Ver. 1.2.0");
+  EXPECT_EQ(window->windowTitle(), "ZKZK Ver. " ZKZK_PROJECT_VERSION);
   EXPECT_EQ(window->size(), QSize(404, 275));
 }
 
@@ -603,7 +603,7 @@ TEST_F(MainWindowTest, AnExceptionShowsTheErrorBoxAndDropsAreTakenAgain) {
   window->RunDrop({repair});
 
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].title, "ZKZK Ver. 1.2.0");
+  EXPECT_EQ(boxes[0].title, "ZKZK Ver. " ZKZK_PROJECT_VERSION);
   EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
   EXPECT_EQ(boxes[0].text, Q("ファイルの末尾以降を読み込みました."));
   EXPECT_EQ(boxes[0].buttons, QStringList{"OK"});
@@ -874,7 +874,7 @@ TEST_F(MainWindowTest, SaveToAFolderThatIsNotThereShowsTheErrorBox) {
   file_answers = {QString::fromStdString(dir / "missing/log.txt")};
   window->save_log_action->trigger();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].title, "ZKZK Ver. 1.2.0");
+  EXPECT_EQ(boxes[0].title, "ZKZK Ver. " ZKZK_PROJECT_VERSION);
   EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
   EXPECT_EQ(boxes[0].text, Q("ファイルが見つかりません."));
   EXPECT_EQ(window->LogLines(), std::vector<std::string>{kStartLine});

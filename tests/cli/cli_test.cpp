@@ -179,7 +179,7 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
-TEST_F(CliTest, HelpNamesFunctionsAndExitStatusesAndVersionPrintsTheCaption) {
+TEST_F(CliTest, HelpNamesFunctionsAndExitStatusesAndVersionPrintsNameAndVersion) {
   const Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* text : {"crc-verify", "check-tags", "--cut-kib", "--save-log", "Exit status",
@@ -188,7 +188,7 @@ TEST_F(CliTest, HelpNamesFunctionsAndExitStatusesAndVersionPrintsTheCaption) {
 
   const Result version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "ZKZK Ver. 1.2.0\n");
+  EXPECT_EQ(version.out, "zkzk-cli " ZKZK_PROJECT_VERSION "\n");
 }
 
 // --dry-run shows what a drop of the paths collects: the paths go to the
@@ -291,7 +291,8 @@ TEST_F(CliTest, InputOutputErrorEndsWithStatusThree) {
   const Result r = Run({"repair", "short.zkr", "--save-log", "log.txt"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.ErrLines(),
-            (std::vector<std::string>{"ZKZK Ver. 1.2.0: ファイルの末尾以降を読み込みました.",
+            (std::vector<std::string>{"ZKZK Ver. " ZKZK_PROJECT_VERSION
+                                      ": ファイルの末尾以降を読み込みました.",
                                       "zkzk-cli: the log was not saved to \"" + dir / "log.txt" +
                                           "\": the run did not reach its end"}));
   EXPECT_FALSE(r.OutLines().empty());
@@ -460,7 +461,8 @@ TEST_F(CliTest, ControlCharactersNeverReachTheTerminal) {
       {{"--dry-run", "1", "tree"}, dir / "tree/" + shown + ".txt\n"},
       {{"crc-list", "tree"}, "「" + dir / "tree/" + shown + "」のCRCを算出できませんでした"},
       {{"cut", "--yes", "--cut-kib", "1", "tree/" + name},
-       "ZKZK Ver. 1.2.0: 「" + dir / "tree/" + shown + "」は通常のファイルではありません.\n"},
+       "ZKZK Ver. " ZKZK_PROJECT_VERSION ": 「" + dir / "tree/" + shown +
+           "」は通常のファイルではありません.\n"},
       {{"tag", "--save-log", "tree/" + name + ".log", "tree"},
        "zkzk-cli: the log was not saved to \"" + dir / "tree/" + shown + ".log\""},
       {{"repair", "tree/" + name + ".txt"}, "[ZKZK] " + shown + ".txt (1).zkc"},

@@ -3,10 +3,11 @@
 # Debian package (cpack -G DEB) and unpacks it, then checks what a desktop
 # and a shell read from it: the programs, the desktop entry, the AppStream
 # metainfo, the icons, the file types (as a file manager sees them), the
-# manual pages and the bash completion.
-#   install_test.sh install|package BUILD_DIR APP_ID MIME_PROBE
+# manual pages and the bash completion; and that each of them that names a
+# version names the project's.
+#   install_test.sh install|package BUILD_DIR APP_ID MIME_PROBE VERSION
 set -eu
-mode=$1 build=$2 app_id=$3 mime_probe=$4
+mode=$1 build=$2 app_id=$3 mime_probe=$4 version=$5
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,12 +30,25 @@ else
     fonts-ipafont-gothic; do
     echo "$depends" | grep -q "\(^\|, \)$package\( \|,\|$\)" || fail "Depends lacks $package: $depends"
   done
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
+    fail "package version $(dpkg-deb -f "$deb" Version), not $version"
   dpkg-deb -x "$deb" "$root"
-  # What the package installs is what cmake --install installs.
+  # What the package installs is what cmake --install installs, and what
+  # Debian asks of a package besides.
   DESTDIR=$work/reference cmake --install "$build" --prefix /usr >/dev/null
   (cd "$root" && find . -type f | sort) >"$work/package.files"
-  (cd "$work/reference" && find . -type f | sort) >"$work/install.files"
+  {
+    (cd "$work/reference" && find . -type f)
+    printf './usr/share/%s\n' doc/zkzk/copyright doc/zkzk/changelog.gz lintian/overrides/zkzk
+  } | sort >"$work/install.files"
   diff "$work/install.files" "$work/package.files" >&2 || fail "package and install differ"
+  doc=$root/usr/share/doc/zkzk
+  head -n 1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+    fail "the copyright file is not machine-readable"
+  grep -q '^License: Expat$' "$doc/copyright" || fail "the copyright file lacks the project's licence"
+  # The changelog's latest entry is this version.
+  zcat "$doc/changelog.gz" | head -n 1 | grep -q "^zkzk ($version) " ||
+    fail "changelog: $(zcat "$doc/changelog.gz" | head -n 1)"
 fi
 usr=$root/usr
 share=$usr/share
@@ -43,7 +57,8 @@ share=$usr/share
 for program in zkzk zkzk-cli; do
   [ -x "$usr/bin/$program" ] || fail "no $program in bin"
 done
-"$usr/bin/zkzk-cli" --version | grep -q 'ZKZK' || fail "the installed zkzk-cli does not run"
+[ "$("$usr/bin/zkzk-cli" --version)" = "zkzk-cli $version" ] ||
+  fail "zkzk-cli --version: $("$usr/bin/zkzk-cli" --version)"
 
 # --- desktop entry and metainfo ---
 desktop=$share/applications/$app_id.desktop
@@ -53,8 +68,13 @@ grep -qx 'Exec=zkzk %F' "$desktop" || fail "Exec line"
 grep -qx 'StartupWMClass=zkzk' "$desktop" || fail "StartupWMClass"
 grep -qx 'Icon=zkzk' "$desktop" || fail "Icon"
 metainfo=$share/metainfo/$app_id.metainfo.xml
-appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+# Not even a pedantic remark: its exit status counts errors and warnings only.
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
   fail "appstreamcli validate: $(cat "$work/appstream.log")"
+! grep -q '^[EWIP]: ' "$work/appstream.log" || fail "appstreamcli validate: $(cat "$work/appstream.log")"
+grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$metainfo" ||
+  fail "the metainfo has no release $version"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo names no licence"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
   fail "metainfo does not launch the desktop entry"
 
@@ -102,6 +122,8 @@ for page in zkzk zkzk-cli; do
   [ -f "$man" ] || fail "no manual page $page.1.gz"
   zcat "$man" | groff -man -Tutf8 -ww -z 2>"$work/groff.log"
   [ ! -s "$work/groff.log" ] || fail "$page.1: $(cat "$work/groff.log")"
+  zcat "$man" | head -n 1 | grep -q "^\.TH .* \"ZKZK $version\" " ||
+    fail "$page.1 header: $(zcat "$man" | head -n 1)"
 done
 help=$("$usr/bin/zkzk-cli" --help)
 functions=$(echo "$help" | sed -n '/^FUNCTION (/,/^$/p' | awk '/^  [a-z]/ { print $1 }')
