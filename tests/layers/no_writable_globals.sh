@@ -9,9 +9,11 @@ set -eu
 found=0
 for lib in "$@"; do
   # An object symbol in .data or .bss (or their per-symbol sections), but
-  # not in .data.rel.ro, .tdata or .tbss.
+  # not in .data.rel.ro, .tdata or .tbss. AddressSanitizer puts a one-byte
+  # marker beside every global it watches (__odr_asan.NAME): its own
+  # bookkeeping, not the library's.
   hits=$(objdump -t "$lib" | awk '$3 == "O" && $4 ~ /^\.(data|bss)(\.|$)/ && $4 !~ /^\.data\.rel\.ro/' |
-    grep -v -e 'DW\.ref\.' -e 'ActiveEvE6active' || true)
+    grep -v -e 'DW\.ref\.' -e 'ActiveEvE6active' -e '__odr_asan\.' || true)
   if [ -n "$hits" ]; then
     echo "$lib holds writable data:"
     echo "$hits"
