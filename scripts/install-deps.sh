@@ -20,10 +20,11 @@ PACKAGES="
   desktop-file-utils appstream shared-mime-info groff-base
   dpkg-dev file
 "
-# The fuzz targets (clang and its libFuzzer), the benchmarks and their
-# baselines (Google Benchmark, zlib, ISA-L, rhash), and lintian.
+# The fuzz targets (clang and its libFuzzer; llvm-symbolizer, for the stack
+# of an input that breaks one), the benchmarks and their baselines (Google
+# Benchmark, zlib, ISA-L, rhash), and lintian.
 FULL_PACKAGES="
-  clang libclang-rt-dev
+  clang libclang-rt-dev llvm
   libbenchmark-dev zlib1g-dev libisal-dev rhash
   lintian
 "
