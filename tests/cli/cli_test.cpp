@@ -147,6 +147,20 @@ class CliTest : public testing::Test {
     return result;
   }
 
+  // A good copy of 200,000 bytes in good/movie.avi and the same file with
+  // its second block damaged in damaged/movie.avi; returns the good bytes.
+  std::string WriteRepairPair() {
+    std::string good(200000, '\0');
+    for (std::size_t i = 0; i < good.size(); ++i) good[i] = static_cast<char>(i * 7 + i / 251);
+    std::string damaged = good;
+    damaged[70000] ^= 0x55;
+    std::filesystem::create_directories(dir / "damaged");
+    std::filesystem::create_directories(dir / "good");
+    dir.Write("damaged/movie.avi", damaged);
+    dir.Write("good/movie.avi", good);
+    return good;
+  }
+
   TempDir dir;  // the files the runs work on
 
  private:
@@ -229,14 +243,7 @@ TEST_F(CliTest, RefusalsEndWithStatusOne) {
 // The block repair through the command line, from the damaged file to its
 // repair: every step ends with status 0 and the box on stderr.
 TEST_F(CliTest, BlockRepairRoundTrip) {
-  std::string good(200000, '\0');
-  for (std::size_t i = 0; i < good.size(); ++i) good[i] = static_cast<char>(i * 7 + i / 251);
-  std::string damaged = good;
-  damaged[70000] ^= 0x55;
-  fs::create_directories(dir / "damaged");
-  fs::create_directories(dir / "good");
-  dir.Write("damaged/movie.avi", damaged);
-  dir.Write("good/movie.avi", good);
+  const std::string good = WriteRepairPair();
   const std::string info = "[ZKZK] movie.avi (200,000).zkc";
   const std::string repair = "[ZKZK] movie.avi (200,000).zkr";
 
@@ -721,14 +728,7 @@ TEST_F(CliTest, SignalsStopTheDummiesBetweenFiles) {
 // --save-log still saves the whole log. The pipe is closed before the run
 // writes its first line.
 TEST_F(CliTest, AClosedStandardOutputEndsNothing) {
-  std::string good(200000, '\0');
-  for (std::size_t i = 0; i < good.size(); ++i) good[i] = static_cast<char>(i * 7 + i / 251);
-  std::string damaged = good;
-  damaged[70000] ^= 0x55;
-  std::filesystem::create_directories(dir / "damaged");
-  std::filesystem::create_directories(dir / "good");
-  dir.Write("damaged/movie.avi", damaged);
-  dir.Write("good/movie.avi", good);
+  const std::string good = WriteRepairPair();
   const std::string info = "[ZKZK] movie.avi (200,000).zkc";
   const std::string repair = "[ZKZK] movie.avi (200,000).zkr";
 
