@@ -9,12 +9,13 @@
 #include "app/modal_seam.h"
 #include "app/name_filters.h"
 #include "app/qt_strings.h"
+#include "core/translate.h"
 
 namespace zk {
 namespace {
 
-constexpr char kSaveFilter[] =
-    "CRCファイル(*.crc)|*.crc|テキストファイル(*.txt)|*.txt|全てのファイル(*.*)|*.*";
+constexpr const char* kSaveFilter =
+    TrLater("CRCファイル(*.crc)|*.crc|テキストファイル(*.txt)|*.txt|全てのファイル(*.*)|*.*");
 
 }  // namespace
 
@@ -24,7 +25,7 @@ QFileDialog* CreateSaveDialog(QWidget* parent) {
                      QFileDialog::HideNameFilterDetails);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setNameFilters(NameFiltersFromBarList(ToQString(kSaveFilter)));
+  dialog->setNameFilters(NameFiltersFromBarList(ToQString(Tr(kSaveFilter))));
   SelectFilterIndex(*dialog, 2);
   dialog->setDefaultSuffix(QStringLiteral("txt"));
   return dialog;

@@ -40,6 +40,7 @@
 #include "core/logfile.h"
 #include "core/path.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "shell/dispatch.h"
 
 namespace zk {
@@ -57,7 +58,8 @@ constexpr int kProgressBarHeight = 13;
 // cost one read of the steady clock (a vDSO call, no system call).
 constexpr std::chrono::milliseconds kPumpInterval{5};
 
-constexpr char kStartLine[] = "機能を選択し、ファイルをウィンドウにドロップしてください";
+constexpr const char* kStartLine =
+    TrLater("機能を選択し、ファイルをウィンドウにドロップしてください");
 
 }  // namespace
 
@@ -88,7 +90,7 @@ void MainWindow::CreateControls() {
   log_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   log_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   log_view->setFont(FixedPitchFont());
-  log_view->setPlainText(ToQString(kStartLine));
+  log_view->setPlainText(ToQString(Tr(kStartLine)));
   log_has_lines_ = true;
   // Files dropped on the log go to the window's intake, not into the text.
   log_view->setAcceptDrops(false);
@@ -96,7 +98,8 @@ void MainWindow::CreateControls() {
   log_view->setContextMenuPolicy(Qt::CustomContextMenu);
 
   function_list = new QComboBox(this);
-  for (const FunctionRow& row : FunctionTable()) function_list->addItem(ToQString(row.item_text));
+  for (const FunctionRow& row : FunctionTable())
+    function_list->addItem(ToQString(Tr(row.item_text)));
   function_list->setCurrentIndex(kBlockRepairFunction);
 
   // Created hidden, as the function list's first function reads no options.
@@ -111,12 +114,12 @@ void MainWindow::CreateControls() {
   progress_bar->setTextVisible(false);
 
   log_menu = new QMenu(this);
-  save_log_action = log_menu->addAction(ToQString("ファイルに保存(&S)"));
-  copy_action = log_menu->addAction(ToQString("コピー(&C)"));
-  select_all_action = log_menu->addAction(ToQString("全て選択(&A)"));
-  clear_log_action = log_menu->addAction(ToQString("クリア(&L)"));
+  save_log_action = log_menu->addAction(ToQString(Tr("ファイルに保存(&S)")));
+  copy_action = log_menu->addAction(ToQString(Tr("コピー(&C)")));
+  select_all_action = log_menu->addAction(ToQString(Tr("全て選択(&A)")));
+  clear_log_action = log_menu->addAction(ToQString(Tr("クリア(&L)")));
 
-  abort_button = new QPushButton(ToQString("中止"), this);
+  abort_button = new QPushButton(ToQString(Tr("中止")), this);
   abort_button->setAutoDefault(false);
 
   // Named as the members, so that the controls can be found by name.
@@ -266,8 +269,9 @@ void MainWindow::SaveLog() {
     if (!path) return;
     const std::string local_path = LocalPathBytes(*path);
     if (!FileExists(local_path)) break;
-    const std::string question = "「" + LogName(ExtractFileName(local_path)) +
-                                 "」と同じ名前のファイルが既にあります。置き換えますか？";
+    const std::string question =
+        Fill(Tr("「{0}」と同じ名前のファイルが既にあります。置き換えますか？"),
+             {LogName(ExtractFileName(local_path))});
     if (RunMessageBox(this, question, MsgKind::Warning, MsgButtons::YesNo) == MsgResult::Yes) break;
   }
   save_file_name_ = QFileInfo(*path).fileName();

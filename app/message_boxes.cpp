@@ -6,6 +6,7 @@
 #include "app/modal_seam.h"
 #include "app/qt_strings.h"
 #include "core/error.h"
+#include "core/translate.h"
 
 namespace zk {
 
@@ -13,7 +14,7 @@ MsgResult RunMessageBox(QWidget* parent, const std::string& text, MsgKind kind,
                         MsgButtons buttons) {
   QMessageBox box(parent);
   const bool warning = kind == MsgKind::Warning;
-  box.setWindowTitle(ToQString(warning ? "警告" : "情報"));
+  box.setWindowTitle(ToQString(warning ? Tr("警告") : Tr("情報")));
   box.setIcon(warning ? QMessageBox::Warning : QMessageBox::Information);
   box.setTextFormat(Qt::PlainText);
   box.setText(ToQString(text));
@@ -22,8 +23,11 @@ MsgResult RunMessageBox(QWidget* parent, const std::string& text, MsgKind kind,
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
   } else {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(ToQString("はい(&Y)"));
-    box.button(QMessageBox::No)->setText(ToQString("いいえ(&N)"));
+    box.button(QMessageBox::Yes)->setText(ToQString(Tr("はい(&Y)")));
+    box.button(QMessageBox::No)->setText(ToQString(Tr("いいえ(&N)")));
+    // A question defaults to its harmless answer: Return or Space on an
+    // untouched box says No.
+    box.setDefaultButton(QMessageBox::No);
   }
   switch (ModalSeam::Run(box)) {
     case QMessageBox::Ok:

@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "core/translate.h"
+
 namespace zk {
 
 namespace {
@@ -40,7 +42,7 @@ OptionControls OptionControls::Create(QWidget* parent,
       widget = field;
     }
     if (look.fixed_pitch) widget->setFont(fixed_pitch);
-    if (*look.tooltip != '\0') widget->setToolTip(Text(look.tooltip));
+    if (*look.tooltip != '\0') widget->setToolTip(Text(Tr(look.tooltip).c_str()));
     widget->setObjectName(ObjectNameOf(*option));
     widget->setVisible(false);
 

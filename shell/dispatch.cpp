@@ -12,11 +12,11 @@ Outcome Dispatch(Services& ui, const Request& request, int function_index) {
   const FunctionRow& row = table[static_cast<std::size_t>(function_index)];
   if (row.single_file) {
     if (request.files.size() > 1) {
-      ui.Log(kSeveralFilesText);
+      ui.Log(Tr(kSeveralFilesText));
       return Outcome::Refused;
     }
     if (request.files.empty()) {
-      ui.Log(kNoFileText);
+      ui.Log(Tr(kNoFileText));
       return Outcome::Refused;
     }
   }

@@ -5,6 +5,7 @@
 
 #include "checksum/crc_width_option.h"
 #include "core/path.h"
+#include "core/translate.h"
 #include "crclist/crclist.h"
 #include "crctag/name_crc_tags.h"
 #include "fileutil/fileutil.h"
@@ -32,27 +33,27 @@ constexpr const OptionDeclaration* kDummyOptions[] = {&kDummyPrefixOption, &kDum
 constexpr std::span<const OptionDeclaration* const> kNone;
 
 constexpr FunctionRow kRows[kFunctionCount] = {
-    {"repair", "ZKZK",
-     "a file: write its info file (.zkc); an info file: write the\n"
-     "repair file (.zkr) from the good copy; a repair file: repair\n"
-     "the damaged file",
+    {"repair", TrLater("ZKZK"),
+     TrLater("a file: write its info file (.zkc); an info file: write the\n"
+             "repair file (.zkr) from the good copy; a repair file: repair\n"
+             "the damaged file"),
      true, kNone, "txt", 2, RunBlockRepair},
-    {"crc-list", "CRCの算出", "list the CRC of every file (--crc)", false, kCrcWidthOptions, "crc",
-     1, ListCrc},
-    {"crc-verify", "CRCの比較", "verify files against a saved CRC list", true, kNone, "txt", 2,
-     VerifyCrcList},
-    {"tag", "CRCをファイル名に付加", "append the CRC to file names (--crc)", false,
-     kCrcWidthOptions, "txt", 2, TagNamesWithCrc},
-    {"check-tags", "ファイル名のCRCを比較", "compare the CRCs in file names", false, kNone, "txt",
-     2, CheckNameCrcTags},
-    {"untag", "ファイル名からCRCを削除", "remove the CRC from file names", false, kNone, "txt", 2,
-     RemoveNameCrcTags},
-    {"cut", "ファイルの末尾カット", "cut --cut-kib KiB off the end of one file", true, kCutOptions,
-     "txt", 2, CutFileTail},
+    {"crc-list", TrLater("CRCの算出"), TrLater("list the CRC of every file (--crc)"), false,
+     kCrcWidthOptions, "crc", 1, ListCrc},
+    {"crc-verify", TrLater("CRCの比較"), TrLater("verify files against a saved CRC list"), true,
+     kNone, "txt", 2, VerifyCrcList},
+    {"tag", TrLater("CRCをファイル名に付加"), TrLater("append the CRC to file names (--crc)"),
+     false, kCrcWidthOptions, "txt", 2, TagNamesWithCrc},
+    {"check-tags", TrLater("ファイル名のCRCを比較"), TrLater("compare the CRCs in file names"),
+     false, kNone, "txt", 2, CheckNameCrcTags},
+    {"untag", TrLater("ファイル名からCRCを削除"), TrLater("remove the CRC from file names"), false,
+     kNone, "txt", 2, RemoveNameCrcTags},
+    {"cut", TrLater("ファイルの末尾カット"), TrLater("cut --cut-kib KiB off the end of one file"),
+     true, kCutOptions, "txt", 2, CutFileTail},
     // Written in half-width katakana, unlike the full-width "ファイル" of the
     // other items.
-    {"dummy", "ダミーﾌｧｲﾙ作成", "write dummy files (--prefix, --unit, --ext)", false, kDummyOptions,
-     "txt", 2, MakeDummyFiles},
+    {"dummy", TrLater("ダミーﾌｧｲﾙ作成"), TrLater("write dummy files (--prefix, --unit, --ext)"),
+     false, kDummyOptions, "txt", 2, MakeDummyFiles},
 };
 
 }  // namespace
