@@ -1,7 +1,9 @@
 #include "app/message_boxes.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include "app/modal_seam.h"
 #include "app/qt_strings.h"
@@ -9,6 +11,20 @@
 #include "core/translate.h"
 
 namespace zk {
+
+namespace {
+
+// Boxes are at least this wide, so that a short text still leaves the
+// title ("Information") room in the frame's title bar.
+constexpr int kMinimumBoxWidth = 280;
+
+void KeepWide(QMessageBox& box) {
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(kMinimumBoxWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
 
 MsgResult RunMessageBox(QWidget* parent, const std::string& text, MsgKind kind,
                         MsgButtons buttons) {
@@ -29,6 +45,7 @@ MsgResult RunMessageBox(QWidget* parent, const std::string& text, MsgKind kind,
     // untouched box says No.
     box.setDefaultButton(QMessageBox::No);
   }
+  KeepWide(box);
   switch (ModalSeam::Run(box)) {
     case QMessageBox::Ok:
       return MsgResult::Ok;
@@ -49,6 +66,7 @@ void ShowErrorBox(QWidget* parent, const std::string& message) {
   box.setText(ToQString(ErrorBoxText(message)));
   box.setStandardButtons(QMessageBox::Ok);
   box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+  KeepWide(box);
   ModalSeam::Run(box);
 }
 

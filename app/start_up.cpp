@@ -11,6 +11,10 @@
 
 namespace zk {
 
+Language WindowLanguage() {
+  return UserLanguage() == Language::English ? Language::English : Language::Japanese;
+}
+
 bool SetUpApplication(QCoreApplication& app) {
   // Qt names the window class after the application; the caption is no
   // name for a class, and a desktop matches a running window to its entry
@@ -24,6 +28,10 @@ bool SetUpApplication(QCoreApplication& app) {
 
   // Dates and sizes in Qt's file dialogs follow the same language as their
   // labels.
+  if (WindowLanguage() == Language::English) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    return true;  // Qt's texts are English as written
+  }
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   auto* translator = new QTranslator(&app);
   if (!translator->load(QStringLiteral("qtbase_ja"),

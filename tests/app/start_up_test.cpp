@@ -81,4 +81,27 @@ TEST(SetUpApplication, QtsOwnDialogsSpeakJapaneseInACLocale) {
   EXPECT_EQ(QLocale().language(), QLocale::Japanese);
 }
 
+// Qt's own texts follow the window's language: English for an English
+// user, Japanese for every other, the C locale's design language included.
+TEST(WindowLanguage, IsJapaneseUnlessTheUserReadsEnglish) {
+  struct Case {
+    const char* lc_all;
+    zk::Language language;
+  };
+  const Case cases[] = {
+      {"C", zk::Language::Japanese},
+      {"ja_JP.UTF-8", zk::Language::Japanese},
+      {"en_US.UTF-8", zk::Language::English},
+      {"fr_FR.UTF-8", zk::Language::English},
+  };
+  const std::string saved = std::getenv("LC_ALL");
+  ::unsetenv("LANGUAGE");
+  for (const Case& c : cases) {
+    ::setenv("LC_ALL", c.lc_all, 1);
+    EXPECT_EQ(zk::WindowLanguage(), c.language) << c.lc_all;
+  }
+  ::setenv("LC_ALL", saved.c_str(), 1);
+  ::setenv("LANGUAGE", "C", 1);
+}
+
 }  // namespace
