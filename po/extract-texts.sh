@@ -13,5 +13,6 @@ files=$(cd "$src" && find core checksum repair fileutil crctag crclist shell app
   --keyword=TrLater --keyword=TrLines --package-name=zkzk \
   --msgid-bugs-address=zkzk@localhost --no-wrap \
   --add-location=file --sort-by-file --output=- $files) |
-  # A template's header is a form to fill in; the charset is known.
-  sed 's/charset=CHARSET/charset=UTF-8/' >"$out"
+  # A template's header is a form to fill in; the charset is known. No
+  # date: a refresh that finds the same texts changes nothing.
+  sed -e 's/charset=CHARSET/charset=UTF-8/' -e '/^"POT-Creation-Date: /d' >"$out"
