@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTranslator>
 
+#include "app/fonts.h"
+
 namespace zk {
 
 Language WindowLanguage() {
@@ -25,6 +27,10 @@ bool SetUpApplication(QCoreApplication& app) {
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
     icon.addFile(QStringLiteral(":/icons/%1x%1/apps/zkzk.png").arg(size), QSize(size, size));
   QGuiApplication::setWindowIcon(icon);
+  // Qt's dialogs and boxes in the window's font, whatever family the
+  // locale's default would pick (a fixed-pitch one, for some Japanese
+  // locales).
+  QGuiApplication::setFont(WindowFont());
 
   // Dates and sizes in Qt's file dialogs follow the same language as their
   // labels.

@@ -19,8 +19,9 @@ inline constexpr char kAppId[] = ZKZK_APP_ID;
 // where the window's texts are the design's Japanese.
 Language WindowLanguage();
 
-// Gives the application its desktop identity and Qt's texts in the
-// window's language (WindowLanguage): Qt's Japanese catalogue and the
+// Gives the application its desktop identity, the window's font for Qt's
+// dialogs and boxes too, and Qt's texts in the window's language
+// (WindowLanguage): Qt's Japanese catalogue and the
 // Japanese locale for dates and sizes, or Qt's own English. Qt's dialogs
 // and box buttons then speak the window's language whatever the process
 // locale, installed or not. Returns whether Qt's texts in that language

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/fonts.h"
+
 namespace {
 
 // The application object, set up as at start-up, in a process whose locale
@@ -57,6 +59,8 @@ TEST(SetUpApplication, NamesTheApplicationAfterTheProgramNotTheCaption) {
   EXPECT_EQ(QGuiApplication::desktopFileName(), ZKZK_APP_ID);
   // No display name: Qt would append it to every title, the boxes' too.
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), "zkzk");
+  // Qt's dialogs and boxes speak in the window's font.
+  EXPECT_EQ(QGuiApplication::font(), zk::WindowFont());
   const QIcon icon = QGuiApplication::windowIcon();
   ASSERT_FALSE(icon.isNull());
   for (const int size : {16, 32, 48, 256})
