@@ -15,7 +15,7 @@ namespace zk {
 
 // Log lines of the dispatch.
 inline constexpr char kSeveralFilesText[] = "この処理は複数のファイルに対して行えません";
-// A single-file function and a drop that collected nothing.
+// A function that needs a file and a drop that collected nothing.
 inline constexpr char kNoFileText[] = "処理するファイルがありません";
 
 // Runs the function at `function_index` of the function table on the
@@ -25,8 +25,10 @@ inline constexpr char kNoFileText[] = "処理するファイルがありませ�
 Outcome Dispatch(Services& ui, const Request& request, int function_index);
 
 // A whole drop, as both front ends run it: collect `paths` into a request
-// with `options`, call `before_dispatch` with it (the window stops being a
-// drop target, comes to the front and notes the request's folder), clear
+// with `options` and the drop's base folder (BaseFolderOf, the paths taken
+// as NameableDropPaths gives them), call `before_dispatch` with it (the
+// window stops being a drop target, comes to the front and notes the
+// request's folder), clear
 // the abort flag, then either log TooManyFilesText and refuse, or Dispatch.
 // The caller becomes a drop target again however this returns, an
 // exception included.

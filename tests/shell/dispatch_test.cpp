@@ -174,8 +174,10 @@ TEST(FunctionTable, EveryOptionIsListedOnceInTheOrderOfItsFirstUse) {
     EXPECT_TRUE(IsAllowedValue(*option, option->default_value)) << option->flag;
 }
 
-// Indices 0, 2 and 6 work on exactly one collected file.
+// Indices 0 and 6 work on exactly one collected file; index 2 takes one
+// list or several.
 class SingleFileTest : public DispatchTest, public testing::WithParamInterface<int> {};
+class NeedsAFileTest : public DispatchTest, public testing::WithParamInterface<int> {};
 
 TEST_P(SingleFileTest, SeveralFilesAreRefused) {
   MakeFolder("two");
@@ -186,7 +188,7 @@ TEST_P(SingleFileTest, SeveralFilesAreRefused) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_P(SingleFileTest, ADropWithoutFilesRunsNothing) {
+TEST_P(NeedsAFileTest, ADropWithoutFilesRunsNothing) {
   MakeFolder("empty");
   EXPECT_EQ(RunDrop(ui, {dir / "empty", dir / "missing"}, GetParam(), options), Outcome::Refused);
   EXPECT_EQ(ui.lines, std::vector<std::string>{kNoFileText});
@@ -194,6 +196,8 @@ TEST_P(SingleFileTest, ADropWithoutFilesRunsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, SingleFileTest,
+                         testing::Values(kBlockRepairFunction, kCutFileTailFunction));
+INSTANTIATE_TEST_SUITE_P(Indices, NeedsAFileTest,
                          testing::Values(kBlockRepairFunction, kVerifyCrcListFunction,
                                          kCutFileTailFunction));
 
