@@ -140,7 +140,14 @@ std::optional<Folder> Folder::OpenBelow(const Folder& parent, const std::string&
       next = ::openat(fd >= 0 ? fd : parent.Fd(), part.c_str(),
                       O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     } while (next < 0 && errno == EINTR);
-    const int error = errno;
+    int error = errno;
+    // A link is told from a file in the way, which the call alone does not.
+    struct stat st;
+    if (next < 0 && (error == ENOTDIR || error == ELOOP))
+      error = ::fstatat(fd >= 0 ? fd : parent.Fd(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISLNK(st.st_mode)
+                  ? ELOOP
+                  : ENOTDIR;
     if (fd >= 0) ::close(fd);
     if (next < 0) {
       errno = error;

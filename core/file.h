@@ -49,7 +49,8 @@ class Folder {
   // `parent`, reached one part at a time without following a link: every
   // part is a real folder, so the folder found lies inside `parent`
   // whatever links stand there. Nothing, with errno set, when a part is
-  // missing (ENOENT), is a link or no folder (ENOTDIR) or cannot be opened.
+  // missing (ENOENT), is a link (ELOOP), is no folder (ENOTDIR) or cannot be
+  // opened.
   static std::optional<Folder> OpenBelow(const Folder& parent, const std::string& relative);
 
   Folder(Folder&& other) noexcept;

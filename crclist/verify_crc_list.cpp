@@ -36,6 +36,8 @@ using namespace zk::crclist;
 constexpr char kOutsideFolderText[] = "リストのあるフォルダの外を指しています";
 constexpr char kUnusableNameText[] = "ファイル名として使えない名前です";
 constexpr char kNotRegularText[] = "通常のファイルではありません";
+// A folder on the name's way is a link, which may lead anywhere.
+std::string ThroughLinkText() { return Tr("フォルダへのリンクを経由しています"); }
 // Said after the summary of a list saved from a stopped report.
 constexpr char kIncompleteListText[] =
     "このCRCリストは途中で中止されたもので、全てのファイルが載っているとは限りません";
@@ -127,8 +129,10 @@ Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932) {
       below = Folder::OpenBelow(folder, way);
       if (!below) {
         const int error = errno;
-        // ENOTDIR: no folder of that name, or a link that is not entered.
-        if (error != ENOENT && error != ENOTDIR && !other) other = Unreadable{ErrnoText(error)};
+        if (!other && error == ELOOP)
+          other = PassedOver{ThroughLinkText()};
+        else if (!other && error != ENOENT && error != ENOTDIR)
+          other = Unreadable{ErrnoText(error)};
         continue;
       }
     }
