@@ -13,6 +13,7 @@
 #include "core/error.h"
 #include "core/file.h"
 #include "fileutil/options.h"
+#include "shell/log_save.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
@@ -162,6 +163,43 @@ TEST_F(DispatchTest, TheOptionsOfTheDropReachTheFunction) {
   EXPECT_EQ(ui.lines[2], "f.txt  09B7      1");  // four digits: CRC-16
   ASSERT_EQ(RunDrop(ui, {file}, kMakeDummyFilesFunction, options), Outcome::Done);
   EXPECT_TRUE(fs::exists(dir / "P_f.txt (0KB).dat"));
+}
+
+// The window's way with a CRC list: a dropped folder with a subfolder and
+// two files of one name is listed, the log saved in the drop's base folder
+// as a CRC list and as SFV, each dropped back and verified all "◎ ", and
+// both at once.
+TEST_F(DispatchTest, CrcListOfAFolderVerifiesItself) {
+  MakeFolder("set/sub");
+  dir.Write("set/a.txt", "1");
+  dir.Write("set/sub/a.txt", "2");
+  dir.Write("set/sub/b.txt", "3");
+  Request listed;
+  ASSERT_EQ(RunDrop(ui, {dir / "set"}, kListCrcFunction, options,
+                    [&](const Request& request) { listed = request; }),
+            Outcome::Done);
+  ASSERT_EQ(listed.folder, dir / "set/");
+  SaveLog(listed.folder + "set.crc", ui.lines);
+  SaveLog(listed.folder + "set.sfv", ui.lines);
+
+  std::vector<std::string> marks;
+  for (const std::string& file : listed.files)
+    marks.push_back("◎ " + file.substr(listed.folder.size()));
+  EXPECT_EQ(std::set<std::string>(marks.begin(), marks.end()),
+            (std::set<std::string>{"◎ a.txt", "◎ sub/a.txt", "◎ sub/b.txt"}));
+  marks.insert(marks.end(), {"", "◎ 3  × 0  △ 0"});
+  for (const char* list : {"set/set.crc", "set/set.sfv"}) {
+    FakeServices verify;
+    EXPECT_EQ(RunDrop(verify, {dir / list}, kVerifyCrcListFunction, options), Outcome::Done);
+    EXPECT_EQ(verify.lines, marks) << list;
+  }
+  FakeServices both;
+  EXPECT_EQ(
+      RunDrop(both, {dir / "set/set.crc", dir / "set/set.sfv"}, kVerifyCrcListFunction, options),
+      Outcome::Done);
+  ASSERT_FALSE(both.lines.empty());
+  EXPECT_EQ(both.lines.back(), "合計（CRCリスト2個）  ◎ 6  × 0  △ 0");
+  EXPECT_EQ(both.boxes.size(), 1u);
 }
 
 // Each option is declared once, so that one control and one flag serve every
