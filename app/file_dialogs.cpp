@@ -31,10 +31,16 @@ void SetSaveFilter(QFileDialog& dialog, bool sfv) {
 }
 
 QString SuffixOfFilter(const QString& name_filter) {
-  // The masks stand in the last parentheses: "CRCファイル(*.crc) (*.crc)".
+  // The mask stands in the last parentheses, with the details shown or not:
+  // "CRCファイル(*.crc) (*.crc)" or "CRCファイル(*.crc)"; "(*.*)" and "(*)"
+  // are all files.
   const qsizetype open = name_filter.lastIndexOf(QLatin1String("(*."));
-  if (open < 0 || !name_filter.endsWith(QLatin1Char(')'))) return {};
-  return name_filter.mid(open + 3, name_filter.size() - open - 4);
+  const qsizetype close = name_filter.indexOf(QLatin1Char(')'), open);
+  if (open < 0 || close < 0) return {};
+  const QString suffix = name_filter.mid(open + 3, close - open - 3);
+  for (const QChar c : suffix)
+    if (!c.isLetterOrNumber()) return {};
+  return suffix;
 }
 
 QFileDialog* CreateSaveDialog(QWidget* parent) {
