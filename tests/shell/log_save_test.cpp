@@ -59,6 +59,14 @@ TEST(LogSaveTest, SavesInTheFormOfTheName) {
   for (const std::string& line : kList32) text += line + "\r\n";
   EXPECT_EQ(TempDir::Read(dir / "list.crc"), text);
 
+  // The log of a stopped report: its SFV says that it is incomplete.
+  std::vector<std::string> stopped = kList32;
+  stopped.push_back("中止しました");
+  SaveLog(dir / "stopped.sfv", stopped);
+  EXPECT_TRUE(
+      TempDir::Read(dir / "stopped.sfv")
+          .ends_with("sub/b.txt CBF43926\n; Stopped before the end: this list is incomplete\n"));
+
   dir.Write("older.sfv", "older");
   EXPECT_THROW(SaveLog(dir / "older.sfv", kList16), Error);
   EXPECT_THROW(SaveLog(dir / "new.sfv", kOtherLog), Error);
