@@ -23,7 +23,7 @@ inline constexpr OptionDeclaration kTagFormOption{
     // Left of the CRC width, which the tagging shows with it; wide enough
     // for the longer item in the fixed-pitch font.
     .control = {.kind = OptionControl::Kind::List,
-                .rect = {166, 6, 116, 20},
+                .rect = {164, 6, 118, 20},
                 .fixed_pitch = true,
                 .narrow_arrow = true,
                 .tooltip = "タグ形式"},
