@@ -7,6 +7,7 @@
 #include "core/path.h"
 #include "crclist/crclist.h"
 #include "crctag/name_crc_tags.h"
+#include "crctag/tag_form_option.h"
 #include "fileutil/fileutil.h"
 #include "repair/repair.h"
 
@@ -26,6 +27,7 @@ Outcome RunBlockRepair(Services& ui, const Request& request) {
 }
 
 constexpr const OptionDeclaration* kCrcWidthOptions[] = {&kCrcWidthOption};
+constexpr const OptionDeclaration* kTagOptions[] = {&kCrcWidthOption, &kTagFormOption};
 constexpr const OptionDeclaration* kCutOptions[] = {&kCutSizeOption};
 constexpr const OptionDeclaration* kDummyOptions[] = {&kDummyPrefixOption, &kDummyExtensionOption,
                                                       &kDummySizeUnitOption};
@@ -41,8 +43,8 @@ constexpr FunctionRow kRows[kFunctionCount] = {
      1, ListCrc},
     {"crc-verify", "CRCの比較", "verify files against a saved CRC list", true, kNone, "txt", 2,
      VerifyCrcList},
-    {"tag", "CRCをファイル名に付加", "append the CRC to file names (--crc)", false,
-     kCrcWidthOptions, "txt", 2, TagNamesWithCrc},
+    {"tag", "CRCをファイル名に付加", "append the CRC to file names (--crc, --tag-form)", false,
+     kTagOptions, "txt", 2, TagNamesWithCrc},
     {"check-tags", "ファイル名のCRCを比較", "compare the CRCs in file names", false, kNone, "txt",
      2, CheckNameCrcTags},
     {"untag", "ファイル名からCRCを削除", "remove the CRC from file names", false, kNone, "txt", 2,
