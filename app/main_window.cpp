@@ -58,6 +58,12 @@ constexpr int kProgressBarHeight = 13;
 // cost one read of the steady clock (a vDSO call, no system call).
 constexpr std::chrono::milliseconds kPumpInterval{5};
 
+// The count of collected files shows once a collection has lasted this
+// long, and changes no more often: a few times a second is as fast as a
+// changing number can be read, and the drop of a few files never flashes
+// it.
+constexpr std::chrono::milliseconds kCountInterval{200};
+
 constexpr char kStartLine[] = "機能を選択し、ファイルをウィンドウにドロップしてください";
 
 }  // namespace
@@ -110,6 +116,7 @@ void MainWindow::CreateControls() {
   progress_bar->setRange(0, 100);
   progress_bar->setValue(0);
   progress_bar->setTextVisible(false);
+  progress_bar->setAlignment(Qt::AlignCenter);  // for the count of collected files
 
   log_menu = new QMenu(this);
   save_log_action = log_menu->addAction(ToQString("ファイルに保存(&S)"));
@@ -231,6 +238,13 @@ void MainWindow::TakeDrop(std::vector<std::string> paths) {
 }
 
 void MainWindow::RunDrop(const std::vector<std::string>& paths) {
+  // The window handles its events while the drop's folders are walked: it
+  // takes no second drop meanwhile, and comes to the front at once, where
+  // the count of collected files shows. The function and its options are
+  // those chosen when the drop came.
+  setAcceptDrops(false);
+  raise();
+  activateWindow();
   try {
     // However the function ends, the window takes drops again, before the
     // error box of an exception shows.
@@ -241,9 +255,6 @@ void MainWindow::RunDrop(const std::vector<std::string>& paths) {
     const int function_index = function_list->currentIndex();
     zk::RunDrop(*this, paths, function_index, options.Values(),
                 [this, function_index](const Request& request) {
-                  setAcceptDrops(false);
-                  raise();
-                  activateWindow();
                   last_request_folder_ = PathFromLocalBytes(request.folder);
                   NoteListBaseFolder(function_index, request.folder);
                 });
@@ -390,6 +401,30 @@ void MainWindow::SyncProgressBar() {
     progress_bar->setRange(0, INT_MAX);
     progress_bar->setValue(static_cast<int>(static_cast<long double>(position) * INT_MAX / max));
   }
+}
+
+// --- the count of collected files ---
+
+void MainWindow::ShowCollecting(std::size_t files) {
+  const auto now = std::chrono::steady_clock::now();
+  if (files == 0) {
+    // A new collection: the bar empties for the count; its own values come
+    // back when the collection ends.
+    count_shown_ = now;
+    progress_bar->setRange(0, 1);
+    progress_bar->setValue(0);
+    return;
+  }
+  if (now - count_shown_ < kCountInterval) return;
+  count_shown_ = now;
+  progress_bar->setFormat(ToQString(Fill(Tr("ファイルを収集中: {0}個"), {SizeText(files)})));
+  progress_bar->setTextVisible(true);
+}
+
+void MainWindow::EndCollecting() {
+  progress_bar->setTextVisible(false);
+  progress_bar->resetFormat();
+  SyncProgressBar();
 }
 
 // --- message boxes and the open dialog ---

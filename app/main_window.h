@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -73,6 +74,10 @@ class MainWindow : public QWidget, public Services {
   std::int64_t ProgressPosition() const override { return progress_position_; }
   MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
+  // The count of collected files shows on the progress bar, which stays
+  // empty meanwhile; the log is left to the run's report.
+  void ShowCollecting(std::size_t files) override;
+  void EndCollecting() override;
   void ProcessMessages() override;
 
  public slots:
@@ -126,6 +131,9 @@ class MainWindow : public QWidget, public Services {
   // only once moved there, which the save says before it saves.
   std::optional<std::string> list_base_folder_;
   std::chrono::steady_clock::time_point last_pump_{};
+  // When the count of collected files was last shown, or the collection
+  // started.
+  std::chrono::steady_clock::time_point count_shown_{};
 };
 
 }  // namespace zk

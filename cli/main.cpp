@@ -222,13 +222,12 @@ int main(int argc, char** argv) {
   std::string base_folder;          // the folder they are named from
   try {
     if (dry_run) {
-      const bool collected = zk::CollectDrop(inputs, paths);
+      const zk::Collection collection = zk::CollectDrop(ui, inputs, paths);
       for (const std::string& file : inputs) std::puts(zk::LogName(file).c_str());
-      if (!collected) {
-        ui.Log(zk::TooManyFilesText());
-        status = kExitNotDone;
-      }
-      reached_end = collected;
+      if (collection == zk::Collection::TooManyFiles) ui.Log(zk::TooManyFilesText());
+      if (collection == zk::Collection::Aborted) ui.Log(zk::CollectionAbortedText());
+      if (collection != zk::Collection::Complete) status = kExitNotDone;
+      reached_end = collection == zk::Collection::Complete;
     } else {
       const zk::Outcome outcome =
           zk::RunDrop(ui, paths, function_index, values, [&](const zk::Request& request) {

@@ -379,25 +379,60 @@ std::string GetCurrentDir() {
   return buffer;
 }
 
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) {
+std::optional<FolderListing> FolderListing::Open(const std::string& path) {
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) return std::nullopt;
-  std::vector<FolderEntry> entries;
   std::string prefix = path;
   if (prefix.empty() || prefix.back() != '/') prefix += '/';
-  while (dirent* entry = ::readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    FolderEntry e;
-    e.name = name;
-    struct stat st;
-    if (::lstat((prefix + name).c_str(), &st) == 0) {
-      e.is_link = S_ISLNK(st.st_mode);
-      e.is_folder = S_ISDIR(st.st_mode);
-    }
-    entries.push_back(std::move(e));
+  return FolderListing(dir, std::move(prefix));
+}
+
+FolderListing::FolderListing(FolderListing&& other) noexcept
+    : dir_(std::exchange(other.dir_, nullptr)), prefix_(std::move(other.prefix_)) {}
+
+FolderListing& FolderListing::operator=(FolderListing&& other) noexcept {
+  if (this != &other) {
+    if (dir_ != nullptr) ::closedir(static_cast<DIR*>(dir_));
+    dir_ = std::exchange(other.dir_, nullptr);
+    prefix_ = std::move(other.prefix_);
   }
-  ::closedir(dir);
+  return *this;
+}
+
+FolderListing::~FolderListing() {
+  if (dir_ != nullptr) ::closedir(static_cast<DIR*>(dir_));
+}
+
+std::optional<FolderEntry> FolderListing::Next() {
+  if (dir_ == nullptr) return std::nullopt;
+  for (;;) {
+    const dirent* entry = ::readdir(static_cast<DIR*>(dir_));
+    if (entry == nullptr) return std::nullopt;
+    FolderEntry e;
+    e.name = entry->d_name;
+    if (e.name == "." || e.name == "..") continue;
+    // Most file systems tell the kind in the listing itself; a look at the
+    // entry (lstat, which does not follow a link) is needed only where one
+    // does not.
+    if (entry->d_type != DT_UNKNOWN) {
+      e.is_link = entry->d_type == DT_LNK;
+      e.is_folder = entry->d_type == DT_DIR;
+    } else {
+      struct stat st;
+      if (::lstat((prefix_ + e.name).c_str(), &st) == 0) {
+        e.is_link = S_ISLNK(st.st_mode);
+        e.is_folder = S_ISDIR(st.st_mode);
+      }
+    }
+    return e;
+  }
+}
+
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) {
+  std::optional<FolderListing> listing = FolderListing::Open(path);
+  if (!listing) return std::nullopt;
+  std::vector<FolderEntry> entries;
+  while (std::optional<FolderEntry> entry = listing->Next()) entries.push_back(std::move(*entry));
   return entries;
 }
 

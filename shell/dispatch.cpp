@@ -32,18 +32,27 @@ Outcome Dispatch(Services& ui, const Request& request, int function_index) {
 Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
                 const OptionValues& options,
                 const std::function<void(const Request&)>& before_dispatch, std::size_t max_files) {
+  // Cleared before the collection, which the abort button stops too; a
+  // click after the collection stops the function at its first look.
+  ui.SetAbortFlag(0);
   Request request;
   const std::vector<std::string> items = NameableDropPaths(paths);
-  const bool collected = CollectDrop(request.files, items, max_files);
+  const Collection collection = CollectDrop(ui, request.files, items, max_files);
   request.folder = BaseFolderOf(items);
   request.options = options;
   if (before_dispatch) before_dispatch(request);
-  ui.SetAbortFlag(0);
-  if (!collected) {
-    ui.Log(TooManyFilesText(max_files));
-    return Outcome::Refused;
+  switch (collection) {
+    case Collection::Complete:
+      return Dispatch(ui, request, function_index);
+    case Collection::TooManyFiles:
+      ui.Log(TooManyFilesText(max_files));
+      return Outcome::Refused;
+    case Collection::Aborted:
+      break;
   }
-  return Dispatch(ui, request, function_index);
+  // The log keeps what it held: nothing ran that would have cleared it.
+  ui.Log(CollectionAbortedText());
+  return Outcome::Aborted;
 }
 
 }  // namespace zk

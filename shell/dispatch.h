@@ -24,13 +24,14 @@ inline constexpr char kNoFileText[] = "処理するファイルがありませ�
 // the caller.
 Outcome Dispatch(Services& ui, const Request& request, int function_index);
 
-// A whole drop, as both front ends run it: collect `paths` into a request
-// with `options` and the drop's base folder (BaseFolderOf, the paths taken
+// A whole drop, as both front ends run it: clear the abort flag, collect
+// `paths` into a request with `options` (CollectDrop, which the abort
+// button stops) and the drop's base folder (BaseFolderOf, the paths taken
 // as NameableDropPaths gives them), call `before_dispatch` with it (the
-// window stops being a drop target, comes to the front and notes the
-// request's folder), clear
-// the abort flag, then either log TooManyFilesText and refuse, or Dispatch.
-// The caller becomes a drop target again however this returns, an
+// window notes the request's folder), then Dispatch; or log
+// TooManyFilesText and refuse; or, when the collection was aborted, log
+// CollectionAbortedText and run nothing (Aborted). The caller stops being a
+// drop target before this and becomes one again however this returns, an
 // exception included.
 Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
                 const OptionValues& options,

@@ -7,6 +7,7 @@
 #include "core/path.h"
 #include "crclist/crclist.h"
 #include "crctag/name_crc_tags.h"
+#include "crctag/tag_form_option.h"
 #include "fileutil/fileutil.h"
 #include "repair/repair.h"
 
@@ -26,6 +27,7 @@ Outcome RunBlockRepair(Services& ui, const Request& request) {
 }
 
 constexpr const OptionDeclaration* kCrcWidthOptions[] = {&kCrcWidthOption};
+constexpr const OptionDeclaration* kTagOptions[] = {&kCrcWidthOption, &kTagFormOption};
 constexpr const OptionDeclaration* kCutOptions[] = {&kCutSizeOption};
 constexpr const OptionDeclaration* kDummyOptions[] = {&kDummyPrefixOption, &kDummyExtensionOption,
                                                       &kDummySizeUnitOption};
@@ -50,8 +52,8 @@ constexpr FunctionRow kRows[kFunctionCount] = {
      "verify files against saved CRC lists or SFV files, each in\n"
      "turn, then the total",
      kOneOrMore, kNone, "txt", 2, false, VerifyCrcList},
-    {"tag", "CRCをファイル名に付加", "append the CRC to file names (--crc)", kAny, kCrcWidthOptions,
-     "txt", 2, false, TagNamesWithCrc},
+    {"tag", "CRCをファイル名に付加", "append the CRC to file names (--crc, --tag-form)", kAny,
+     kTagOptions, "txt", 2, false, TagNamesWithCrc},
     {"check-tags", "ファイル名のCRCを比較", "compare the CRCs in file names", kAny, kNone, "txt", 2,
      false, CheckNameCrcTags},
     {"untag", "ファイル名からCRCを削除", "remove the CRC from file names", kAny, kNone, "txt", 2,

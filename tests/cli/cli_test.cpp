@@ -178,6 +178,7 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
       {"cut", "--cut-kib", "3", file},
       {"cut", "--cut-kib", "32768", file},
       {"dummy", "--unit", "GB", file},
+      {"tag", "--tag-form", "plain", file},
       {"repair", "--bogus", file},
       {"repair", "--choose", file},  // --choose takes the path: none left
   };
@@ -541,6 +542,56 @@ TEST_F(CliTest, CrcTagsInFileNames) {
   EXPECT_TRUE(FileExists(dir / "tree/a.txt"));
   EXPECT_TRUE(FileExists(dir / "tree/sub/b [CRC32_00000000]"));
   EXPECT_EQ(TempDir::Read(dir / "tree/a [CRC32_CBF43926].txt"), "other");
+}
+
+// The tag forms through the command line: the bare form is refused with 16
+// bits before it asks anything, written with 32, and checked and removed
+// like the original form; a hidden file keeps its dot at the front in
+// either form.
+TEST_F(CliTest, TagFormsAndHiddenFiles) {
+  fs::create_directories(dir / "tree");
+  dir.Write("tree/a.txt", "123456789");
+  dir.Write("tree/.hidden", "123456789");
+  const std::set<std::string> untagged = {"a.txt", ".hidden"};
+  const auto names = [this] {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir / "tree"))
+      found.insert(entry.path().filename().string());
+    return found;
+  };
+
+  Result r = Run({"tag", "--tag-form", "bare", "--crc", "16", "--yes", "tree"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.OutLines(),
+            std::vector<std::string>{
+                "タグ形式「[XXXXXXXX]」はCRC-32専用です。32bitを選んでからドロップしてください"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(names(), untagged);
+
+  struct Case {
+    std::vector<std::string> tag_args;
+    std::set<std::string> tagged;
+  };
+  const Case cases[] = {
+      {{"tag", "--tag-form", "bare", "--yes", "tree"}, {"a [CBF43926].txt", ".hidden [CBF43926]"}},
+      {{"tag", "--yes", "tree"}, {"a [CRC32_CBF43926].txt", ".hidden [CRC32_CBF43926]"}},
+      {{"tag", "--crc", "16", "--yes", "tree"}, {"a [CRC_6F91].txt", ".hidden [CRC_6F91]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*c.tagged.begin());
+    r = Run(c.tag_args);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(names(), c.tagged);
+    r = Run({"check-tags", "tree"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    std::vector<std::string> marks;
+    for (const std::string& name : c.tagged) marks.push_back("◎ " + name);
+    marks.push_back("完了しました");
+    EXPECT_EQ(r.OutLines(), marks);
+    r = Run({"untag", "--yes", "tree"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(names(), untagged);
+  }
 }
 
 // The CRC list through the command line: a folder listed with --save-log
