@@ -71,27 +71,25 @@ esac
 [ "$reported" = 1 ] || fail "$peer reports $reported files, not 1: $(cat "$work/peer.out")"
 
 # --- 2. the peer's SFV, verified by zkzk-cli ---
+# cli_verify WHAT STATUS LINE...: zkzk-cli's check of the peer's SFV ends with
+# STATUS and shows each LINE.
+cli_verify() {
+  what=$1 expected=$2
+  shift 2
+  status=0
+  "$cli" crc-verify "$work/theirs/theirs.sfv" >"$work/cli.out" 2>&1 || status=$?
+  [ $status -eq "$expected" ] || fail "$what: status $status: $(cat "$work/cli.out")"
+  for line in "$@"; do
+    grep -qxF "$line" "$work/cli.out" || fail "$what: no line \"$line\": $(cat "$work/cli.out")"
+  done
+}
 make_tree "$work/theirs"
 peer_write "$work/theirs" "$work/theirs.sfv"
 mv "$work/theirs.sfv" "$work/theirs/theirs.sfv"
-status=0
-"$cli" crc-verify "$work/theirs/theirs.sfv" >"$work/cli.out" 2>&1 || status=$?
-[ $status -eq 0 ] || fail "status $status on the $peer SFV: $(cat "$work/cli.out")"
-grep -qx '◎ 4  × 0  △ 0' "$work/cli.out" || fail "not all ◎: $(cat "$work/cli.out")"
-grep -qx '◎ 日本語/ファイル.txt' "$work/cli.out" || fail "Japanese name: $(cat "$work/cli.out")"
-
+cli_verify "the $peer SFV" 0 '◎ 4  × 0  △ 0' '◎ 日本語/ファイル.txt' '◎ sub/b c.txt'
 printf 'changed' >"$work/theirs/sub/b c.txt"
-status=0
-"$cli" crc-verify "$work/theirs/theirs.sfv" >"$work/cli.out" 2>&1 || status=$?
-[ $status -eq 1 ] || fail "status $status after a change: $(cat "$work/cli.out")"
-grep -qx '× sub/b c.txt' "$work/cli.out" || fail "the change is not ×: $(cat "$work/cli.out")"
-grep -qx '◎ 3  × 1  △ 0' "$work/cli.out" || fail "after a change: $(cat "$work/cli.out")"
-
+cli_verify "after a change" 1 '× sub/b c.txt' '◎ 3  × 1  △ 0'
 rm "$work/theirs/sub/a.txt"
-status=0
-"$cli" crc-verify "$work/theirs/theirs.sfv" >"$work/cli.out" 2>&1 || status=$?
-[ $status -eq 1 ] || fail "status $status after a deletion: $(cat "$work/cli.out")"
-grep -qx '△ sub/a.txt' "$work/cli.out" || fail "the deletion is not △: $(cat "$work/cli.out")"
-grep -qx '◎ 2  × 1  △ 1' "$work/cli.out" || fail "after a deletion: $(cat "$work/cli.out")"
+cli_verify "after a deletion" 1 '△ sub/a.txt' '◎ 2  × 1  △ 1'
 
 echo "SFV both ways with $peer: ok"
