@@ -64,6 +64,14 @@ constexpr std::chrono::milliseconds kPumpInterval{5};
 // it.
 constexpr std::chrono::milliseconds kCountInterval{200};
 
+// The row of the function at `index` of the function list; nothing for an
+// index outside it.
+const FunctionRow* RowAt(int index) {
+  const std::span<const FunctionRow> table = FunctionTable();
+  if (index < 0 || index >= static_cast<int>(table.size())) return nullptr;
+  return &table[static_cast<std::size_t>(index)];
+}
+
 constexpr char kStartLine[] = "機能を選択し、ファイルをウィンドウにドロップしてください";
 
 }  // namespace
@@ -157,14 +165,11 @@ void MainWindow::CreateControls() {
   // A bare name takes the extension of the type the user picks, or the
   // function's own for all files.
   connect(save_dialog, &QFileDialog::filterSelected, this, [this](const QString& filter) {
-    const int index = function_list->currentIndex();
-    const std::span<const FunctionRow> table = FunctionTable();
     const QString suffix = SuffixOfFilter(filter);
     if (!suffix.isEmpty())
       save_dialog->setDefaultSuffix(suffix);
-    else if (index >= 0 && index < static_cast<int>(table.size()))
-      save_dialog->setDefaultSuffix(
-          QLatin1String(table[static_cast<std::size_t>(index)].save_suffix));
+    else if (const FunctionRow* row = RowAt(function_list->currentIndex()))
+      save_dialog->setDefaultSuffix(QLatin1String(row->save_suffix));
   });
   connect(abort_button, &QPushButton::clicked, this, &MainWindow::RequestAbort);
   connect(save_log_action, &QAction::triggered, this, &MainWindow::SaveLog);
@@ -279,10 +284,8 @@ void MainWindow::ApplySelectedFunction() {
 void MainWindow::RequestAbort() { SetAbortFlag(1); }
 
 void MainWindow::NoteListBaseFolder(int function_index, const std::string& base_folder) {
-  const std::span<const FunctionRow> table = FunctionTable();
-  const bool makes_list = function_index >= 0 && function_index < static_cast<int>(table.size()) &&
-                          table[static_cast<std::size_t>(function_index)].saves_sfv;
-  if (!makes_list) {
+  const FunctionRow* row = RowAt(function_index);
+  if (row == nullptr || !row->saves_sfv) {
     list_base_folder_.reset();
     return;
   }

@@ -20,7 +20,6 @@
 #include "cli/log_destination.h"
 #include "core/error.h"
 #include "core/file.h"
-#include "core/logfile.h"
 #include "core/text.h"
 #include "core/translate.h"
 #include "core/version.h"
