@@ -3,20 +3,45 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QLatin1Char>
+#include <QLatin1String>
 #include <QLineEdit>
 #include <QStringList>
 
 #include "app/modal_seam.h"
 #include "app/name_filters.h"
 #include "app/qt_strings.h"
+#include "core/translate.h"
 
 namespace zk {
 namespace {
 
 constexpr char kSaveFilter[] =
     "CRCファイル(*.crc)|*.crc|テキストファイル(*.txt)|*.txt|全てのファイル(*.*)|*.*";
+constexpr char kSfvMask[] = "*.sfv";
 
 }  // namespace
+
+void SetSaveFilter(QFileDialog& dialog, bool sfv) {
+  QStringList filters = NameFiltersFromBarList(ToQString(kSaveFilter));
+  if (sfv)
+    filters.insert(
+        1, NameFiltersFromBarList(ToQString(Tr("SFVファイル(*.sfv)") + "|" + kSfvMask)).front());
+  if (filters != dialog.nameFilters()) dialog.setNameFilters(filters);
+}
+
+QString SuffixOfFilter(const QString& name_filter) {
+  // The mask stands in the last parentheses, with the details shown or not:
+  // "CRCファイル(*.crc) (*.crc)" or "CRCファイル(*.crc)"; "(*.*)" and "(*)"
+  // are all files.
+  const qsizetype open = name_filter.lastIndexOf(QLatin1String("(*."));
+  const qsizetype close = name_filter.indexOf(QLatin1Char(')'), open);
+  if (open < 0 || close < 0) return {};
+  const QString suffix = name_filter.mid(open + 3, close - open - 3);
+  for (const QChar c : suffix)
+    if (!c.isLetterOrNumber()) return {};
+  return suffix;
+}
 
 QFileDialog* CreateSaveDialog(QWidget* parent) {
   auto* dialog = new QFileDialog(parent);
@@ -24,7 +49,7 @@ QFileDialog* CreateSaveDialog(QWidget* parent) {
                      QFileDialog::HideNameFilterDetails);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setNameFilters(NameFiltersFromBarList(ToQString(kSaveFilter)));
+  SetSaveFilter(*dialog, false);
   SelectFilterIndex(*dialog, 2);
   dialog->setDefaultSuffix(QStringLiteral("txt"));
   return dialog;

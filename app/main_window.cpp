@@ -37,11 +37,11 @@
 #include "app/qt_strings.h"
 #include "core/error.h"
 #include "core/file.h"
-#include "core/logfile.h"
 #include "core/path.h"
 #include "core/text.h"
 #include "core/translate.h"
 #include "shell/dispatch.h"
+#include "shell/log_save.h"
 
 namespace zk {
 namespace {
@@ -63,6 +63,14 @@ constexpr std::chrono::milliseconds kPumpInterval{5};
 // changing number can be read, and the drop of a few files never flashes
 // it.
 constexpr std::chrono::milliseconds kCountInterval{200};
+
+// The row of the function at `index` of the function list; nothing for an
+// index outside it.
+const FunctionRow* RowAt(int index) {
+  const std::span<const FunctionRow> table = FunctionTable();
+  if (index < 0 || index >= static_cast<int>(table.size())) return nullptr;
+  return &table[static_cast<std::size_t>(index)];
+}
 
 constexpr char kStartLine[] = "機能を選択し、ファイルをウィンドウにドロップしてください";
 
@@ -154,6 +162,15 @@ void MainWindow::CreateControls() {
   SetKeyboardOrder();
 
   connect(function_list, &QComboBox::currentIndexChanged, this, &MainWindow::ApplySelectedFunction);
+  // A bare name takes the extension of the type the user picks, or the
+  // function's own for all files.
+  connect(save_dialog, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+    const QString suffix = SuffixOfFilter(filter);
+    if (!suffix.isEmpty())
+      save_dialog->setDefaultSuffix(suffix);
+    else if (const FunctionRow* row = RowAt(function_list->currentIndex()))
+      save_dialog->setDefaultSuffix(QLatin1String(row->save_suffix));
+  });
   connect(abort_button, &QPushButton::clicked, this, &MainWindow::RequestAbort);
   connect(save_log_action, &QAction::triggered, this, &MainWindow::SaveLog);
   connect(copy_action, &QAction::triggered, log_view, &QPlainTextEdit::copy);
@@ -240,9 +257,11 @@ void MainWindow::RunDrop(const std::vector<std::string>& paths) {
       MainWindow* window;
       ~AcceptDropsAgain() { window->setAcceptDrops(true); }
     } guard{this};
-    zk::RunDrop(*this, paths, function_list->currentIndex(), options.Values(),
-                [this](const Request& request) {
+    const int function_index = function_list->currentIndex();
+    zk::RunDrop(*this, paths, function_index, options.Values(),
+                [this, function_index](const Request& request) {
                   last_request_folder_ = PathFromLocalBytes(request.folder);
+                  NoteListBaseFolder(function_index, request.folder);
                 });
   } catch (const std::exception& error) {
     ShowErrorBox(this, error.what());
@@ -257,26 +276,60 @@ void MainWindow::ApplySelectedFunction() {
   if (index < 0 || index >= static_cast<int>(table.size())) return;
   const FunctionRow& row = table[static_cast<std::size_t>(index)];
   options.ShowOnly(row.options);
+  SetSaveFilter(*save_dialog, row.saves_sfv);
   save_dialog->setDefaultSuffix(QLatin1String(row.save_suffix));
   SelectFilterIndex(*save_dialog, row.save_filter_index);
 }
 
 void MainWindow::RequestAbort() { SetAbortFlag(1); }
 
+void MainWindow::NoteListBaseFolder(int function_index, const std::string& base_folder) {
+  const FunctionRow* row = RowAt(function_index);
+  if (row == nullptr || !row->saves_sfv) {
+    list_base_folder_.reset();
+    return;
+  }
+  list_base_folder_ = base_folder;
+  // The list is proposed under the name of its folder, "set.crc" for the
+  // files of set/, in the type the dialog shows; the root has no name.
+  const QDir folder(LastRequestFolder());
+  if (!folder.isRoot() && !folder.dirName().isEmpty())
+    save_file_name_ = folder.dirName() + QLatin1Char('.') + save_dialog->defaultSuffix();
+}
+
 QString MainWindow::LastRequestFolder() const {
   return QDir::current().absoluteFilePath(last_request_folder_);
 }
 
 void MainWindow::SaveLog() {
-  // The dialog opens where the functions last worked. A file of the chosen
-  // name is replaced only when the user says so; otherwise the dialog comes
+  // The dialog opens where the functions last worked. A CRC list is saved
+  // outside the folder its files are named from, and a file of the chosen
+  // name replaced, only when the user says so; otherwise the dialog comes
   // back for another name.
   save_dialog->setDirectory(LastRequestFolder());
   std::optional<QString> path;
+  std::vector<std::string> lines;
   for (QString proposed = save_file_name_;; proposed = QFileInfo(*path).fileName()) {
     path = RunFileDialog(*save_dialog, proposed);
     if (!path) return;
+    // As far as the log has been written when the dialog closes.
+    lines = LogLines();
     const std::string local_path = LocalPathBytes(*path);
+    if (IsSfvName(local_path)) {
+      if (const std::optional<std::string> refusal = SfvRefusal(lines)) {
+        RunMessageBox(this, *refusal, MsgKind::Warning, MsgButtons::Ok);
+        return;
+      }
+    }
+    if (list_base_folder_ && HoldsCrcList(lines) && LiesOutside(local_path, *list_base_folder_)) {
+      const std::string base = LogName(*list_base_folder_);
+      const std::string question = Fill(
+          Tr("このCRCリストは、ファイルを「{0}」からの相対パスで記録しています。"
+             "別のフォルダに保存すると、「{0}」に移すまで比較できません。このまま保存しますか？"),
+          {base});
+      if (RunMessageBox(this, question, MsgKind::Warning, MsgButtons::YesNo) != MsgResult::Yes)
+        continue;
+    }
     if (!FileExists(local_path)) break;
     const std::string question = "「" + LogName(ExtractFileName(local_path)) +
                                  "」と同じ名前のファイルが既にあります。置き換えますか？";
@@ -284,7 +337,7 @@ void MainWindow::SaveLog() {
   }
   save_file_name_ = QFileInfo(*path).fileName();
   try {
-    SaveLogFile(LocalPathBytes(*path), LogLines());
+    zk::SaveLog(LocalPathBytes(*path), lines);
   } catch (const std::exception& error) {
     ShowErrorBox(this, error.what());
   }

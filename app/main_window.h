@@ -82,12 +82,14 @@ class MainWindow : public QWidget, public Services {
 
  public slots:
   // Shows the options of the function that function_list selects and makes
-  // the save dialog propose its file type.
+  // the save dialog propose its file type (and offer SFV for a CRC list).
   void ApplySelectedFunction();
   // The abort button: the running function stops at its next check.
   void RequestAbort();
-  // The log menu's save: asks for a file and writes the log into it; asks
-  // before it replaces a file of that name.
+  // The log menu's save: asks for a file and writes the log into it, as SFV
+  // for a name ending in .sfv (refused, with a box, unless the log holds a
+  // CRC-32 list); asks before it saves a CRC list outside the folder its
+  // files are named from, and before it replaces a file of that name.
   void SaveLog();
 
  protected:
@@ -101,6 +103,9 @@ class MainWindow : public QWidget, public Services {
   // Where the dialogs open: the folder of the latest run's files, taken
   // against the current folder; the current folder before the first run.
   QString LastRequestFolder() const;
+  // Notes the base folder of a run of `function_index`: a CRC list's, with
+  // the name proposed after it; any other run's forgets it.
+  void NoteListBaseFolder(int function_index, const std::string& base_folder);
   void CreateControls();
   void SetKeyboardOrder();
   void PlaceControls();
@@ -118,8 +123,13 @@ class MainWindow : public QWidget, public Services {
   bool progress_sync_queued_ = false;
   // The folder of the latest run's files: the dialogs open there.
   QString last_request_folder_;
-  // The name the save dialog proposes: the one the log was last saved as.
+  // The name the save dialog proposes: the one the log was last saved as,
+  // or after a CRC list, one after the folder its files are named from.
   QString save_file_name_;
+  // The folder that the latest run's CRC list names its files from; nothing
+  // when the latest run made no CRC list. A list saved elsewhere verifies
+  // only once moved there, which the save says before it saves.
+  std::optional<std::string> list_base_folder_;
   std::chrono::steady_clock::time_point last_pump_{};
   // When the count of collected files was last shown, or the collection
   // started.

@@ -126,6 +126,46 @@ Folder Folder::Holding(const std::string& path) {
   return Folder(fd, dir);
 }
 
+std::optional<Folder> Folder::OpenBelow(const Folder& parent, const std::string& relative) {
+  int fd = -1;  // the folder reached so far; -1 while it is `parent`
+  for (std::size_t start = 0; start < relative.size();) {
+    std::size_t end = relative.find('/', start);
+    if (end == std::string::npos) end = relative.size();
+    const std::string part = relative.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    // O_NOFOLLOW with O_DIRECTORY: a link, to a folder or not, is no folder.
+    int next;
+    do {
+      next = ::openat(fd >= 0 ? fd : parent.Fd(), part.c_str(),
+                      O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } while (next < 0 && errno == EINTR);
+    int error = errno;
+    // A link is told from a file in the way, which the call alone does not.
+    struct stat st;
+    if (next < 0 && (error == ENOTDIR || error == ELOOP))
+      error = ::fstatat(fd >= 0 ? fd : parent.Fd(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISLNK(st.st_mode)
+                  ? ELOOP
+                  : ENOTDIR;
+    if (fd >= 0) ::close(fd);
+    if (next < 0) {
+      errno = error;
+      return std::nullopt;
+    }
+    fd = next;
+  }
+  const std::string path =
+      ShownPath(parent, relative.empty() || relative.back() == '/' ? relative : relative + "/");
+  if (fd >= 0) return Folder(fd, path);
+  // No part to open: `parent` itself, as a descriptor of its own.
+  do {
+    fd = ::openat(parent.Fd(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::nullopt;
+  return Folder(fd, path);
+}
+
 Folder::Folder(Folder&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
 

@@ -46,6 +46,13 @@ class Folder {
   // or the current folder for a bare name. A folder that cannot be reached
   // raises the errno texts above.
   static Folder Holding(const std::string& path);
+  // The folder `relative` (folder names joined by "/", relative) below
+  // `parent`, reached one part at a time without following a link: every
+  // part is a real folder, so the folder found lies inside `parent`
+  // whatever links stand there. Nothing, with errno set, when a part is
+  // missing (ENOENT), is a link (ELOOP), is no folder (ENOTDIR) or cannot be
+  // opened.
+  static std::optional<Folder> OpenBelow(const Folder& parent, const std::string& relative);
 
   Folder(Folder&& other) noexcept;
   Folder& operator=(Folder&& other) noexcept;

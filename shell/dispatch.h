@@ -15,7 +15,7 @@ namespace zk {
 
 // Log lines of the dispatch.
 inline constexpr char kSeveralFilesText[] = "この処理は複数のファイルに対して行えません";
-// A single-file function and a drop that collected nothing.
+// A function that needs a file and a drop that collected nothing.
 inline constexpr char kNoFileText[] = "処理するファイルがありません";
 
 // Runs the function at `function_index` of the function table on the
@@ -26,11 +26,13 @@ Outcome Dispatch(Services& ui, const Request& request, int function_index);
 
 // A whole drop, as both front ends run it: clear the abort flag, collect
 // `paths` into a request with `options` (CollectDrop, which the abort
-// button stops), call `before_dispatch` with it (the window notes the
-// request's folder), then Dispatch; or log TooManyFilesText and refuse; or,
-// when the collection was aborted, log CollectionAbortedText and run
-// nothing (Aborted). The caller stops being a drop target before this and
-// becomes one again however this returns, an exception included.
+// button stops) and the drop's base folder (BaseFolderOf, the paths taken
+// as NameableDropPaths gives them), call `before_dispatch` with it (the
+// window notes the request's folder), then Dispatch; or log
+// TooManyFilesText and refuse; or, when the collection was aborted, log
+// CollectionAbortedText and run nothing (Aborted). The caller stops being a
+// drop target before this and becomes one again however this returns, an
+// exception included.
 Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
                 const OptionValues& options,
                 const std::function<void(const Request&)>& before_dispatch = {},

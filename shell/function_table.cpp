@@ -33,28 +33,37 @@ constexpr const OptionDeclaration* kDummyOptions[] = {&kDummyPrefixOption, &kDum
                                                       &kDummySizeUnitOption};
 constexpr std::span<const OptionDeclaration* const> kNone;
 
+constexpr auto kAny = FunctionRow::Files::Any;
+constexpr auto kOne = FunctionRow::Files::One;
+constexpr auto kOneOrMore = FunctionRow::Files::OneOrMore;
+
 constexpr FunctionRow kRows[kFunctionCount] = {
     {"repair", "ZKZK",
      "a file: write its info file (.zkc); an info file: write the\n"
      "repair file (.zkr) from the good copy; a repair file: repair\n"
      "the damaged file",
-     true, kNone, "txt", 2, RunBlockRepair},
-    {"crc-list", "CRCの算出", "list the CRC of every file (--crc)", false, kCrcWidthOptions, "crc",
-     1, ListCrc},
-    {"crc-verify", "CRCの比較", "verify files against a saved CRC list", true, kNone, "txt", 2,
-     VerifyCrcList},
-    {"tag", "CRCをファイル名に付加", "append the CRC to file names (--crc, --tag-form)", false,
-     kTagOptions, "txt", 2, TagNamesWithCrc},
-    {"check-tags", "ファイル名のCRCを比較", "compare the CRCs in file names", false, kNone, "txt",
-     2, CheckNameCrcTags},
-    {"untag", "ファイル名からCRCを削除", "remove the CRC from file names", false, kNone, "txt", 2,
-     RemoveNameCrcTags},
-    {"cut", "ファイルの末尾カット", "cut --cut-kib KiB off the end of one file", true, kCutOptions,
-     "txt", 2, CutFileTail},
+     kOne, kNone, "txt", 2, false, RunBlockRepair},
+    {"crc-list", "CRCの算出",
+     "list the CRC of every file (--crc), named by their path below\n"
+     "the dropped folder (or the folder that holds them all);\n"
+     "--save-log NAME.sfv saves a CRC-32 list as SFV",
+     kAny, kCrcWidthOptions, "crc", 1, true, ListCrc},
+    {"crc-verify", "CRCの比較",
+     "verify files against saved CRC lists or SFV files, each in\n"
+     "turn, then the total",
+     kOneOrMore, kNone, "txt", 2, false, VerifyCrcList},
+    {"tag", "CRCをファイル名に付加", "append the CRC to file names (--crc, --tag-form)", kAny,
+     kTagOptions, "txt", 2, false, TagNamesWithCrc},
+    {"check-tags", "ファイル名のCRCを比較", "compare the CRCs in file names", kAny, kNone, "txt", 2,
+     false, CheckNameCrcTags},
+    {"untag", "ファイル名からCRCを削除", "remove the CRC from file names", kAny, kNone, "txt", 2,
+     false, RemoveNameCrcTags},
+    {"cut", "ファイルの末尾カット", "cut --cut-kib KiB off the end of one file", kOne, kCutOptions,
+     "txt", 2, false, CutFileTail},
     // Written in half-width katakana, unlike the full-width "ファイル" of the
     // other items.
-    {"dummy", "ダミーﾌｧｲﾙ作成", "write dummy files (--prefix, --unit, --ext)", false, kDummyOptions,
-     "txt", 2, MakeDummyFiles},
+    {"dummy", "ダミーﾌｧｲﾙ作成", "write dummy files (--prefix, --unit, --ext)", kAny, kDummyOptions,
+     "txt", 2, false, MakeDummyFiles},
 };
 
 }  // namespace

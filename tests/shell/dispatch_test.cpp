@@ -16,6 +16,7 @@
 #include "core/file.h"
 #include "crctag/tag_form_option.h"
 #include "fileutil/options.h"
+#include "shell/log_save.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
@@ -228,6 +229,43 @@ TEST_F(DispatchTest, TheOptionsOfTheDropReachTheFunction) {
   EXPECT_TRUE(fs::exists(dir / "P_f.txt (0KB).dat"));
 }
 
+// The window's way with a CRC list: a dropped folder with a subfolder and
+// two files of one name is listed, the log saved in the drop's base folder
+// as a CRC list and as SFV, each dropped back and verified all "◎ ", and
+// both at once.
+TEST_F(DispatchTest, CrcListOfAFolderVerifiesItself) {
+  MakeFolder("set/sub");
+  dir.Write("set/a.txt", "1");
+  dir.Write("set/sub/a.txt", "2");
+  dir.Write("set/sub/b.txt", "3");
+  Request listed;
+  ASSERT_EQ(RunDrop(ui, {dir / "set"}, kListCrcFunction, options,
+                    [&](const Request& request) { listed = request; }),
+            Outcome::Done);
+  ASSERT_EQ(listed.folder, dir / "set/");
+  SaveLog(listed.folder + "set.crc", ui.lines);
+  SaveLog(listed.folder + "set.sfv", ui.lines);
+
+  std::vector<std::string> marks;
+  for (const std::string& file : listed.files)
+    marks.push_back("◎ " + file.substr(listed.folder.size()));
+  EXPECT_EQ(std::set<std::string>(marks.begin(), marks.end()),
+            (std::set<std::string>{"◎ a.txt", "◎ sub/a.txt", "◎ sub/b.txt"}));
+  marks.insert(marks.end(), {"", "◎ 3  × 0  △ 0"});
+  for (const char* list : {"set/set.crc", "set/set.sfv"}) {
+    FakeServices verify;
+    EXPECT_EQ(RunDrop(verify, {dir / list}, kVerifyCrcListFunction, options), Outcome::Done);
+    EXPECT_EQ(verify.lines, marks) << list;
+  }
+  FakeServices both;
+  EXPECT_EQ(
+      RunDrop(both, {dir / "set/set.crc", dir / "set/set.sfv"}, kVerifyCrcListFunction, options),
+      Outcome::Done);
+  ASSERT_FALSE(both.lines.empty());
+  EXPECT_EQ(both.lines.back(), "合計（CRCリスト2個）  ◎ 6  × 0  △ 0");
+  EXPECT_EQ(both.boxes.size(), 1u);
+}
+
 // The tag form reaches the tagging with the width: bare tags with 32 bits,
 // a refusal with 16.
 TEST_F(DispatchTest, TheTagFormReachesTheTagging) {
@@ -253,8 +291,10 @@ TEST(FunctionTable, EveryOptionIsListedOnceInTheOrderOfItsFirstUse) {
     EXPECT_TRUE(IsAllowedValue(*option, option->default_value)) << option->flag;
 }
 
-// Indices 0, 2 and 6 work on exactly one collected file.
+// Indices 0 and 6 work on exactly one collected file; index 2 takes one
+// list or several.
 class SingleFileTest : public DispatchTest, public testing::WithParamInterface<int> {};
+class NeedsAFileTest : public DispatchTest, public testing::WithParamInterface<int> {};
 
 TEST_P(SingleFileTest, SeveralFilesAreRefused) {
   MakeFolder("two");
@@ -265,7 +305,7 @@ TEST_P(SingleFileTest, SeveralFilesAreRefused) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_P(SingleFileTest, ADropWithoutFilesRunsNothing) {
+TEST_P(NeedsAFileTest, ADropWithoutFilesRunsNothing) {
   MakeFolder("empty");
   EXPECT_EQ(RunDrop(ui, {dir / "empty", dir / "missing"}, GetParam(), options), Outcome::Refused);
   EXPECT_EQ(ui.lines, std::vector<std::string>{kNoFileText});
@@ -273,6 +313,8 @@ TEST_P(SingleFileTest, ADropWithoutFilesRunsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, SingleFileTest,
+                         testing::Values(kBlockRepairFunction, kCutFileTailFunction));
+INSTANTIATE_TEST_SUITE_P(Indices, NeedsAFileTest,
                          testing::Values(kBlockRepairFunction, kVerifyCrcListFunction,
                                          kCutFileTailFunction));
 
