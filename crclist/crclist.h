@@ -44,11 +44,12 @@ Outcome ListCrc(Services& ui, const Request& request);
 // CRC list or lists nothing. On abort, the file being summed gets no mark.
 Outcome VerifyCrcList(Services& ui, const std::string& path);
 // Several lists, each in turn under a heading naming it, with its marks and
-// summary as above; a file that is no list gets the format line and one
-// that cannot be read the reason, and the next list follows. Then the
-// total of all marks and one box. The outcome is the worst of the lists'
-// (a file that is no list counts as a finding); Refused when none is a
-// list. One list is checked as VerifyCrcList checks it.
+// summary as above; a list that cannot be read gets the reason, and the
+// next list follows. A file that is no list is passed over with a one-line
+// note and is no finding: a folder dropped whole brings the files its lists
+// describe along with the lists. Then the total of all marks and one box.
+// The outcome is the worst of the lists'; Refused, with the format line,
+// when none is a list. One list is checked as VerifyCrcList checks it.
 Outcome VerifyCrcLists(Services& ui, std::span<const std::string> paths);
 // The verification of the request's files, each a list.
 Outcome VerifyCrcList(Services& ui, const Request& request);

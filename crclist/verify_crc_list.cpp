@@ -176,20 +176,22 @@ struct ListResult {
   Counts counts;
 };
 
-// Checks the list at `path` into the log: a line per entry, an empty line,
-// the summary, and the note of an incomplete list; for a file that is no
-// list the format line alone. On abort, the file being summed gets no mark
-// and "中止しました" follows the last mark. Raises when the list cannot be
-// read.
-ListResult CheckList(Services& ui, const std::string& path) {
+// Checks the list at `path` into the log: `heading` when it is not empty,
+// a line per entry, an empty line, the summary, and the note of an
+// incomplete list. A file that is no list logs the format line when
+// `heading` is empty and nothing otherwise. On abort, the file being summed
+// gets no mark and "中止しました" follows the last mark. Raises when the list
+// cannot be read.
+ListResult CheckList(Services& ui, const std::string& path, const std::string& heading = {}) {
   ListResult result;
   // The listed names are names of files below the list's folder.
   const Folder folder = Folder::Holding(path);
   const std::optional<CrcList> list = ReadListFile(folder, ExtractFileName(path));
   if (!list || list->entries.empty()) {
-    ui.Log(kBadFormatText);
+    if (heading.empty()) ui.Log(kBadFormatText);
     return result;
   }
+  if (!heading.empty()) ui.Log(heading);
   result.is_list = true;
   result.incomplete = list->incomplete;
 
@@ -287,30 +289,46 @@ Outcome VerifyCrcLists(Services& ui, std::span<const std::string> paths) {
   std::uint64_t checked = 0;  // lists that were read to their end, or to the stop
   bool all_read = true;
   bool finding = false;
+  // Lists stand apart by an empty line; the one-line notes of files that
+  // are no list (a folder dropped whole brings its data files along) follow
+  // each other without one.
+  enum class Last { Nothing, List, Note } last = Last::Nothing;
+  const auto apart = [&last](bool note) {
+    return last != Last::Nothing && !(note && last == Last::Note);
+  };
   for (const std::string& path : paths) {
-    if (&path != &paths.front()) ui.Log("");
-    ui.Log(Fill(Tr("CRCリスト「{0}」"), {LogName(path)}));
+    const std::string heading = Fill(Tr("CRCリスト「{0}」"), {LogName(path)});
     ListResult result;
     try {
-      result = CheckList(ui, path);
+      result = CheckList(ui, path, apart(false) ? "\r\n" + heading : heading);
     } catch (const Error& e) {
       // A list that cannot be read (gone, no right to it, held by another
       // run) is named with the reason; the others are checked all the same.
+      if (apart(false)) ui.Log("");
+      ui.Log(heading);
       ui.Log(Fill(Tr("このCRCリストを読み込めませんでした{0}"), {ReasonText(e.what())}));
       all_read = false;
+      last = Last::List;
       continue;
     }
     if (!result.is_list) {
-      finding = true;
+      // Not a finding: the status speaks of the listed files only.
+      if (apart(true)) ui.Log("");
+      ui.Log(Fill(Tr("「{0}」はCRCリストではないため読み飛ばしました"), {LogName(path)}));
+      last = Last::Note;
       continue;
     }
+    last = Last::List;
     ++checked;
     total += result.counts;
     all_read = all_read && result.all_read;
     finding = finding || result.counts.differing + result.counts.missing > 0 || result.incomplete;
     if (ui.AbortFlag()) break;
   }
-  if (checked == 0 && all_read) return Outcome::Refused;  // no list among them
+  if (checked == 0 && all_read) {  // no list among them
+    ui.Log(kBadFormatText);
+    return Outcome::Refused;
+  }
   ui.Log("");
   ui.Log(Fill(Tr("合計（CRCリスト{0}個）  {1}"), {std::to_string(checked), total.Text()}));
   ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);

@@ -558,13 +558,14 @@ TEST_F(MainWindowTest, SingleFileFunctionsRefuseSeveralFiles) {
   EXPECT_TRUE(zk::FileExists(a));
   EXPECT_TRUE(zk::FileExists(b));
 
-  // The verification takes each file as a list of its own.
+  // The verification takes each file as a list of its own, and passes over
+  // those that are none.
   window->function_list->setCurrentIndex(2);
   window->RunDrop({a, b});
-  EXPECT_EQ(
-      window->LogLines(),
-      (std::vector<std::string>{"CRCリスト「" + a + "」", "CRCリストのフォーマットが不正です", "",
-                                "CRCリスト「" + b + "」", "CRCリストのフォーマットが不正です"}));
+  EXPECT_EQ(window->LogLines(),
+            (std::vector<std::string>{"「" + a + "」はCRCリストではないため読み飛ばしました",
+                                      "「" + b + "」はCRCリストではないため読み飛ばしました",
+                                      "CRCリストのフォーマットが不正です"}));
 }
 
 TEST_F(MainWindowTest, RealDropTakesLocalFilesOnlyAndRunsAfterTheDropIsReleased) {

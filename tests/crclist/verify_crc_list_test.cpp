@@ -376,9 +376,10 @@ TEST_F(VerifyCrcListTest, SfvFiles) {
 }
 
 // Several lists, CRC lists and SFV mixed: each in turn under a heading
-// naming it, with its marks and summary; a file that is no list gets the
-// format line and a list that cannot be read the reason, and the next list
-// follows; then the total and one box. The outcome is the worst of them.
+// naming it, with its marks and summary; a file that is no list gets a
+// one-line note (no finding) and a list that cannot be read the reason, and
+// the next list follows; then the total and one box. The outcome is the
+// worst of the lists'.
 TEST_F(VerifyCrcListTest, SeveralLists) {
   dir.Write("a.txt", "abc");
   const std::string good = WriteList("good.crc", OneEntry("a.txt      ", "352441C2"));
@@ -390,10 +391,10 @@ TEST_F(VerifyCrcListTest, SeveralLists) {
   const std::vector<std::string> all = {good, bad, data, gone};
   EXPECT_EQ(VerifyCrcLists(ui, all), Outcome::Failed);
   EXPECT_EQ(ui.lines, (std::vector<std::string>{
-                          heading(good), "◎ a.txt", "", "◎ 1  × 0  △ 0", "",  //
-                          heading(bad), "× a.txt", "", "◎ 0  × 1  △ 0", "",   //
-                          heading(data), kBadFormat, "",                      //
-                          heading(gone),
+                          heading(good), "◎ a.txt", "", "◎ 1  × 0  △ 0", "",          //
+                          heading(bad), "× a.txt", "", "◎ 0  × 1  △ 0", "",           //
+                          "「" + data + "」はCRCリストではないため読み飛ばしました",  //
+                          "", heading(gone),
                           "このCRCリストを読み込めませんでした（ファイルが見つかりません）",  //
                           "", "合計（CRCリスト2個）  ◎ 1  × 1  △ 0"}));
   ASSERT_EQ(ui.boxes.size(), 1u);
@@ -407,7 +408,7 @@ TEST_F(VerifyCrcListTest, SeveralLists) {
   const std::vector<Case> cases = {
       {{good, good}, Outcome::Done, 1},
       {{good, bad}, Outcome::Finding, 1},
-      {{good, data}, Outcome::Finding, 1},
+      {{data, good}, Outcome::Done, 1},
       {{data, data}, Outcome::Refused, 0},
   };
   for (const Case& c : cases) {
