@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLatin1Char>
+#include <QLatin1String>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
@@ -29,6 +31,7 @@ namespace {
 
 constexpr const char* kSaveFilter =
     TrLater("CRCファイル(*.crc)|*.crc|テキストファイル(*.txt)|*.txt|全てのファイル(*.*)|*.*");
+constexpr char kSfvMask[] = "*.sfv";
 
 // Qt's name for a folder in the list's type column, which its Japanese
 // catalogue lacks.
@@ -153,11 +156,32 @@ void PlaceOverItsWindow(QFileDialog& dialog) {
 
 }  // namespace
 
+void SetSaveFilter(QFileDialog& dialog, bool sfv) {
+  QStringList filters = NameFiltersFromBarList(ToQString(Tr(kSaveFilter)));
+  if (sfv)
+    filters.insert(
+        1, NameFiltersFromBarList(ToQString(Tr("SFVファイル(*.sfv)") + "|" + kSfvMask)).front());
+  if (filters != dialog.nameFilters()) dialog.setNameFilters(filters);
+}
+
+QString SuffixOfFilter(const QString& name_filter) {
+  // The mask stands in the last parentheses, with the details shown or not:
+  // "CRCファイル(*.crc) (*.crc)" or "CRCファイル(*.crc)"; "(*.*)" and "(*)"
+  // are all files.
+  const qsizetype open = name_filter.lastIndexOf(QLatin1String("(*."));
+  const qsizetype close = name_filter.indexOf(QLatin1Char(')'), open);
+  if (open < 0 || close < 0) return {};
+  const QString suffix = name_filter.mid(open + 3, close - open - 3);
+  for (const QChar c : suffix)
+    if (!c.isLetterOrNumber()) return {};
+  return suffix;
+}
+
 QFileDialog* CreateSaveDialog(QWidget* parent) {
   QFileDialog* dialog = CreateDialog(parent, QFileDialog::DontConfirmOverwrite);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setNameFilters(NameFiltersFromBarList(ToQString(Tr(kSaveFilter))));
+  SetSaveFilter(*dialog, false);
   SelectFilterIndex(*dialog, 2);
   dialog->setDefaultSuffix(QStringLiteral("txt"));
   return dialog;

@@ -16,6 +16,16 @@ namespace zk {
 // the suffix "txt" added to a bare name.
 QFileDialog* CreateSaveDialog(QWidget* parent);
 
+// Gives the save dialog its filter: CRC list, text, all files; with `sfv`,
+// an SFV type beside the CRC list (the log of a CRC list may be saved as
+// SFV). Changing it selects its first pair; the same filter again changes
+// nothing.
+void SetSaveFilter(QFileDialog& dialog, bool sfv);
+
+// The extension that a name filter's one mask gives ("sfv" for "... (*.sfv)");
+// empty for a filter of all files.
+QString SuffixOfFilter(const QString& name_filter);
+
 // The dialog through which the functions ask for a file, a child of
 // `parent`: Qt's own dialog, an existing file only. Its title, filter and
 // folder are set anew for every question.

@@ -41,11 +41,11 @@
 #include "app/qt_strings.h"
 #include "core/error.h"
 #include "core/file.h"
-#include "core/logfile.h"
 #include "core/path.h"
 #include "core/text.h"
 #include "core/translate.h"
 #include "shell/dispatch.h"
+#include "shell/log_save.h"
 
 namespace zk {
 namespace {
@@ -68,6 +68,20 @@ constexpr int kOptionRowGap = 6;
 // log's menu answering and the window repainting, while the calls in between
 // cost one read of the steady clock (a vDSO call, no system call).
 constexpr std::chrono::milliseconds kPumpInterval{5};
+
+// The count of collected files shows once a collection has lasted this
+// long, and changes no more often: a few times a second is as fast as a
+// changing number can be read, and the drop of a few files never flashes
+// it.
+constexpr std::chrono::milliseconds kCountInterval{200};
+
+// The row of the function at `index` of the function list; nothing for an
+// index outside it.
+const FunctionRow* RowAt(int index) {
+  const std::span<const FunctionRow> table = FunctionTable();
+  if (index < 0 || index >= static_cast<int>(table.size())) return nullptr;
+  return &table[static_cast<std::size_t>(index)];
+}
 
 constexpr const char* kRunsText = TrLater("ドロップすると「{0}」を実行します");
 constexpr const char* kBusyText = TrLater("実行中です。終わってからドロップしてください");
@@ -133,8 +147,9 @@ void MainWindow::CreateControls() {
   progress_bar->setRange(0, 100);
   progress_bar->setValue(0);
   progress_bar->setTextVisible(false);
-  // The bar is the window's status line as well: its text, when it has
-  // one, stands over it, in a size that fits its height.
+  // The bar is the window's status line as well: its text (the count of
+  // collected files, or what the status line says), when it has one,
+  // stands over it, in a size that fits its height.
   progress_bar->setAlignment(Qt::AlignCenter);
   QFont status_font = font();
   status_font.setPixelSize(kProgressBarHeight - 2);
@@ -177,6 +192,15 @@ void MainWindow::CreateControls() {
   SetKeyboardOrder();
 
   connect(function_list, &QComboBox::currentIndexChanged, this, &MainWindow::ApplySelectedFunction);
+  // A bare name takes the extension of the type the user picks, or the
+  // function's own for all files.
+  connect(save_dialog, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+    const QString suffix = SuffixOfFilter(filter);
+    if (!suffix.isEmpty())
+      save_dialog->setDefaultSuffix(suffix);
+    else if (const FunctionRow* row = RowAt(function_list->currentIndex()))
+      save_dialog->setDefaultSuffix(QLatin1String(row->save_suffix));
+  });
   connect(abort_button, &QPushButton::clicked, this, &MainWindow::RequestAbort);
   connect(save_log_action, &QAction::triggered, this, &MainWindow::SaveLog);
   connect(copy_action, &QAction::triggered, log_view, &QPlainTextEdit::copy);
@@ -323,6 +347,13 @@ void MainWindow::OpenFiles(std::vector<std::string> paths) {
 }
 
 void MainWindow::RunDrop(const std::vector<std::string>& paths) {
+  // The window handles its events while the drop's folders are walked: it
+  // takes no second drop meanwhile (it says why, when one comes), and comes
+  // to the front at once, where the count of collected files shows. The
+  // function and its options are those chosen when the drop came.
+  running_ = true;
+  raise();
+  activateWindow();
   try {
     // However the function ends, the window takes drops again, before the
     // error box of an exception shows.
@@ -334,12 +365,11 @@ void MainWindow::RunDrop(const std::vector<std::string>& paths) {
         window->UpdateStatusLine();
       }
     } guard{this};
-    zk::RunDrop(*this, paths, function_list->currentIndex(), options.Values(),
-                [this](const Request& request) {
-                  running_ = true;
-                  raise();
-                  activateWindow();
+    const int function_index = function_list->currentIndex();
+    zk::RunDrop(*this, paths, function_index, options.Values(),
+                [this, function_index](const Request& request) {
                   last_request_folder_ = PathFromLocalBytes(request.folder);
+                  NoteListBaseFolder(function_index, request.folder);
                 });
   } catch (const std::exception& error) {
     ShowErrorBox(this, error.what());
@@ -357,6 +387,8 @@ QString MainWindow::StatusText() const {
 }
 
 void MainWindow::UpdateStatusLine() {
+  // The count of collected files has the bar while a collection lasts.
+  if (collecting_) return;
   QString text = StatusText();
   // The bar's format reads "%" as the start of a placeholder.
   progress_bar->setFormat(text.replace(QLatin1Char('%'), QStringLiteral("%%")));
@@ -372,11 +404,26 @@ void MainWindow::ApplySelectedFunction() {
   const FunctionRow& row = table[static_cast<std::size_t>(index)];
   options.ShowOnly(row.options);
   PlaceControls();
+  SetSaveFilter(*save_dialog, row.saves_sfv);
   save_dialog->setDefaultSuffix(QLatin1String(row.save_suffix));
   SelectFilterIndex(*save_dialog, row.save_filter_index);
 }
 
 void MainWindow::RequestAbort() { SetAbortFlag(1); }
+
+void MainWindow::NoteListBaseFolder(int function_index, const std::string& base_folder) {
+  const FunctionRow* row = RowAt(function_index);
+  if (row == nullptr || !row->saves_sfv) {
+    list_base_folder_.reset();
+    return;
+  }
+  list_base_folder_ = base_folder;
+  // The list is proposed under the name of its folder, "set.crc" for the
+  // files of set/, in the type the dialog shows; the root has no name.
+  const QDir folder(LastRequestFolder());
+  if (!folder.isRoot() && !folder.dirName().isEmpty())
+    save_file_name_ = folder.dirName() + QLatin1Char('.') + save_dialog->defaultSuffix();
+}
 
 QString MainWindow::LastRequestFolder() const {
   return QDir::current().absoluteFilePath(last_request_folder_);
@@ -388,19 +435,37 @@ QString MainWindow::LastUsedFolder(WindowSettings::Dialog dialog) const {
 }
 
 void MainWindow::SaveLog() {
-  // A CRC list is saved in the folder of its files, which its names are
-  // relative to; any other log where the user last saved one, or where the
-  // functions last worked. A file of the chosen name is replaced only when
-  // the user says so; otherwise the dialog comes back for another name.
+  // A CRC list is saved in the folder its files are named from; any other
+  // log where the user last saved one, or where the functions last worked.
+  // A CRC list is saved outside its folder, and a file of the chosen name
+  // replaced, only when the user says so; otherwise the dialog comes back
+  // for another name.
   const QString last_used = LastUsedFolder(WindowSettings::Dialog::Save);
-  const bool crc_list =
-      function_list->currentIndex() == kListCrcFunction && !last_request_folder_.isEmpty();
-  save_dialog->setDirectory(crc_list || last_used.isEmpty() ? LastRequestFolder() : last_used);
+  save_dialog->setDirectory(list_base_folder_ || last_used.isEmpty() ? LastRequestFolder()
+                                                                     : last_used);
   std::optional<QString> path;
+  std::vector<std::string> lines;
   for (QString proposed = save_file_name_;; proposed = QFileInfo(*path).fileName()) {
     path = RunFileDialog(*save_dialog, proposed);
     if (!path) return;
+    // As far as the log has been written when the dialog closes.
+    lines = LogLines();
     const std::string local_path = LocalPathBytes(*path);
+    if (IsSfvName(local_path)) {
+      if (const std::optional<std::string> refusal = SfvRefusal(lines)) {
+        RunMessageBox(this, *refusal, MsgKind::Warning, MsgButtons::Ok);
+        return;
+      }
+    }
+    if (list_base_folder_ && HoldsCrcList(lines) && LiesOutside(local_path, *list_base_folder_)) {
+      const std::string base = LogName(*list_base_folder_);
+      const std::string question = Fill(
+          Tr("このCRCリストは、ファイルを「{0}」からの相対パスで記録しています。"
+             "別のフォルダに保存すると、「{0}」に移すまで比較できません。このまま保存しますか？"),
+          {base});
+      if (RunMessageBox(this, question, MsgKind::Warning, MsgButtons::YesNo) != MsgResult::Yes)
+        continue;
+    }
     if (!FileExists(local_path)) break;
     const std::string question =
         Fill(Tr("「{0}」と同じ名前のファイルが既にあります。置き換えますか？"),
@@ -410,7 +475,7 @@ void MainWindow::SaveLog() {
   save_file_name_ = QFileInfo(*path).fileName();
   settings_.SetLastFolder(WindowSettings::Dialog::Save, QFileInfo(*path).absolutePath());
   try {
-    SaveLogFile(LocalPathBytes(*path), LogLines());
+    zk::SaveLog(LocalPathBytes(*path), lines);
   } catch (const std::exception& error) {
     ShowErrorBox(this, error.what());
   }
@@ -477,6 +542,33 @@ void MainWindow::SyncProgressBar() {
     progress_bar->setRange(0, INT_MAX);
     progress_bar->setValue(static_cast<int>(static_cast<long double>(position) * INT_MAX / max));
   }
+}
+
+// --- the count of collected files ---
+
+void MainWindow::ShowCollecting(std::size_t files) {
+  const auto now = std::chrono::steady_clock::now();
+  if (files == 0) {
+    // A new collection: the bar empties for the count; its own values come
+    // back when the collection ends.
+    count_shown_ = now;
+    collecting_ = true;
+    progress_bar->setRange(0, 1);
+    progress_bar->setValue(0);
+    return;
+  }
+  if (now - count_shown_ < kCountInterval) return;
+  count_shown_ = now;
+  progress_bar->setFormat(ToQString(Fill(Tr("ファイルを収集中: {0}個"), {SizeText(files)})));
+  progress_bar->setTextVisible(true);
+}
+
+void MainWindow::EndCollecting() {
+  collecting_ = false;
+  progress_bar->setTextVisible(false);
+  progress_bar->resetFormat();
+  SyncProgressBar();
+  UpdateStatusLine();
 }
 
 // --- message boxes and the open dialog ---

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -92,16 +93,22 @@ class MainWindow : public QWidget, public Services {
   std::int64_t ProgressPosition() const override { return progress_position_; }
   MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
+  // The count of collected files shows on the progress bar, which stays
+  // empty meanwhile; the log is left to the run's report.
+  void ShowCollecting(std::size_t files) override;
+  void EndCollecting() override;
   void ProcessMessages() override;
 
  public slots:
   // Shows the options of the function that function_list selects and makes
-  // the save dialog propose its file type.
+  // the save dialog propose its file type (and offer SFV for a CRC list).
   void ApplySelectedFunction();
   // The abort button: the running function stops at its next check.
   void RequestAbort();
-  // The log menu's save: asks for a file and writes the log into it; asks
-  // before it replaces a file of that name.
+  // The log menu's save: asks for a file and writes the log into it, as SFV
+  // for a name ending in .sfv (refused, with a box, unless the log holds a
+  // CRC-32 list); asks before it saves a CRC list outside the folder its
+  // files are named from, and before it replaces a file of that name.
   void SaveLog();
 
  protected:
@@ -120,6 +127,9 @@ class MainWindow : public QWidget, public Services {
   // The folder the dialog was last used in, remembered between starts,
   // when it still exists; else empty.
   QString LastUsedFolder(WindowSettings::Dialog dialog) const;
+  // Notes the base folder of a run of `function_index`: a CRC list's, with
+  // the name proposed after it; any other run's forgets it.
+  void NoteListBaseFolder(int function_index, const std::string& base_folder);
   void CreateControls();
   void RestoreSettings();
   // Shows the cue of a drag over the window: what a drop will run, or why
@@ -135,6 +145,8 @@ class MainWindow : public QWidget, public Services {
   WindowSettings settings_;
   std::vector<AnchoredPlacement> placements_;
   bool running_ = false;
+  // A collection's count of files has the status line.
+  bool collecting_ = false;
   // A drop came while a function ran; the status line says so until the
   // function returns.
   bool refused_drop_ = false;
@@ -147,9 +159,17 @@ class MainWindow : public QWidget, public Services {
   bool progress_sync_queued_ = false;
   // The folder of the latest run's files: the dialogs open there.
   QString last_request_folder_;
-  // The name the save dialog proposes: the one the log was last saved as.
+  // The name the save dialog proposes: the one the log was last saved as,
+  // or after a CRC list, one after the folder its files are named from.
   QString save_file_name_;
+  // The folder that the latest run's CRC list names its files from; nothing
+  // when the latest run made no CRC list. A list saved elsewhere verifies
+  // only once moved there, which the save says before it saves.
+  std::optional<std::string> list_base_folder_;
   std::chrono::steady_clock::time_point last_pump_{};
+  // When the count of collected files was last shown, or the collection
+  // started.
+  std::chrono::steady_clock::time_point count_shown_{};
 };
 
 }  // namespace zk

@@ -93,7 +93,25 @@ void CliServices::ProcessMessages() {
   DrawProgress();
 }
 
+void CliServices::ShowCollecting(std::size_t files) {
+  collecting_ = true;
+  collected_files_ = files;
+}
+
+void CliServices::EndCollecting() {
+  collecting_ = false;
+  EraseProgress();
+}
+
 void CliServices::DrawProgress() {
+  if (collecting_) {
+    const std::string count =
+        "\r" + Fill(Tr("Collecting files: {0}"), {SizeText(collected_files_)}) + "\033[K";
+    std::fwrite(count.data(), 1, count.size(), stderr);
+    std::fflush(stderr);
+    progress_shown_ = true;
+    return;
+  }
   if (progress_max_ <= 0) return;
   std::int64_t position = progress_position_;
   if (position < 0) position = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -46,6 +47,10 @@ class CliServices : public Services {
   std::int64_t ProgressPosition() const override { return progress_position_; }
   MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;
   std::optional<std::string> ChooseFile(const FileChoice&) override { return answers_.choose; }
+  // While a drop is collected, the line of the progress bar counts the
+  // files instead.
+  void ShowCollecting(std::size_t files) override;
+  void EndCollecting() override;
   void ProcessMessages() override;
 
  protected:
@@ -60,6 +65,8 @@ class CliServices : public Services {
   std::vector<std::string> lines_;
   std::int64_t progress_max_ = 100;
   std::int64_t progress_position_ = 0;
+  bool collecting_ = false;
+  std::size_t collected_files_ = 0;
 
   bool keep_log_;
   bool draw_progress_;

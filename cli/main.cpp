@@ -15,17 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "checksum/crc_width_option.h"
 #include "cli/cli_services.h"
 #include "cli/log_destination.h"
 #include "cli/parser_texts.h"
 #include "core/error.h"
 #include "core/file.h"
-#include "core/logfile.h"
 #include "core/text.h"
 #include "core/translate.h"
 #include "core/version.h"
 #include "shell/command_line_paths.h"
 #include "shell/dispatch.h"
+#include "shell/log_save.h"
 
 namespace {
 
@@ -84,7 +85,10 @@ std::string Footer() {
           Tr("--save-log saves the log once the function has gone through its files;\n"
              "after an abort, or an error that ended it early, the log is not saved and\n"
              "a file of that name stays as it was. Nor does the log take the place of a\n"
-             "file that the run used (read or wrote).") +
+             "file that the run used (read or wrote). With crc-list, a name ending in\n"
+             ".sfv saves the CRC-32 list as SFV. A CRC list names its files from the\n"
+             "dropped folder (or the folder that holds them all) and verifies only\n"
+             "when it lies there: saved elsewhere, a note on stderr says so.") +
           "\n\n" + Tr("Exit status:") + "\n";
   // The statuses, each under its number; a description's further lines are
   // indented under its first.
@@ -129,6 +133,22 @@ int StatusOf(zk::Outcome outcome) {
 // question (it stops there, as with the abort button).
 bool ReachedItsEnd(zk::Outcome outcome) {
   return outcome != zk::Outcome::Aborted && outcome != zk::Outcome::Cancelled;
+}
+
+// Why --save-log cannot take `save_log` with the function and its options,
+// before anything runs; nothing when it can. An SFV is a CRC-32 list, and
+// only the CRC list makes one.
+std::optional<std::string> SaveLogUsageError(const std::string& save_log,
+                                             const zk::FunctionRow& row,
+                                             const zk::OptionValues& values) {
+  if (!zk::IsSfvName(save_log)) return std::nullopt;
+  if (!row.saves_sfv)
+    return zk::Fill(zk::Tr("--save-log {0}: only crc-list saves an SFV (a name ending in .sfv)"),
+                    {save_log});
+  if (zk::CrcWidthOf(values) != zk::CrcWidth::Crc32)
+    return zk::Fill(zk::Tr("--save-log {0}: an SFV holds CRC-32 values; leave out --crc 16"),
+                    {save_log});
+  return std::nullopt;
 }
 
 // Runs CLI11's own exit (its help, its usage errors) with what it prints
@@ -209,6 +229,11 @@ int main(int argc, char** argv) {
   zk::OptionValues values;
   for (std::size_t i = 0; i < options.size(); ++i) values.Set(*options[i], option_values[i]);
   const int function_index = FunctionNames().at(function);
+  const zk::FunctionRow& row = zk::FunctionTable()[static_cast<std::size_t>(function_index)];
+  if (const std::optional<std::string> error = SaveLogUsageError(save_log, row, values)) {
+    std::fputs(zk::cli::TerminalText("zkzk-cli: " + *error + "\n").c_str(), stderr);
+    return kExitUsage;
+  }
 
   zk::cli::CliServices ui(answers, isatty(STDERR_FILENO) == 1, !save_log.empty());
   // Watched from before the run, so that the log never replaces a file the
@@ -220,19 +245,21 @@ int main(int argc, char** argv) {
   int status = kExitDone;
   bool reached_end = false;
   std::vector<std::string> inputs;  // the files the paths collected
+  std::string base_folder;          // the folder they are named from
   try {
     if (dry_run) {
-      const bool collected = zk::CollectDrop(inputs, paths);
+      const zk::Collection collection = zk::CollectDrop(ui, inputs, paths);
       for (const std::string& file : inputs) std::puts(zk::LogName(file).c_str());
-      if (!collected) {
-        ui.Log(zk::TooManyFilesText());
-        status = kExitNotDone;
-      }
-      reached_end = collected;
+      if (collection == zk::Collection::TooManyFiles) ui.Log(zk::TooManyFilesText());
+      if (collection == zk::Collection::Aborted) ui.Log(zk::CollectionAbortedText());
+      if (collection != zk::Collection::Complete) status = kExitNotDone;
+      reached_end = collection == zk::Collection::Complete;
     } else {
       const zk::Outcome outcome =
-          zk::RunDrop(ui, paths, function_index, values,
-                      [&inputs](const zk::Request& request) { inputs = request.files; });
+          zk::RunDrop(ui, paths, function_index, values, [&](const zk::Request& request) {
+            inputs = request.files;
+            base_folder = request.folder;
+          });
       status = StatusOf(outcome);
       reached_end = ReachedItsEnd(outcome);
     }
@@ -247,15 +274,26 @@ int main(int argc, char** argv) {
   // The log of a run that stopped early is no log of the run: a file of
   // that name (a good CRC list of an earlier run) keeps its place.
   if (log_destination) {
-    const std::optional<std::string> obstacle =
+    std::optional<std::string> obstacle =
         reached_end ? log_destination->Obstacle(inputs) : TrLater("the run did not reach its end");
+    // A list that was refused (a file another run holds) leaves a log that
+    // no SFV can be made of.
+    if (!obstacle && zk::IsSfvName(save_log) && zk::SfvRefusal(ui.LogLines()))
+      obstacle = TrLater("the log holds no CRC-32 list to make an SFV of");
     if (obstacle) {
       ui.ShowMessage(Fill(Tr("zkzk-cli: the log was not saved to \"{0}\": {1}"),
                           {save_log, Tr(obstacle->c_str())}));
       if (status == kExitDone) status = kExitNotDone;
     } else {
       try {
-        zk::SaveLogFile(save_log, ui.LogLines());
+        zk::SaveLog(save_log, ui.LogLines());
+        // The list names its files from their base folder: saved in another
+        // folder it finds none of them until it is moved there.
+        if (row.saves_sfv && zk::HoldsCrcList(ui.LogLines()) &&
+            zk::LiesOutside(save_log, base_folder))
+          ui.ShowMessage(zk::Fill(zk::Tr("zkzk-cli: note: \"{0}\" names its files from "
+                                         "\"{1}\"; it verifies only when it lies in that folder"),
+                                  {save_log, base_folder.empty() ? "." : base_folder}));
       } catch (const zk::Error& e) {
         ui.ShowErrorBox(e.what());
         status = kExitError;

@@ -127,6 +127,46 @@ Folder Folder::Holding(const std::string& path) {
   return Folder(fd, dir);
 }
 
+std::optional<Folder> Folder::OpenBelow(const Folder& parent, const std::string& relative) {
+  int fd = -1;  // the folder reached so far; -1 while it is `parent`
+  for (std::size_t start = 0; start < relative.size();) {
+    std::size_t end = relative.find('/', start);
+    if (end == std::string::npos) end = relative.size();
+    const std::string part = relative.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    // O_NOFOLLOW with O_DIRECTORY: a link, to a folder or not, is no folder.
+    int next;
+    do {
+      next = ::openat(fd >= 0 ? fd : parent.Fd(), part.c_str(),
+                      O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } while (next < 0 && errno == EINTR);
+    int error = errno;
+    // A link is told from a file in the way, which the call alone does not.
+    struct stat st;
+    if (next < 0 && (error == ENOTDIR || error == ELOOP))
+      error = ::fstatat(fd >= 0 ? fd : parent.Fd(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISLNK(st.st_mode)
+                  ? ELOOP
+                  : ENOTDIR;
+    if (fd >= 0) ::close(fd);
+    if (next < 0) {
+      errno = error;
+      return std::nullopt;
+    }
+    fd = next;
+  }
+  const std::string path =
+      ShownPath(parent, relative.empty() || relative.back() == '/' ? relative : relative + "/");
+  if (fd >= 0) return Folder(fd, path);
+  // No part to open: `parent` itself, as a descriptor of its own.
+  do {
+    fd = ::openat(parent.Fd(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::nullopt;
+  return Folder(fd, path);
+}
+
 Folder::Folder(Folder&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
 
@@ -340,25 +380,60 @@ std::string GetCurrentDir() {
   return buffer;
 }
 
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) {
+std::optional<FolderListing> FolderListing::Open(const std::string& path) {
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) return std::nullopt;
-  std::vector<FolderEntry> entries;
   std::string prefix = path;
   if (prefix.empty() || prefix.back() != '/') prefix += '/';
-  while (dirent* entry = ::readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    FolderEntry e;
-    e.name = name;
-    struct stat st;
-    if (::lstat((prefix + name).c_str(), &st) == 0) {
-      e.is_link = S_ISLNK(st.st_mode);
-      e.is_folder = S_ISDIR(st.st_mode);
-    }
-    entries.push_back(std::move(e));
+  return FolderListing(dir, std::move(prefix));
+}
+
+FolderListing::FolderListing(FolderListing&& other) noexcept
+    : dir_(std::exchange(other.dir_, nullptr)), prefix_(std::move(other.prefix_)) {}
+
+FolderListing& FolderListing::operator=(FolderListing&& other) noexcept {
+  if (this != &other) {
+    if (dir_ != nullptr) ::closedir(static_cast<DIR*>(dir_));
+    dir_ = std::exchange(other.dir_, nullptr);
+    prefix_ = std::move(other.prefix_);
   }
-  ::closedir(dir);
+  return *this;
+}
+
+FolderListing::~FolderListing() {
+  if (dir_ != nullptr) ::closedir(static_cast<DIR*>(dir_));
+}
+
+std::optional<FolderEntry> FolderListing::Next() {
+  if (dir_ == nullptr) return std::nullopt;
+  for (;;) {
+    const dirent* entry = ::readdir(static_cast<DIR*>(dir_));
+    if (entry == nullptr) return std::nullopt;
+    FolderEntry e;
+    e.name = entry->d_name;
+    if (e.name == "." || e.name == "..") continue;
+    // Most file systems tell the kind in the listing itself; a look at the
+    // entry (lstat, which does not follow a link) is needed only where one
+    // does not.
+    if (entry->d_type != DT_UNKNOWN) {
+      e.is_link = entry->d_type == DT_LNK;
+      e.is_folder = entry->d_type == DT_DIR;
+    } else {
+      struct stat st;
+      if (::lstat((prefix_ + e.name).c_str(), &st) == 0) {
+        e.is_link = S_ISLNK(st.st_mode);
+        e.is_folder = S_ISDIR(st.st_mode);
+      }
+    }
+    return e;
+  }
+}
+
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) {
+  std::optional<FolderListing> listing = FolderListing::Open(path);
+  if (!listing) return std::nullopt;
+  std::vector<FolderEntry> entries;
+  while (std::optional<FolderEntry> entry = listing->Next()) entries.push_back(std::move(*entry));
   return entries;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/error.h"
@@ -45,6 +46,13 @@ class Folder {
   // or the current folder for a bare name. A folder that cannot be reached
   // raises the errno texts above.
   static Folder Holding(const std::string& path);
+  // The folder `relative` (folder names joined by "/", relative) below
+  // `parent`, reached one part at a time without following a link: every
+  // part is a real folder, so the folder found lies inside `parent`
+  // whatever links stand there. Nothing, with errno set, when a part is
+  // missing (ENOENT), is a link (ELOOP), is no folder (ENOTDIR) or cannot be
+  // opened.
+  static std::optional<Folder> OpenBelow(const Folder& parent, const std::string& relative);
 
   Folder(Folder&& other) noexcept;
   Folder& operator=(Folder&& other) noexcept;
@@ -178,9 +186,34 @@ struct FolderEntry {
   bool is_folder = false;  // a real folder, not a link to one
   bool is_link = false;    // a symbolic link, whatever it points to
 };
-// Every entry of a folder in the order the file system lists them, hidden
-// ones included, "." and ".." left out. Nothing when the folder cannot be
-// listed.
+
+// A folder's entries one at a time, in the order the file system lists
+// them, hidden ones included, "." and ".." left out: a walk handles the
+// window's events between two entries of a folder that takes long to list.
+// The kinds come with the names where the file system gives them there,
+// so that listing a folder of many files costs no look at each file.
+class FolderListing {
+ public:
+  // Nothing when the folder cannot be listed.
+  static std::optional<FolderListing> Open(const std::string& path);
+  FolderListing(FolderListing&& other) noexcept;
+  FolderListing& operator=(FolderListing&& other) noexcept;
+  FolderListing(const FolderListing&) = delete;
+  FolderListing& operator=(const FolderListing&) = delete;
+  ~FolderListing();
+
+  // The next entry; nothing once every entry has come, or when the listing
+  // fails on the way.
+  std::optional<FolderEntry> Next();
+
+ private:
+  FolderListing(void* dir, std::string prefix) : dir_(dir), prefix_(std::move(prefix)) {}
+  void* dir_;           // the DIR stream; null once moved from
+  std::string prefix_;  // the folder's path with "/" at its end
+};
+
+// Every entry of a folder at once, as FolderListing gives them. Nothing
+// when the folder cannot be listed.
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path);
 
 // --- a seam for tests: a disk that fails on purpose ---

@@ -12,10 +12,12 @@ namespace zk {
 struct Request {
   // The collected files, in collection order, as the front end named them.
   std::vector<std::string> files;
-  // The folder that the run's names are taken against: the folder of the
-  // first collected file ("/" included at its end; empty for a bare name,
-  // which is taken against the process's current folder). The window's
-  // dialogs open there after the run.
+  // The folder that the run's files are named from: the dropped folder
+  // when one folder was dropped, else the folder that holds every dropped
+  // item ("/" included at its end; empty for relative names without a
+  // folder in common, taken against the process's current folder). A CRC
+  // list names each file by its path below it, and the window's dialogs
+  // open there after the run.
   std::string folder;
   // The values of the options the function declares.
   OptionValues options;

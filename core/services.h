@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +52,17 @@ class Services {
   // --- choosing a file ---
   // Asks for a file: the chosen full path, or nothing when cancelled.
   virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;
+
+  // --- the collection of a drop's files ---
+  // While a drop collects its files and walks its folders: how many files
+  // it has collected so far, called with 0 when the collection starts and
+  // again after every file, so implementations must make a repeated call
+  // cheap and show the number at a pace of their own, apart from the log
+  // (which stays the run's report). EndCollecting takes the number away
+  // when the collection is over, however it ended. Front ends that show
+  // nothing keep these as they are.
+  virtual void ShowCollecting(std::size_t files) { static_cast<void>(files); }
+  virtual void EndCollecting() {}
 
   // --- the event pump ---
   // Handles pending window events. Called once per 64 KiB chunk inside the

@@ -17,6 +17,11 @@
 //   ----------------------------        as many dashes as the dash line is wide
 //   Total  2 Files  12 Bytes            total line
 //
+// A name is the file's path below the folder the drop's files are named
+// from, "/" between folders: the files of one folder keep their bare
+// names, as the original program listed them, and a list of a folder with
+// subfolders verifies from that folder.
+//
 // The files that could not be read follow the total line, one line each
 // naming the file and the reason, so that the list above stays whole and
 // its total counts the files listed. A report stopped by the abort button

@@ -1,13 +1,17 @@
 #include "crclist/crc_list_reader.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/messages.h"
 #include "core/text.h"
 #include "core/wildcard.h"
 #include "crclist/crc_list_format.h"
+#include "crclist/sfv.h"
 
 namespace zk {
 
@@ -248,6 +252,54 @@ class ListReading {
   CrcList list_{CrcWidth::Crc32, {}, false};
 };
 
+// The reading of a text as SFV. Its lines are read apart from any
+// encoding (spaces, ";" and the digits are ASCII, and no byte of a
+// double-byte character is one of them), so one reading serves both; the
+// names take their encoding at the end.
+class SfvReading {
+ public:
+  // Takes the next line; false once it shows that the text is no SFV.
+  bool Take(std::string_view line) {
+    if (first_line_) {
+      first_line_ = false;
+      if (line.starts_with(sfv::kUtf8Bom)) line.remove_prefix(std::strlen(sfv::kUtf8Bom));
+    }
+    const SfvLine read = ParseSfvLine(line);
+    switch (read.kind) {
+      case SfvLine::Kind::Blank:
+        return true;
+      case SfvLine::Kind::Comment:
+        if (TrimRight(line) == sfv::kIncompleteComment) incomplete_ = true;
+        return true;
+      case SfvLine::Kind::Entry: {
+        std::string crc(read.crc);
+        for (char& c : crc) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        entries_.emplace_back(std::string(read.name), std::move(crc));
+        return true;
+      }
+      case SfvLine::Kind::Other:
+        return false;
+    }
+    return false;
+  }
+
+  // The list the lines gave, its names in UTF-8 or CP932; nothing without
+  // an entry, which makes any text of blank lines and comments no list.
+  std::optional<CrcList> Finish(bool utf8) && {
+    if (entries_.empty()) return std::nullopt;
+    CrcList list{CrcWidth::Crc32, {}, incomplete_, CrcList::Form::Sfv, !utf8};
+    list.entries.reserve(entries_.size());
+    for (auto& [name, crc] : entries_)
+      list.entries.push_back(EntryOf(std::move(name), std::move(crc), utf8));
+    return list;
+  }
+
+ private:
+  bool first_line_ = true;
+  bool incomplete_ = false;
+  std::vector<std::pair<std::string, std::string>> entries_;  // name and CRC, as read
+};
+
 // A source that gives out bytes held in memory.
 class MemorySource {
  public:
@@ -271,6 +323,7 @@ std::optional<CrcList> ReadCrcList(const ListSource& source, std::size_t max_lin
   // dropped at the first line that is not valid UTF-8 as well.
   std::optional<ListReading> as_utf8(std::in_place, true);
   std::optional<ListReading> as_cp932(std::in_place, false);
+  std::optional<SfvReading> as_sfv(std::in_place);
   bool all_utf8 = true;
   while (const std::optional<std::string_view> line = lines.Next()) {
     if (all_utf8 && !IsValidUtf8(*line)) {
@@ -279,12 +332,33 @@ std::optional<CrcList> ReadCrcList(const ListSource& source, std::size_t max_lin
     }
     if (as_utf8 && !as_utf8->Take(*line)) as_utf8.reset();
     if (as_cp932 && !as_cp932->Take(*line)) as_cp932.reset();
-    if (!as_utf8 && !as_cp932) return std::nullopt;
+    if (as_sfv && !as_sfv->Take(*line)) as_sfv.reset();
+    if (!as_utf8 && !as_cp932 && !as_sfv) return std::nullopt;
   }
   if (lines.TooLong()) return std::nullopt;
+  // A header of the report makes the text a list in columns: no such
+  // header is an SFV line, so at most a hand-made text is read both ways.
   std::optional<ListReading>& reading = all_utf8 ? as_utf8 : as_cp932;
-  if (!reading) return std::nullopt;
-  return std::move(*reading).Finish();
+  if (reading) {
+    std::optional<CrcList> list = std::move(*reading).Finish();
+    if (list) {
+      list->cp932 = !all_utf8;
+      return list;
+    }
+  }
+  if (as_sfv) return std::move(*as_sfv).Finish(all_utf8);
+  return std::nullopt;
+}
+
+std::string SlashSeparated(std::string_view name, bool cp932) {
+  std::string separated(name);
+  for (std::size_t at = 0; at < separated.size(); ++at) {
+    if (cp932 && IsCp932Lead(static_cast<unsigned char>(separated[at])))
+      ++at;  // and its second byte, which may be 0x5C
+    else if (separated[at] == '\\')
+      separated[at] = '/';
+  }
+  return separated;
 }
 
 std::optional<CrcList> ReadCrcList(std::string_view bytes, std::size_t max_line) {

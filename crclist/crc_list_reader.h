@@ -32,11 +32,18 @@ struct ListedFile {
 };
 
 struct CrcList {
+  // The two forms a list comes in: the columns of the report, or SFV
+  // (sfv.h), which is always CRC-32.
+  enum class Form { Columns, Sfv };
+
   CrcWidth width;
   std::vector<ListedFile> entries;  // may be empty
   // The list of a report stopped by the abort button: it names the files
   // done before the stop only, so it says nothing of the others.
   bool incomplete = false;
+  Form form = Form::Columns;
+  // The list's text is CP932, so its names are CP932 bytes; else UTF-8.
+  bool cp932 = false;
 };
 
 // The longest line a CRC list may hold, in bytes before its LF (a CR
@@ -50,7 +57,10 @@ inline constexpr std::size_t kMaxListLine = 64 * 1024;
 using ListSource = std::function<std::size_t(char* buffer, std::size_t size)>;
 
 // Reads a CRC list line by line from `source`, holding one line at a time
-// (at most `max_line` bytes) besides the entries read so far:
+// (at most `max_line` bytes) besides the entries read so far. A text whose
+// first line is no header of the report is read as SFV (sfv.h): every line
+// a comment, blank or an entry, and at least one entry; its CRC texts come
+// in upper case, so that lower-case digits match. A list in columns:
 //  - the list is UTF-8 when all of it is valid UTF-8, else CP932; columns
 //    count CP932 widths of the decoded line (in a CP932 list, bytes);
 //  - line 1 decides the kind by the header patterns, letters in either case;
@@ -66,11 +76,17 @@ using ListSource = std::function<std::size_t(char* buffer, std::size_t size)>;
 //    marks the list as incomplete: a report stopped by the abort button
 //    ends with it.
 // Nothing as soon as the lines show that the text is no list: line 1 is no
-// header, a line before the first entry is none of the lines above, or a
-// line is longer than `max_line`. The refusal goes by what each line is,
-// never by how many lines there are. Then the rest is not read.
+// header and some line is no SFV line, a line before the first entry is
+// none of the lines above, or a line is longer than `max_line`. The
+// refusal goes by what each line is, never by how many lines there are.
+// Then the rest is not read.
 std::optional<CrcList> ReadCrcList(const ListSource& source, std::size_t max_line = kMaxListLine);
 // The same from bytes in memory.
 std::optional<CrcList> ReadCrcList(std::string_view bytes, std::size_t max_line = kMaxListLine);
+
+// `name` with "\" read as the separator of a Windows path: every "\" that
+// stands for itself (in a CP932 name, not the second byte of a double-byte
+// character such as "ソ") becomes "/".
+std::string SlashSeparated(std::string_view name, bool cp932);
 
 }  // namespace zk

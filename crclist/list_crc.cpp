@@ -24,18 +24,25 @@ namespace zk {
 
 namespace {
 
-// A file's name as the list shows it: what follows the last "/", in UTF-8
-// (a name in CP932 bytes is decoded, so that a saved CP932 list holds its
-// original bytes again), control characters escaped.
-std::string ListedName(const std::string& path) {
-  return LogName(RecordedNameText(ExtractFileName(path)));
+// A file's name as the list shows it: its path below `base_folder` (in a
+// list of one folder's files, the bare name, as lists have always held), or
+// what follows its last "/" when it lies elsewhere; in UTF-8 (a name in
+// CP932 bytes is decoded, so that a saved CP932 list holds its original
+// bytes again), control characters escaped.
+std::string ListedName(const std::string& path, const std::string& base_folder) {
+  // An absolute path never lies below the current folder (an empty base)
+  // by its text alone.
+  const bool below = path.starts_with(base_folder) && path.size() > base_folder.size() &&
+                     !(base_folder.empty() && path.front() == '/');
+  return LogName(RecordedNameText(below ? path.substr(base_folder.size()) : ExtractFileName(path)));
 }
 
 // Opened for reading only: POSIX has no share modes, so other programs may
 // still write the file meanwhile.
 File OpenListed(const std::string& path) { return File::OpenRead(path); }
 
-Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width) {
+Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width,
+                const std::string& base_folder) {
   ui.ClearLog();
   std::size_t name_width = crclist::kMinNameWidth;
   std::size_t size_width = crclist::kMinSizeWidth;
@@ -57,7 +64,7 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width
       failures[i] = e.what();
       continue;
     }
-    names[i] = ListedName(files[i]);
+    names[i] = ListedName(files[i], base_folder);
     name_width = std::max(name_width, Cp932Width(names[i]));
     size_total += size;
     size_width = std::max(size_width, SizeText(size).size());
@@ -126,17 +133,18 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width
 
 }  // namespace
 
+// Names below the current folder: a relative path as it stands, an
+// absolute one by its bare name.
 Outcome ListCrc16(Services& ui, std::span<const std::string> files) {
-  return ListCrc(ui, files, CrcWidth::Crc16);
+  return ListCrc(ui, files, CrcWidth::Crc16, {});
 }
 
 Outcome ListCrc32(Services& ui, std::span<const std::string> files) {
-  return ListCrc(ui, files, CrcWidth::Crc32);
+  return ListCrc(ui, files, CrcWidth::Crc32, {});
 }
 
 Outcome ListCrc(Services& ui, const Request& request) {
-  if (CrcWidthOf(request.options) == CrcWidth::Crc16) return ListCrc16(ui, request.files);
-  return ListCrc32(ui, request.files);
+  return ListCrc(ui, request.files, CrcWidthOf(request.options), request.folder);
 }
 
 }  // namespace zk

@@ -1,6 +1,7 @@
-// The CRC list verification: every file that a saved CRC list names is
-// looked for in the list's own folder and its CRC compared with the listed
-// one.
+// The CRC list verification: every file that a saved CRC list (or SFV)
+// names is looked for below the list's own folder and its CRC compared with
+// the listed one. Several lists are checked one after the other, each under
+// a heading of its own, and counted together at the end.
 
 #include <errno.h>
 #include <sys/stat.h>
@@ -8,7 +9,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "checksum/crc_width.h"
 #include "checksum/stream_crc.h"
@@ -18,6 +21,7 @@
 #include "core/pace.h"
 #include "core/path.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "crclist/crc_list_format.h"
 #include "crclist/crc_list_reader.h"
 #include "crclist/crclist.h"
@@ -32,6 +36,8 @@ using namespace zk::crclist;
 constexpr char kOutsideFolderText[] = "リストのあるフォルダの外を指しています";
 constexpr char kUnusableNameText[] = "ファイル名として使えない名前です";
 constexpr char kNotRegularText[] = "通常のファイルではありません";
+// A folder on the name's way is a link, which may lead anywhere.
+std::string ThroughLinkText() { return Tr("フォルダへのリンクを経由しています"); }
 // Said after the summary of a list saved from a stopped report.
 constexpr char kIncompleteListText[] =
     "このCRCリストは途中で中止されたもので、全てのファイルが載っているとは限りません";
@@ -48,9 +54,9 @@ std::optional<CrcList> ReadListFile(const Folder& folder, const std::string& nam
 }
 
 // Why a listed name is not looked up at all; nothing when it may be. A list
-// speaks of the files beside it: a name from the root or through ".." would
-// let a list probe any file of the system, and a zero byte would end the
-// name early, on another file.
+// speaks of the files below its folder: a name from the root or through
+// ".." would let a list probe any file of the system, and a zero byte would
+// end the name early, on another file.
 std::optional<std::string> RefusedNameReason(const std::string& name) {
   if (name.find('\0') != std::string::npos) return kUnusableNameText;
   if (!name.empty() && name.front() == '/') return kOutsideFolderText;
@@ -63,9 +69,36 @@ std::optional<std::string> RefusedNameReason(const std::string& name) {
   return std::nullopt;
 }
 
-// What an entry's name finds in the list's folder.
+// The names an entry may be found under, in this order: the list's bytes,
+// their CP932 decoding (a CP932 list's names on a UTF-8 system) or, in a
+// UTF-8 list, their CP932 encoding (a file unpacked with CP932 names); each
+// as it stands and then, when it holds "\", with "\" as the separator of a
+// Windows path, as lists made on Windows have it.
+std::vector<std::string> NamesOf(const ListedFile& entry, bool cp932) {
+  struct Form {
+    std::string name;
+    bool cp932;
+  };
+  std::vector<Form> forms = {{entry.name, cp932}};
+  if (!entry.decoded_name.empty()) {
+    forms.push_back({entry.decoded_name, false});
+  } else if (!cp932) {
+    const std::optional<std::string> encoded = Utf8ToCp932(entry.name);
+    if (encoded && *encoded != entry.name) forms.push_back({*encoded, true});
+  }
+  std::vector<std::string> names;
+  for (const Form& form : forms) {
+    names.push_back(form.name);
+    std::string separated = SlashSeparated(form.name, form.cp932);
+    if (separated != form.name) names.push_back(std::move(separated));
+  }
+  return names;
+}
+
+// What an entry's name finds below the list's folder.
 struct RegularFile {
-  std::string name;  // as found: the list's bytes or their CP932 decoding
+  std::optional<Folder> below;  // the folder it lies in, when not the list's
+  std::string name;             // in that folder
   std::int64_t size;
 };
 struct Missing {};
@@ -77,45 +110,95 @@ struct Unreadable {  // an error: "× " with the reason
 };
 using Lookup = std::variant<RegularFile, Missing, PassedOver, Unreadable>;
 
-// The name's own bytes first, then its CP932 decoding; the first regular
-// file found counts. Else the first thing found that is no regular file is
-// passed over, and a name that cannot be looked up (no right to a folder on
-// its way, too long) is unreadable; nothing found is missing. Links are
-// followed, so a link to a device counts as the device.
-Lookup LookUp(const Folder& folder, const ListedFile& entry) {
-  for (const std::string* name : {&entry.name, &entry.decoded_name})
-    if (std::optional<std::string> reason = RefusedNameReason(*name)) return PassedOver{*reason};
+// The names of NamesOf in order; the first regular file found counts. Else
+// the first thing found that is no regular file is passed over, and a name
+// that cannot be looked up (no right to a folder on its way, too long) is
+// unreadable; nothing found is missing. The folders on a name's way are
+// entered without following links, so that nothing outside the list's
+// folder is read; the file itself may be a link, followed, so a link to a
+// device counts as the device.
+Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932) {
+  const std::vector<std::string> names = NamesOf(entry, cp932);
+  for (const std::string& name : names)
+    if (std::optional<std::string> reason = RefusedNameReason(name)) return PassedOver{*reason};
   std::optional<Lookup> other;
-  for (const std::string* name : {&entry.name, &entry.decoded_name}) {
-    if (name->empty() && name == &entry.decoded_name) continue;
+  for (const std::string& name : names) {
+    std::optional<Folder> below;
+    const std::string file_name = ExtractFileName(name);
+    if (const std::string way = ExtractFileDir(name); !way.empty()) {
+      below = Folder::OpenBelow(folder, way);
+      if (!below) {
+        const int error = errno;
+        if (!other && error == ELOOP)
+          other = PassedOver{ThroughLinkText()};
+        else if (!other && error != ENOENT && error != ENOTDIR)
+          other = Unreadable{ErrnoText(error)};
+        continue;
+      }
+    }
     struct stat st;
-    if (::fstatat(folder.Fd(), name->c_str(), &st, 0) == 0) {
-      if (S_ISREG(st.st_mode)) return RegularFile{*name, static_cast<std::int64_t>(st.st_size)};
+    if (::fstatat(below ? below->Fd() : folder.Fd(), file_name.c_str(), &st, 0) == 0) {
+      if (S_ISREG(st.st_mode))
+        return RegularFile{std::move(below), file_name, static_cast<std::int64_t>(st.st_size)};
       if (!other) other = PassedOver{kNotRegularText};
     } else if (errno != ENOENT && errno != ENOTDIR && !other) {
       other = Unreadable{ErrnoText(errno)};
     }
   }
-  if (other) return *other;
+  if (other) return std::move(*other);
   return Missing{};
 }
 
-}  // namespace
+// The marks of one list, or of several added up.
+struct Counts {
+  std::uint64_t matched = 0;
+  std::uint64_t differing = 0;
+  std::uint64_t missing = 0;
 
-Outcome VerifyCrcList(Services& ui, const std::string& path) {
-  ui.ClearLog();
-  // The listed names are names of files beside the list.
+  Counts& operator+=(const Counts& other) {
+    matched += other.matched;
+    differing += other.differing;
+    missing += other.missing;
+    return *this;
+  }
+  // "◎ 2  × 1  △ 0"
+  std::string Text() const {
+    return std::string(kMatchedMark) + std::to_string(matched) + "  " + kDifferingMark +
+           std::to_string(differing) + "  " + kMissingMark + std::to_string(missing);
+  }
+};
+
+// How the check of one list went.
+struct ListResult {
+  bool is_list = false;  // false: not a list, or one without entries
+  bool all_read = true;  // every listed file that was there could be read
+  bool incomplete = false;
+  Counts counts;
+};
+
+// Checks the list at `path` into the log: `heading` when it is not empty,
+// a line per entry, an empty line, the summary, and the note of an
+// incomplete list. A file that is no list logs the format line when
+// `heading` is empty and nothing otherwise. On abort, the file being summed
+// gets no mark and "中止しました" follows the last mark. Raises when the list
+// cannot be read.
+ListResult CheckList(Services& ui, const std::string& path, const std::string& heading = {}) {
+  ListResult result;
+  // The listed names are names of files below the list's folder.
   const Folder folder = Folder::Holding(path);
   const std::optional<CrcList> list = ReadListFile(folder, ExtractFileName(path));
   if (!list || list->entries.empty()) {
-    ui.Log(kBadFormatText);
-    return Outcome::Refused;
+    if (heading.empty()) ui.Log(kBadFormatText);
+    return result;
   }
+  if (!heading.empty()) ui.Log(heading);
+  result.is_list = true;
+  result.incomplete = list->incomplete;
 
   // First pass: the total of the sizes, for the progress bar.
   std::uint64_t total = 0;
   for (const ListedFile& entry : list->entries) {
-    const Lookup found = LookUp(folder, entry);
+    const Lookup found = LookUp(folder, entry, list->cp932);
     if (const auto* file = std::get_if<RegularFile>(&found))
       total += static_cast<std::uint64_t>(file->size);
   }
@@ -125,22 +208,19 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
   // Second pass: the marks. Counts are 64-bit: a list of more than 65,535
   // files is counted right. The pump before each entry keeps the window
   // answering through many small files.
-  std::uint64_t matched = 0;
-  std::uint64_t differing = 0;
-  std::uint64_t missing = 0;
-  bool all_read = true;
+  Counts& counts = result.counts;
   for (const ListedFile& entry : list->entries) {
     if (!GoOnWithNextFile(ui)) break;
     const std::string shown = LogName(entry.shown_name);
-    const Lookup found = LookUp(folder, entry);
+    const Lookup found = LookUp(folder, entry, list->cp932);
     if (std::holds_alternative<Missing>(found)) {
       ui.Log(kMissingMark + shown);
-      ++missing;
+      ++counts.missing;
       continue;
     }
     if (const auto* passed_over = std::get_if<PassedOver>(&found)) {
       ui.Log(kMissingMark + shown + ReasonText(passed_over->reason));
-      ++missing;
+      ++counts.missing;
       continue;
     }
     std::string crc_text;
@@ -149,7 +229,8 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
       error = unreadable->reason;
     } else {
       try {
-        File file = File::OpenRead(folder, std::get<RegularFile>(found).name);
+        const RegularFile& regular = std::get<RegularFile>(found);
+        File file = File::OpenRead(regular.below ? *regular.below : folder, regular.name);
         const std::int64_t size = file.Size();
         crc_text = CrcHexText(StreamCrc(ui, file, size, list->width), list->width);
         file.Close();
@@ -162,31 +243,100 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
     }
     if (!error.empty()) {
       ui.Log(kDifferingMark + shown + ReasonText(error));
-      ++differing;
-      all_read = false;
+      ++counts.differing;
+      result.all_read = false;
     } else if (crc_text == entry.crc_text) {
-      // Byte for byte: lower-case digits in a list never match.
+      // Byte for byte: lower-case digits in a list in columns never match
+      // (an SFV's digits come in upper case from the reader).
       ui.Log(kMatchedMark + shown);
-      ++matched;
+      ++counts.matched;
     } else {
       ui.Log(kDifferingMark + shown);
-      ++differing;
+      ++counts.differing;
     }
   }
-  const bool aborted = ui.AbortFlag() != 0;
-  if (aborted) ui.Log(kCancelledText);
+  if (ui.AbortFlag()) ui.Log(kCancelledText);
 
-  ui.Log("\r\n" + std::string(kMatchedMark) + std::to_string(matched) + "  " + kDifferingMark +
-         std::to_string(differing) + "  " + kMissingMark + std::to_string(missing));
+  ui.Log("\r\n" + counts.Text());
   if (list->incomplete) ui.Log(kIncompleteListText);
-  ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
+  return result;
+}
+
+// How a check of lists ends: an abort, then an error, then anything that
+// is not "◎ " (a mark, an incomplete list, a file that is no list) decide.
+Outcome OutcomeOf(bool aborted, bool all_read, bool finding) {
   if (aborted) return Outcome::Aborted;
   if (!all_read) return Outcome::Failed;
-  return differing + missing > 0 || list->incomplete ? Outcome::Finding : Outcome::Done;
+  return finding ? Outcome::Finding : Outcome::Done;
+}
+
+}  // namespace
+
+Outcome VerifyCrcList(Services& ui, const std::string& path) {
+  ui.ClearLog();
+  const ListResult result = CheckList(ui, path);
+  if (!result.is_list) return Outcome::Refused;
+  ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
+  const Counts& counts = result.counts;
+  return OutcomeOf(ui.AbortFlag() != 0, result.all_read,
+                   counts.differing + counts.missing > 0 || result.incomplete);
+}
+
+Outcome VerifyCrcLists(Services& ui, std::span<const std::string> paths) {
+  if (paths.size() == 1) return VerifyCrcList(ui, paths.front());
+  ui.ClearLog();
+  Counts total;
+  std::uint64_t checked = 0;  // lists that were read to their end, or to the stop
+  bool all_read = true;
+  bool finding = false;
+  // Lists stand apart by an empty line; the one-line notes of files that
+  // are no list (a folder dropped whole brings its data files along) follow
+  // each other without one.
+  enum class Last { Nothing, List, Note } last = Last::Nothing;
+  const auto apart = [&last](bool note) {
+    return last != Last::Nothing && !(note && last == Last::Note);
+  };
+  for (const std::string& path : paths) {
+    const std::string heading = Fill(Tr("CRCリスト「{0}」"), {LogName(path)});
+    ListResult result;
+    try {
+      result = CheckList(ui, path, apart(false) ? "\r\n" + heading : heading);
+    } catch (const Error& e) {
+      // A list that cannot be read (gone, no right to it, held by another
+      // run) is named with the reason; the others are checked all the same.
+      if (apart(false)) ui.Log("");
+      ui.Log(heading);
+      ui.Log(Fill(Tr("このCRCリストを読み込めませんでした{0}"), {ReasonText(e.what())}));
+      all_read = false;
+      last = Last::List;
+      continue;
+    }
+    if (!result.is_list) {
+      // Not a finding: the status speaks of the listed files only.
+      if (apart(true)) ui.Log("");
+      ui.Log(Fill(Tr("「{0}」はCRCリストではないため読み飛ばしました"), {LogName(path)}));
+      last = Last::Note;
+      continue;
+    }
+    last = Last::List;
+    ++checked;
+    total += result.counts;
+    all_read = all_read && result.all_read;
+    finding = finding || result.counts.differing + result.counts.missing > 0 || result.incomplete;
+    if (ui.AbortFlag()) break;
+  }
+  if (checked == 0 && all_read) {  // no list among them
+    ui.Log(kBadFormatText);
+    return Outcome::Refused;
+  }
+  ui.Log("");
+  ui.Log(Fill(Tr("合計（CRCリスト{0}個）  {1}"), {std::to_string(checked), total.Text()}));
+  ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
+  return OutcomeOf(ui.AbortFlag() != 0, all_read, finding);
 }
 
 Outcome VerifyCrcList(Services& ui, const Request& request) {
-  return VerifyCrcList(ui, request.files.front());
+  return VerifyCrcLists(ui, request.files);
 }
 
 }  // namespace zk

@@ -37,9 +37,7 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files) {
   const std::vector<std::string> paths = crctag::DistinctPaths(files);
   ui.ClearLog();
 
-  std::int64_t total = 0;
-  for (const std::string& path : paths)
-    if (HasReadableTag(path)) total += crctag::FileSizeAt(path);
+  const std::int64_t total = crctag::TotalSize(ui, paths, HasReadableTag);
   ui.SetProgressMax(total / 100);
   ui.SetProgressPosition(0);
 
@@ -65,7 +63,7 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files) {
       }
       // A sum over part of the file says nothing: the file gets no line.
       if (ui.AbortFlag()) break;
-      match = CrcTagDigits(crc, tag->width) == *tag->digits;
+      match = TagMatches(*tag, crc);
     }
     ui.Log((match ? kMatchMark : kMismatchMark) + LogName(name));
     if (!match) outcome = Combined(outcome, Outcome::Finding);

@@ -12,20 +12,25 @@
 #include "checksum/crc_width.h"
 #include "core/request.h"
 #include "core/services.h"
+#include "crctag/name_tag.h"
 
 namespace zk {
 
-// Asks first. Then appends the tag of `width` to the name of every file
-// that carries no tag of either width, logging each new name. A rename that
-// fails is logged and the run goes on (Finding at the end, Failed when the
-// file system refused it); so is a file that cannot be read, which keeps
-// its name (Failed). On abort, the file being summed keeps its name.
-Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWidth width);
-// The request's files, in the width of the CRC width option.
+// Asks first. Then appends the tag of `width` in `form` to the name of
+// every file that carries no tag of any form, logging each new name. A
+// rename that fails is logged and the run goes on (Finding at the end,
+// Failed when the file system refused it); so is a file that cannot be
+// read, which keeps its name (Failed). On abort, the file being summed
+// keeps its name. The bare form with 16 bits is refused with a line before
+// anything is asked (Refused).
+Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWidth width,
+                        TagForm form = TagForm::Original);
+// The request's files, in the width and form of their options.
 Outcome TagNamesWithCrc(Services& ui, const Request& request);
 
-// Recomputes the CRC of every tagged file and logs "◎ " (equal) or "× "
-// (different) with its name; Finding when any differs. A file that cannot
+// Recomputes the CRC of every tagged file, whatever the form of its tag,
+// and logs "◎ " (equal) or "× " (different) with its name; Finding when
+// any differs. A file that cannot
 // be read gets "× " with the reason, and the run goes on (Failed). Renames
 // nothing. On abort, the file being summed gets no line.
 Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files);

@@ -1,5 +1,7 @@
 #include "crctag/name_tag.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "checksum/crc_width.h"
@@ -44,13 +46,45 @@ std::size_t FindExactTag(const std::string& name, CrcWidth width) {
   return std::string::npos;
 }
 
+// A bare tag: "[", the digits of a CRC-32, "]".
+constexpr std::size_t kBareDigits = 8;
+constexpr std::size_t kBareTagLength = kBareDigits + 2;
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Index of the "[" of the last bare tag before the name's TagExtension;
+// npos when there is none. Bytes of UTF-8 sequences are never brackets or
+// digits, so a byte-wise search cannot start inside a character.
+std::size_t FindBareTag(const std::string& name) {
+  const std::size_t stem = name.size() - TagExtension(name).size();
+  for (std::size_t end = stem; end >= kBareTagLength; --end) {
+    const std::size_t at = end - kBareTagLength;
+    if (name[at] == '[' && name[end - 1] == ']' &&
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                    name.begin() + static_cast<std::ptrdiff_t>(end - 1), IsHexDigit))
+      return at;
+  }
+  return std::string::npos;
+}
+
+// Takes `length` bytes at `at` out of `name`, with the one space that
+// stands directly before them.
+void EraseTagAt(std::string& name, std::size_t at, std::size_t length) {
+  name.erase(at, length);
+  if (at > 0 && name[at - 1] == ' ') name.erase(at - 1, 1);
+}
+
 // Takes the first whole exact tag out of `name`, with the one space that
 // stands directly before it.
 void RemoveExactTag(std::string& name, CrcWidth width) {
-  std::size_t at = FindExactTag(name, width);
-  if (at == std::string::npos) return;
-  name.erase(at, TagLength(width));
-  if (at > 0 && name[at - 1] == ' ') name.erase(at - 1, 1);
+  const std::size_t at = FindExactTag(name, width);
+  if (at != std::string::npos) EraseTagAt(name, at, TagLength(width));
+}
+
+bool CarriesOriginalTag(const std::string& name) {
+  return CarriesCrcTag(name, CrcWidth::Crc32) || CarriesCrcTag(name, CrcWidth::Crc16);
 }
 
 }  // namespace
@@ -61,8 +95,18 @@ std::string CrcTagText(std::uint32_t crc, CrcWidth width) {
   return std::string(" ") + Marker(width) + CrcTagDigits(crc, width) + "]";
 }
 
+std::string BareCrcTagText(std::uint32_t crc) {
+  return " [" + CrcTagDigits(crc, CrcWidth::Crc32) + "]";
+}
+
+std::string TagExtension(const std::string& name) {
+  std::string ext = ExtractFileExt(name);
+  if (ext.size() == name.size()) ext.clear();  // the name's one dot is its first character
+  return ext;
+}
+
 std::string TaggedName(const std::string& name, const std::string& tag) {
-  const std::string ext = ExtractFileExt(name);
+  const std::string ext = TagExtension(name);
   return name.substr(0, name.size() - ext.size()) + tag + ext;
 }
 
@@ -70,27 +114,50 @@ bool CarriesCrcTag(const std::string& name, CrcWidth width) {
   return MatchesMask(name, std::string("*") + Pattern(width) + "*");
 }
 
+bool CarriesAnyTag(const std::string& name) {
+  return CarriesOriginalTag(name) || FindBareTag(name) != std::string::npos;
+}
+
 std::optional<NameTag> FindNameTag(const std::string& name) {
   for (CrcWidth width : {CrcWidth::Crc32, CrcWidth::Crc16}) {
     if (!CarriesCrcTag(name, width)) continue;
-    NameTag tag{width, std::nullopt};
+    NameTag tag{width, std::nullopt, TagForm::Original};
     const std::size_t at = FindExactTag(name, width);
     if (at != std::string::npos)
       tag.digits =
           name.substr(at + MarkerLength(width), static_cast<std::size_t>(HexDigits(width)));
     return tag;
   }
-  return std::nullopt;
+  const std::size_t at = FindBareTag(name);
+  if (at == std::string::npos) return std::nullopt;
+  return NameTag{CrcWidth::Crc32, name.substr(at + 1, kBareDigits), TagForm::Bare};
+}
+
+bool TagMatches(const NameTag& tag, std::uint32_t crc) {
+  if (!tag.digits) return false;
+  const std::string expected = CrcTagDigits(crc, tag.width);
+  if (tag.form == TagForm::Original) return *tag.digits == expected;
+  return std::equal(expected.begin(), expected.end(), tag.digits->begin(), tag.digits->end(),
+                    [](char upper, char written) {
+                      return upper == (written >= 'a' && written <= 'f'
+                                           ? static_cast<char>(written - 'a' + 'A')
+                                           : written);
+                    });
 }
 
 std::string UntaggedName(const std::string& name) {
   std::string untagged = name;
-  // Both widths, the 32-bit tag first, each only when the name as given
-  // carries it: taking one out must not make a tag of the other.
-  const bool crc32 = CarriesCrcTag(name, CrcWidth::Crc32);
-  const bool crc16 = CarriesCrcTag(name, CrcWidth::Crc16);
-  if (crc32) RemoveExactTag(untagged, CrcWidth::Crc32);
-  if (crc16) RemoveExactTag(untagged, CrcWidth::Crc16);
+  if (CarriesOriginalTag(name)) {
+    // Both widths, the 32-bit tag first, each only when the name as given
+    // carries it: taking one out must not make a tag of the other.
+    const bool crc32 = CarriesCrcTag(name, CrcWidth::Crc32);
+    const bool crc16 = CarriesCrcTag(name, CrcWidth::Crc16);
+    if (crc32) RemoveExactTag(untagged, CrcWidth::Crc32);
+    if (crc16) RemoveExactTag(untagged, CrcWidth::Crc16);
+    return untagged;
+  }
+  const std::size_t at = FindBareTag(name);
+  if (at != std::string::npos) EraseTagAt(untagged, at, kBareTagLength);
   return untagged;
 }
 

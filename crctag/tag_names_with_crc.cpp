@@ -2,8 +2,8 @@
 //
 // Two passes: the first learns the sizes of the files to be summed, so that
 // the progress bar spans all their bytes; the second sums each file and
-// renames it. A name that already carries a tag of either width is passed
-// over in both, without a line.
+// renames it. A name that already carries a tag of any form or width is
+// passed over in both, without a line.
 
 #include <cstdint>
 #include <string>
@@ -15,8 +15,10 @@
 #include "core/pace.h"
 #include "core/path.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "crctag/name_crc_tags.h"
 #include "crctag/name_tag.h"
+#include "crctag/tag_form_option.h"
 #include "crctag/tagged_file.h"
 
 namespace zk {
@@ -25,14 +27,18 @@ namespace {
 
 constexpr char kTagQuestionText[] = "ドロップしたファイル全ての名前にCRCをつけます";
 
-bool CarriesAnyTag(const std::string& path) {
-  const std::string name = ExtractFileName(path);
-  return CarriesCrcTag(name, CrcWidth::Crc16) || CarriesCrcTag(name, CrcWidth::Crc32);
-}
+bool IsTagged(const std::string& path) { return CarriesAnyTag(ExtractFileName(path)); }
 
 }  // namespace
 
-Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWidth width) {
+Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWidth width,
+                        TagForm form) {
+  // Refused before the question, so that nothing is asked that cannot be
+  // done; the log keeps what it held, as with the drop's own refusals.
+  if (form == TagForm::Bare && width != CrcWidth::Crc32) {
+    ui.Log(Tr("タグ形式「[XXXXXXXX]」はCRC-32専用です。32bitを選んでからドロップしてください"));
+    return Outcome::Refused;
+  }
   const std::vector<std::string> paths = crctag::DistinctPaths(files);
   ui.ClearLog();
   if (ui.MessageDlg(kTagQuestionText, MsgKind::Warning, MsgButtons::YesNo) != MsgResult::Yes) {
@@ -40,15 +46,14 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
     return Outcome::Cancelled;
   }
 
-  std::int64_t total = 0;
-  for (const std::string& path : paths)
-    if (!CarriesAnyTag(path)) total += crctag::FileSizeAt(path);
+  const std::int64_t total =
+      crctag::TotalSize(ui, paths, [](const std::string& path) { return !IsTagged(path); });
   ui.SetProgressMax(total / 100);
   ui.SetProgressPosition(0);
 
   Outcome outcome = Outcome::Done;
   for (const std::string& path : paths) {
-    if (CarriesAnyTag(path)) continue;
+    if (IsTagged(path)) continue;
     // Small files never reach the pump inside the checksum, so the abort
     // button is looked at once per file as well.
     if (!GoOnWithNextFile(ui)) break;
@@ -64,7 +69,8 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
     // The sum covers part of the file only: the file keeps its name.
     if (ui.AbortFlag()) break;
     const std::string name = ExtractFileName(path);
-    const std::string new_name = TaggedName(name, CrcTagText(crc, width));
+    const std::string tag = form == TagForm::Bare ? BareCrcTagText(crc) : CrcTagText(crc, width);
+    const std::string new_name = TaggedName(name, tag);
     const Outcome renamed =
         crctag::RenameLogged(ui, path, ExtractFileDir(path) + new_name, name, new_name);
     if (renamed == Outcome::Done) ui.Log(LogName(new_name));
@@ -75,7 +81,8 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
 }
 
 Outcome TagNamesWithCrc(Services& ui, const Request& request) {
-  return TagNamesWithCrc(ui, request.files, CrcWidthOf(request.options));
+  return TagNamesWithCrc(ui, request.files, CrcWidthOf(request.options),
+                         TagFormOf(request.options));
 }
 
 }  // namespace zk

@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/file.h"
 #include "core/messages.h"
+#include "core/pace.h"
 #include "core/path.h"
 #include "core/text.h"
 
@@ -38,6 +39,17 @@ std::int64_t FileSizeAt(const std::string& path) {
   } catch (const Error&) {
     return 0;
   }
+}
+
+std::int64_t TotalSize(Services& ui, std::span<const std::string> paths,
+                       bool (*summed)(const std::string& path)) {
+  std::int64_t total = 0;
+  for (const std::string& path : paths) {
+    if (!summed(path)) continue;
+    if (!GoOnWithNextFile(ui)) break;
+    total += FileSizeAt(path);
+  }
+  return total;
 }
 
 std::uint32_t WholeFileCrc(Services& ui, const std::string& path, CrcWidth width) {

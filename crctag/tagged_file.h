@@ -23,6 +23,14 @@ std::vector<std::string> DistinctPaths(std::span<const std::string> files);
 // summed).
 std::int64_t FileSizeAt(const std::string& path);
 
+// The first pass of a run that sums files: the sizes of the files that
+// `summed` picks, added up for the progress bar. Opening thousands of
+// files on a cold disk takes long, so the window's events are handled
+// before each; after an abort the total is cut short, and the run stops
+// at its next look at the flag.
+std::int64_t TotalSize(Services& ui, std::span<const std::string> paths,
+                       bool (*summed)(const std::string& path));
+
 // The CRC of `width` over the whole file at `path`, with the progress, the
 // event pump and the abort test of the stream checksums. After an abort the
 // value covers part of the file only and must not be used. Errors raise.

@@ -1,10 +1,12 @@
-// Arbitrary bytes as a CRC list, read whole and read line by line from a
-// source that gives them in pieces. Whatever the bytes, reading must not
-// fail or look past the end of a line, names must come without trailing
-// blanks, the CRC column of a CP932 list must be exactly as wide as the
-// digits, and every shown name must be UTF-8. In pieces of any size the
-// list must read as it does whole, unless a line is longer than the line
-// limit: then it is no list.
+// Arbitrary bytes as a CRC list (in columns, or SFV), read whole and read
+// line by line from a source that gives them in pieces. Whatever the bytes,
+// reading must not fail or look past the end of a line; in columns, names
+// must come without trailing blanks and the CRC column of a CP932 list must
+// be exactly as wide as the digits; an SFV must be CRC-32 with 8 upper-case
+// digits a file; every shown name must be UTF-8, and reading "\" as a
+// separator must keep a name's length. In pieces of any size the list must
+// read as it does whole, unless a line is longer than the line limit: then
+// it is no list.
 
 #include <algorithm>
 #include <cstddef>
@@ -25,9 +27,16 @@ void Require(bool condition) {
 void RequireSound(const zk::CrcList& list, const std::string& bytes) {
   const auto digits = static_cast<std::size_t>(zk::HexDigits(list.width));
   const bool utf8 = zk::IsValidUtf8(bytes);
+  Require(list.cp932 == !utf8);
   for (const zk::ListedFile& entry : list.entries) {
-    Require(entry.name.empty() || static_cast<unsigned char>(entry.name.back()) > 0x20);
     Require(zk::IsValidUtf8(entry.shown_name));
+    Require(zk::SlashSeparated(entry.name, list.cp932).size() == entry.name.size());
+    if (list.form == zk::CrcList::Form::Sfv) {
+      Require(list.width == zk::CrcWidth::Crc32 && entry.crc_text.size() == 8);
+      for (const char c : entry.crc_text) Require((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
+      continue;
+    }
+    Require(entry.name.empty() || static_cast<unsigned char>(entry.name.back()) > 0x20);
     if (utf8)
       Require(zk::Cp932Width(entry.crc_text) >= digits - 1 &&
               zk::Cp932Width(entry.crc_text) <= digits + 1);
@@ -39,8 +48,8 @@ void RequireSound(const zk::CrcList& list, const std::string& bytes) {
 bool Same(const std::optional<zk::CrcList>& a, const std::optional<zk::CrcList>& b) {
   if (a.has_value() != b.has_value()) return false;
   if (!a) return true;
-  if (a->width != b->width || a->incomplete != b->incomplete ||
-      a->entries.size() != b->entries.size())
+  if (a->width != b->width || a->incomplete != b->incomplete || a->form != b->form ||
+      a->cp932 != b->cp932 || a->entries.size() != b->entries.size())
     return false;
   for (std::size_t i = 0; i < a->entries.size(); ++i) {
     const zk::ListedFile& x = a->entries[i];

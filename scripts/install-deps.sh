@@ -24,10 +24,11 @@ PACKAGES="
 "
 # The fuzz targets (clang and its libFuzzer; llvm-symbolizer, for the stack
 # of an input that breaks one), the benchmarks and their baselines (Google
-# Benchmark, zlib, ISA-L, rhash), and lintian.
+# Benchmark, zlib, ISA-L, rhash), the programs the SFV tests check against
+# (rhash, cksfv), and lintian.
 FULL_PACKAGES="
   clang libclang-rt-dev llvm
-  libbenchmark-dev zlib1g-dev libisal-dev rhash
+  libbenchmark-dev zlib1g-dev libisal-dev rhash cksfv
   lintian
 "
 

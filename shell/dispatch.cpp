@@ -1,7 +1,7 @@
 #include "shell/dispatch.h"
 
 #include "core/file.h"
-#include "core/path.h"
+#include "shell/base_folder.h"
 
 namespace zk {
 
@@ -10,15 +10,13 @@ Outcome Dispatch(Services& ui, const Request& request, int function_index) {
   if (function_index < 0 || function_index >= static_cast<int>(table.size()))
     return Outcome::Refused;
   const FunctionRow& row = table[static_cast<std::size_t>(function_index)];
-  if (row.single_file) {
-    if (request.files.size() > 1) {
-      ui.Log(Tr(kSeveralFilesText));
-      return Outcome::Refused;
-    }
-    if (request.files.empty()) {
-      ui.Log(Tr(kNoFileText));
-      return Outcome::Refused;
-    }
+  if (row.files == FunctionRow::Files::One && request.files.size() > 1) {
+    ui.Log(Tr(kSeveralFilesText));
+    return Outcome::Refused;
+  }
+  if (row.files != FunctionRow::Files::Any && request.files.empty()) {
+    ui.Log(Tr(kNoFileText));
+    return Outcome::Refused;
   }
   // A file that another run holds is refused where it is opened, before
   // anything of it is read or written: the run ends as a refusal, with the
@@ -34,17 +32,27 @@ Outcome Dispatch(Services& ui, const Request& request, int function_index) {
 Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
                 const OptionValues& options,
                 const std::function<void(const Request&)>& before_dispatch, std::size_t max_files) {
+  // Cleared before the collection, which the abort button stops too; a
+  // click after the collection stops the function at its first look.
+  ui.SetAbortFlag(0);
   Request request;
-  const bool collected = CollectDrop(request.files, paths, max_files);
-  if (!request.files.empty()) request.folder = ExtractFileDir(request.files.front());
+  const std::vector<std::string> items = NameableDropPaths(paths);
+  const Collection collection = CollectDrop(ui, request.files, items, max_files);
+  request.folder = BaseFolderOf(items);
   request.options = options;
   if (before_dispatch) before_dispatch(request);
-  ui.SetAbortFlag(0);
-  if (!collected) {
-    ui.Log(TooManyFilesText(max_files));
-    return Outcome::Refused;
+  switch (collection) {
+    case Collection::Complete:
+      return Dispatch(ui, request, function_index);
+    case Collection::TooManyFiles:
+      ui.Log(TooManyFilesText(max_files));
+      return Outcome::Refused;
+    case Collection::Aborted:
+      break;
   }
-  return Dispatch(ui, request, function_index);
+  // The log keeps what it held: nothing ran that would have cleared it.
+  ui.Log(CollectionAbortedText());
+  return Outcome::Aborted;
 }
 
 }  // namespace zk

@@ -17,7 +17,7 @@ namespace zk {
 // Log lines of the dispatch, marked for the catalogs.
 inline constexpr const char* kSeveralFilesText =
     TrLater("この処理は複数のファイルに対して行えません");
-// A single-file function and a drop that collected nothing.
+// A function that needs a file and a drop that collected nothing.
 inline constexpr const char* kNoFileText = TrLater("処理するファイルがありません");
 
 // Runs the function at `function_index` of the function table on the
@@ -26,11 +26,14 @@ inline constexpr const char* kNoFileText = TrLater("処理するファイルが�
 // the caller.
 Outcome Dispatch(Services& ui, const Request& request, int function_index);
 
-// A whole drop, as both front ends run it: collect `paths` into a request
-// with `options`, call `before_dispatch` with it (the window stops being a
-// drop target, comes to the front and notes the request's folder), clear
-// the abort flag, then either log TooManyFilesText and refuse, or Dispatch.
-// The caller becomes a drop target again however this returns, an
+// A whole drop, as both front ends run it: clear the abort flag, collect
+// `paths` into a request with `options` (CollectDrop, which the abort
+// button stops) and the drop's base folder (BaseFolderOf, the paths taken
+// as NameableDropPaths gives them), call `before_dispatch` with it (the
+// window notes the request's folder), then Dispatch; or log
+// TooManyFilesText and refuse; or, when the collection was aborted, log
+// CollectionAbortedText and run nothing (Aborted). The caller stops being a
+// drop target before this and becomes one again however this returns, an
 // exception included.
 Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
                 const OptionValues& options,

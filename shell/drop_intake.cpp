@@ -5,44 +5,113 @@
 
 #include "core/file.h"
 #include "core/output_file.h"
+#include "core/translate.h"
 
 namespace zk {
+
+namespace {
+
+unsigned char FoldedAscii(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+// One drop's walk: the list it fills, its limit and the window it keeps
+// alive.
+class Walk {
+ public:
+  Walk(Services& ui, std::vector<std::string>& files, std::size_t max_files)
+      : ui_(ui), files_(files), max_files_(std::min(max_files, kMaxDropFiles)) {}
+
+  Collection Path(const std::string& path) {
+    if (FileExists(path)) return Collect(path);
+    std::optional<FolderListing> listing = FolderListing::Open(path);
+    if (!listing) return Collection::Complete;  // nothing that can be listed
+    return Folder(path, *listing);
+  }
+
+ private:
+  // The entries are all read before the first is walked: the order is the
+  // names', not the listing's.
+  Collection Folder(const std::string& path, FolderListing& listing) {
+    std::vector<FolderEntry> entries;
+    while (std::optional<FolderEntry> entry = listing.Next()) {
+      // What a killed run of this program may have left of an output file
+      // is nobody's input: tagged or listed, it would only spread.
+      if (!IsOutputTemporaryName(entry->name)) entries.push_back(std::move(*entry));
+      if (!GoOn()) return Collection::Aborted;
+    }
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+      return WalkOrderLess(a.name, b.name);
+    });
+    std::string prefix = path;
+    if (prefix.empty() || prefix.back() != '/') prefix += '/';
+    for (const FolderEntry& entry : entries) {
+      const std::string child = prefix + entry.name;
+      Collection collection = Collection::Complete;
+      if (entry.is_folder) {
+        collection = Path(child);
+      } else if (!entry.is_link || FileExists(child)) {
+        // A link is collected only when it leads to a file. Following links
+        // to folders could walk in a circle forever; the file system puts
+        // no length limit on paths here that would end such a walk.
+        collection = Collect(child);
+      }
+      if (collection != Collection::Complete) return collection;
+    }
+    return Collection::Complete;
+  }
+
+  Collection Collect(const std::string& path) {
+    if (files_.size() >= max_files_) return Collection::TooManyFiles;
+    files_.push_back(path);
+    ui_.ShowCollecting(files_.size());
+    return GoOn() ? Collection::Complete : Collection::Aborted;
+  }
+
+  // The window's events, and whether the abort button has been pressed.
+  bool GoOn() {
+    ui_.ProcessMessages();
+    return ui_.AbortFlag() == 0;
+  }
+
+  Services& ui_;
+  std::vector<std::string>& files_;
+  const std::size_t max_files_;
+};
+
+}  // namespace
 
 std::string TooManyFilesText(std::size_t max_files) {
   return "ファイルが多すぎます（" + std::to_string(max_files) + "個まで）";
 }
 
-bool CollectPath(std::vector<std::string>& files, const std::string& path, std::size_t max_files) {
-  if (FileExists(path)) {
-    if (files.size() >= std::min(max_files, kMaxDropFiles)) return false;
-    files.push_back(path);
-    return true;
-  }
-  // Not a file: a folder, or nothing that can be listed, which adds nothing.
-  std::optional<std::vector<FolderEntry>> entries = ListFolder(path);
-  if (!entries) return true;
-  std::string prefix = path;
-  if (prefix.empty() || prefix.back() != '/') prefix += '/';
-  for (const FolderEntry& entry : *entries) {
-    // What a killed run of this program may have left of an output file
-    // is nobody's input: tagged or listed, it would only spread.
-    if (IsOutputTemporaryName(entry.name)) continue;
-    const std::string child = prefix + entry.name;
-    // A link is collected only when it leads to a file. Following links to
-    // folders could walk in a circle forever; the file system puts no
-    // length limit on paths here that would end such a walk.
-    if (entry.is_link && !FileExists(child)) continue;
-    if (!CollectPath(files, child, max_files)) return false;
-  }
-  return true;
+std::string CollectionAbortedText() { return Tr("ファイルの収集を中止しました"); }
+
+bool WalkOrderLess(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i)
+    if (FoldedAscii(a[i]) != FoldedAscii(b[i])) return FoldedAscii(a[i]) < FoldedAscii(b[i]);
+  if (a.size() != b.size()) return a.size() < b.size();
+  // The same name but for the case of letters: byte order, so that the
+  // order is total and does not depend on the listing's.
+  for (std::size_t i = 0; i < common; ++i)
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  return false;
 }
 
-bool CollectDrop(std::vector<std::string>& files, const std::vector<std::string>& paths,
-                 std::size_t max_files) {
+Collection CollectDrop(Services& ui, std::vector<std::string>& files,
+                       const std::vector<std::string>& paths, std::size_t max_files) {
   files.clear();
-  for (const std::string& path : paths)
-    if (!CollectPath(files, path, max_files)) return false;
-  return true;
+  ui.ShowCollecting(0);
+  Walk walk(ui, files, max_files);
+  Collection collection = Collection::Complete;
+  for (const std::string& path : paths) {
+    collection = walk.Path(path);
+    if (collection != Collection::Complete) break;
+  }
+  ui.EndCollecting();
+  return collection;
 }
 
 }  // namespace zk

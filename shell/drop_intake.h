@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/services.h"
 
 namespace zk {
 
@@ -13,19 +16,41 @@ inline constexpr std::size_t kMaxDropFiles = 65535;
 // A drop collecting more than `max_files` files is refused whole rather
 // than cut short.
 std::string TooManyFilesText(std::size_t max_files = kMaxDropFiles);
+// The line of a drop whose collection the abort button stopped: nothing
+// runs on what it had collected.
+std::string CollectionAbortedText();
 
-// Adds `path` to `files` when it is a file, else walks it as a folder,
-// depth first in listing order. Links to folders are not followed, so the
-// walk always ends; the temporary files of output files
-// (IsOutputTemporaryName) are passed over. Returns false once more than `max_files` files would be
-// collected (the list then stops growing). `max_files` is at most
+// How a collection ended.
+enum class Collection {
+  Complete,
+  TooManyFiles,  // more than `max_files`; the list stops growing there
+  Aborted,       // the abort button, while files were collected
+};
+
+// The order in which a walk takes the entries of a folder, files and
+// folders alike: by name, the ASCII letters compared without case (as upper
+// case, so that "_" and the other signs between "Z" and "a" come after the
+// letters) and, where that ties, byte by byte. This is the order in which
+// the original Windows program met the entries on its file system, so a
+// CRC list of a folder reads the same on both. Beyond ASCII the names are
+// compared by their UTF-8 bytes, which is the order of their code points;
+// no case is folded there.
+bool WalkOrderLess(std::string_view a, std::string_view b);
+
+// The drop intake: `files` emptied, then every dropped path in the order
+// given; a file is collected as it is named, a folder walked depth first,
+// its entries in WalkOrderLess order. Links to folders are not followed,
+// so the walk always ends; the temporary files of output files
+// (IsOutputTemporaryName) are passed over; a path that is neither a file
+// nor a folder that can be listed adds nothing.
+//
+// The walk keeps the window alive: it pumps its events (ProcessMessages)
+// after every entry it reads and every file it collects, reports the count
+// through ShowCollecting, ends with EndCollecting, and stops as soon as it
+// sees the abort flag. It does not clear the flag. `max_files` is at most
 // kMaxDropFiles; tests lower it.
-bool CollectPath(std::vector<std::string>& files, const std::string& path,
-                 std::size_t max_files = kMaxDropFiles);
-
-// The drop intake: `files` emptied, then CollectPath for every dropped path
-// in order. False when the drop collects too many files.
-bool CollectDrop(std::vector<std::string>& files, const std::vector<std::string>& paths,
-                 std::size_t max_files = kMaxDropFiles);
+Collection CollectDrop(Services& ui, std::vector<std::string>& files,
+                       const std::vector<std::string>& paths,
+                       std::size_t max_files = kMaxDropFiles);
 
 }  // namespace zk

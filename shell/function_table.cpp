@@ -8,6 +8,7 @@
 #include "core/translate.h"
 #include "crclist/crclist.h"
 #include "crctag/name_crc_tags.h"
+#include "crctag/tag_form_option.h"
 #include "fileutil/fileutil.h"
 #include "repair/repair.h"
 
@@ -27,33 +28,44 @@ Outcome RunBlockRepair(Services& ui, const Request& request) {
 }
 
 constexpr const OptionDeclaration* kCrcWidthOptions[] = {&kCrcWidthOption};
+constexpr const OptionDeclaration* kTagOptions[] = {&kCrcWidthOption, &kTagFormOption};
 constexpr const OptionDeclaration* kCutOptions[] = {&kCutSizeOption};
 constexpr const OptionDeclaration* kDummyOptions[] = {&kDummyPrefixOption, &kDummyExtensionOption,
                                                       &kDummySizeUnitOption};
 constexpr std::span<const OptionDeclaration* const> kNone;
+
+constexpr auto kAny = FunctionRow::Files::Any;
+constexpr auto kOne = FunctionRow::Files::One;
+constexpr auto kOneOrMore = FunctionRow::Files::OneOrMore;
 
 constexpr FunctionRow kRows[kFunctionCount] = {
     {"repair", TrLater("ZKZK"),
      TrLater("a file: write its info file (.zkc); an info file: write the\n"
              "repair file (.zkr) from the good copy; a repair file: repair\n"
              "the damaged file"),
-     true, kNone, "txt", 2, RunBlockRepair},
-    {"crc-list", TrLater("CRCの算出"), TrLater("list the CRC of every file (--crc)"), false,
-     kCrcWidthOptions, "crc", 1, ListCrc},
-    {"crc-verify", TrLater("CRCの比較"), TrLater("verify files against a saved CRC list"), true,
-     kNone, "txt", 2, VerifyCrcList},
-    {"tag", TrLater("CRCをファイル名に付加"), TrLater("append the CRC to file names (--crc)"),
-     false, kCrcWidthOptions, "txt", 2, TagNamesWithCrc},
+     kOne, kNone, "txt", 2, false, RunBlockRepair},
+    {"crc-list", TrLater("CRCの算出"),
+     TrLater("list the CRC of every file (--crc), named by their path below\n"
+             "the dropped folder (or the folder that holds them all);\n"
+             "--save-log NAME.sfv saves a CRC-32 list as SFV"),
+     kAny, kCrcWidthOptions, "crc", 1, true, ListCrc},
+    {"crc-verify", TrLater("CRCの比較"),
+     TrLater("verify files against saved CRC lists or SFV files, each in\n"
+             "turn, then the total"),
+     kOneOrMore, kNone, "txt", 2, false, VerifyCrcList},
+    {"tag", TrLater("CRCをファイル名に付加"),
+     TrLater("append the CRC to file names (--crc, --tag-form)"), kAny, kTagOptions, "txt", 2,
+     false, TagNamesWithCrc},
     {"check-tags", TrLater("ファイル名のCRCを比較"), TrLater("compare the CRCs in file names"),
-     false, kNone, "txt", 2, CheckNameCrcTags},
-    {"untag", TrLater("ファイル名からCRCを削除"), TrLater("remove the CRC from file names"), false,
-     kNone, "txt", 2, RemoveNameCrcTags},
+     kAny, kNone, "txt", 2, false, CheckNameCrcTags},
+    {"untag", TrLater("ファイル名からCRCを削除"), TrLater("remove the CRC from file names"), kAny,
+     kNone, "txt", 2, false, RemoveNameCrcTags},
     {"cut", TrLater("ファイルの末尾カット"), TrLater("cut --cut-kib KiB off the end of one file"),
-     true, kCutOptions, "txt", 2, CutFileTail},
+     kOne, kCutOptions, "txt", 2, false, CutFileTail},
     // Written in half-width katakana, unlike the full-width "ファイル" of the
     // other items.
     {"dummy", TrLater("ダミーﾌｧｲﾙ作成"), TrLater("write dummy files (--prefix, --unit, --ext)"),
-     false, kDummyOptions, "txt", 2, MakeDummyFiles},
+     kAny, kDummyOptions, "txt", 2, false, MakeDummyFiles},
 };
 
 }  // namespace

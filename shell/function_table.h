@@ -34,15 +34,23 @@ struct FunctionRow {
   // shown through Tr().
   const char* item_text;
   const char* cli_help;
-  // Works on one collected file alone: refused unless the drop collected
-  // exactly one.
-  bool single_file;
+  // How many collected files it takes; a drop of more, or of none where
+  // it needs one, is refused.
+  enum class Files {
+    Any,        // from none on: a run over many files
+    One,        // exactly one
+    OneOrMore,  // each a file of its own kind (the lists it verifies)
+  };
+  Files files;
   // The options it reads, in the order the command line's help lists them;
   // the window shows their controls while the function is selected.
   std::span<const OptionDeclaration* const> options;
   // What the log's save dialog proposes while the function is selected.
   const char* save_suffix;
   int save_filter_index;  // 1-based, as the filter's pairs count
+  // Its log is a CRC list that may also be saved as SFV: the save dialog
+  // offers the type, and the command line's --save-log takes a .sfv name.
+  bool saves_sfv;
   Outcome (*run)(Services& ui, const Request& request);
 };
 

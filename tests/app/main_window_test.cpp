@@ -51,11 +51,13 @@
 #include <vector>
 
 #include "app/drop_overlay.h"
+#include "app/file_dialogs.h"
 #include "app/modal_seam.h"
 #include "app/start_up.h"
 #include "checksum/crc_width_option.h"
 #include "core/error.h"
 #include "core/file.h"
+#include "crctag/tag_form_option.h"
 #include "fileutil/options.h"
 #include "shell/dispatch.h"
 #include "support/temp_dir.h"
@@ -121,6 +123,7 @@ struct OptionControlsOf {
       : cut_size_list(List(window, zk::kCutSizeOption)),
         cut_size_unit_label(window.options.UnitLabelOf(zk::kCutSizeOption)),
         crc_width_list(List(window, zk::kCrcWidthOption)),
+        tag_form_list(List(window, zk::kTagFormOption)),
         dummy_extension_edit(Field(window, zk::kDummyExtensionOption)),
         dummy_prefix_edit(Field(window, zk::kDummyPrefixOption)),
         dummy_size_unit_list(List(window, zk::kDummySizeUnitOption)) {}
@@ -135,6 +138,7 @@ struct OptionControlsOf {
   QComboBox* cut_size_list;
   QLabel* cut_size_unit_label;
   QComboBox* crc_width_list;
+  QComboBox* tag_form_list;
   QLineEdit* dummy_extension_edit;
   QLineEdit* dummy_prefix_edit;
   QComboBox* dummy_size_unit_list;
@@ -219,6 +223,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirDesignPlaceKindAndVisibility) {
   const Case cases[] = {
       {"function_list", window->function_list, "QComboBox", {3, 6, 158, 20}, true},
       {"option-prefix", options.dummy_prefix_edit, "QLineEdit", {164, 4, 57, 20}, false},
+      {"option-tag-form", options.tag_form_list, "QComboBox", {164, 6, 118, 20}, false},
       {"option-unit", options.dummy_size_unit_list, "QComboBox", {236, 4, 61, 20}, false},
       {"option-cut-kib", options.cut_size_list, "QComboBox", {237, 6, 77, 20}, false},
       {"option-crc", options.crc_width_list, "QComboBox", {285, 6, 53, 20}, false},
@@ -266,12 +271,17 @@ TEST_F(MainWindowTest, ControlsHoldTheirDesignItemsAndDefaults) {
   EXPECT_EQ(OptionControlsOf(*window).cut_size_list->currentText(), "256");
   EXPECT_EQ(items(OptionControlsOf(*window).crc_width_list), QStringList({"16bit", "32bit"}));
   EXPECT_EQ(OptionControlsOf(*window).crc_width_list->currentIndex(), 1);
+  EXPECT_EQ(items(OptionControlsOf(*window).tag_form_list),
+            QStringList({"[CRC32_XXXXXXXX]", "[XXXXXXXX]"}));
+  EXPECT_EQ(OptionControlsOf(*window).tag_form_list->currentIndex(), 0);
+  EXPECT_EQ(OptionControlsOf(*window).tag_form_list->toolTip(), Q("タグ形式"));
   EXPECT_EQ(items(OptionControlsOf(*window).dummy_size_unit_list),
             QStringList({"Byte", "KB", "MB"}));
   EXPECT_EQ(OptionControlsOf(*window).dummy_size_unit_list->currentIndex(), 0);
   for (QComboBox* box :
        {window->function_list, OptionControlsOf(*window).cut_size_list,
-        OptionControlsOf(*window).crc_width_list, OptionControlsOf(*window).dummy_size_unit_list})
+        OptionControlsOf(*window).crc_width_list, OptionControlsOf(*window).tag_form_list,
+        OptionControlsOf(*window).dummy_size_unit_list})
     EXPECT_FALSE(box->isEditable());
   EXPECT_EQ(OptionControlsOf(*window).dummy_extension_edit->text(), ".txt");
   EXPECT_EQ(OptionControlsOf(*window).dummy_prefix_edit->text(), "");
@@ -340,7 +350,8 @@ TEST_F(MainWindowTest, NewWindowIsADropTarget) {
 TEST_F(MainWindowTest, LogAndNumberListsUseAFixedPitchJapaneseFont) {
   for (QWidget* w : {static_cast<QWidget*>(window->log_view),
                      static_cast<QWidget*>(OptionControlsOf(*window).cut_size_list),
-                     static_cast<QWidget*>(OptionControlsOf(*window).crc_width_list)}) {
+                     static_cast<QWidget*>(OptionControlsOf(*window).crc_width_list),
+                     static_cast<QWidget*>(OptionControlsOf(*window).tag_form_list)}) {
     SCOPED_TRACE(w->objectName().toStdString());
     const QFontInfo info(w->font());
     EXPECT_TRUE(info.family() == "IPAGothic" || info.family() == "Noto Sans Mono CJK JP")
@@ -364,6 +375,7 @@ TEST_F(MainWindowTest, ControlsFollowTheEdgesTheyAreAnchoredTo) {
   EXPECT_EQ(window->function_list->geometry(), QRect(3, 6, 158, 20));
   EXPECT_EQ(OptionControlsOf(*window).dummy_prefix_edit->geometry(), QRect(264, 4, 57, 20));
   EXPECT_EQ(OptionControlsOf(*window).cut_size_list->geometry(), QRect(337, 6, 77, 20));
+  EXPECT_EQ(OptionControlsOf(*window).tag_form_list->geometry(), QRect(264, 6, 118, 20));
   EXPECT_EQ(OptionControlsOf(*window).cut_size_unit_label->geometry(), QRect(419, 4, 25, 25));
   EXPECT_EQ(window->abort_button->geometry(), QRect(447, 8, 49, 17));
   EXPECT_EQ(window->log_view->geometry(), QRect(0, 32, 504, 330));
@@ -380,31 +392,36 @@ TEST_F(MainWindowTest, WindowShrinksNoSmallerThanItsDesign) {
   EXPECT_EQ(window->log_view->geometry(), QRect(0, 32, 404, 230));
 }
 
-// "16bit" and "32bit" must show whole in the design's 53 pixels: the text
-// field of the box, less the margin its label keeps on each side, is as
-// wide as the text, and the arrow stays inside the box.
+// "16bit" and "32bit" must show whole in the design's 53 pixels, and the
+// tag forms in their 118: the text field of the box, less the margin its
+// label keeps on each side, is as wide as the text, and the arrow stays
+// inside the box.
 TEST_F(MainWindowTest, CrcWidthBoxShowsItsItemsWhole) {
-  window->function_list->setCurrentIndex(1);
+  window->function_list->setCurrentIndex(3);
   window->resize(kDesignSize);
   window->show();
-  QComboBox* box = OptionControlsOf(*window).crc_width_list;
-  EXPECT_EQ(box->geometry(), QRect(285, 6, 53, 20));
-  QStyleOptionComboBox option;
-  option.initFrom(box);
-  option.editable = false;
-  option.frame = true;
-  option.subControls = QStyle::SC_All;
-  const QRect field =
-      box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
-  const QRect arrow =
-      box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
-  const QFontMetrics metrics(box->font());
-  for (int i = 0; i < box->count(); ++i)
-    EXPECT_GE(field.width() - 2, metrics.horizontalAdvance(box->itemText(i)))
-        << box->itemText(i).toStdString();
-  EXPECT_TRUE(box->rect().contains(arrow));
-  EXPECT_GT(arrow.left(), field.right() - 1);
-  EXPECT_GE(arrow.width(), 10);
+  for (QComboBox* box :
+       {OptionControlsOf(*window).crc_width_list, OptionControlsOf(*window).tag_form_list}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = false;
+    option.frame = true;
+    option.subControls = QStyle::SC_All;
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, box);
+    const QRect arrow =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+    const QFontMetrics metrics(box->font());
+    for (int i = 0; i < box->count(); ++i)
+      EXPECT_GE(field.width() - 2, metrics.horizontalAdvance(box->itemText(i)))
+          << box->itemText(i).toStdString();
+    EXPECT_TRUE(box->rect().contains(arrow));
+    EXPECT_GT(arrow.left(), field.right() - 1);
+    EXPECT_GE(arrow.width(), 10);
+  }
+  EXPECT_EQ(OptionControlsOf(*window).crc_width_list->geometry(), QRect(285, 6, 53, 20));
+  EXPECT_EQ(OptionControlsOf(*window).tag_form_list->geometry(), QRect(164, 6, 118, 20));
 }
 
 // Focus starts on the function list; Tab walks the visible controls of the
@@ -425,6 +442,7 @@ TEST_F(MainWindowTest, KeyboardStartsOnTheFunctionListAndTabsLeftToRight) {
   const Case cases[] = {
       {0, {list, abort_button, log_view, list}},
       {1, {list, options.crc_width_list, abort_button, log_view, list}},
+      {3, {list, options.tag_form_list, options.crc_width_list, abort_button, log_view, list}},
       {6, {list, options.cut_size_list, abort_button, log_view, list}},
       {7,
        {list, options.dummy_prefix_edit, options.dummy_size_unit_list, options.dummy_extension_edit,
@@ -467,23 +485,24 @@ TEST_F(MainWindowTest, ShiftF10AndTheMenuKeyOpenTheLogsMenu) {
 
 struct FunctionCase {
   int index;
-  bool crc_width, cut_size, cut_size_unit, dummy_prefix, dummy_size_unit, dummy_extension;
+  bool crc_width, tag_form, cut_size, cut_size_unit, dummy_prefix, dummy_size_unit, dummy_extension;
   const char* suffix;
   int filter_index;
 };
 const FunctionCase kFunctionCases[] = {
-    {0, false, false, false, false, false, false, "txt", 2},
-    {1, true, false, false, false, false, false, "crc", 1},
-    {2, false, false, false, false, false, false, "txt", 2},
-    {3, true, false, false, false, false, false, "txt", 2},
-    {4, false, false, false, false, false, false, "txt", 2},
-    {5, false, false, false, false, false, false, "txt", 2},
-    {6, false, true, true, false, false, false, "txt", 2},
-    {7, false, false, false, true, true, true, "txt", 2},
+    {0, false, false, false, false, false, false, false, "txt", 2},
+    {1, true, false, false, false, false, false, false, "crc", 1},
+    {2, false, false, false, false, false, false, false, "txt", 2},
+    {3, true, true, false, false, false, false, false, "txt", 2},
+    {4, false, false, false, false, false, false, false, "txt", 2},
+    {5, false, false, false, false, false, false, false, "txt", 2},
+    {6, false, false, true, true, false, false, false, "txt", 2},
+    {7, false, false, false, false, true, true, true, "txt", 2},
 };
 
 void ExpectView(const zk::MainWindow& window, const FunctionCase& c) {
   EXPECT_EQ(OptionControlsOf(window).crc_width_list->isVisibleTo(&window), c.crc_width);
+  EXPECT_EQ(OptionControlsOf(window).tag_form_list->isVisibleTo(&window), c.tag_form);
   EXPECT_EQ(OptionControlsOf(window).cut_size_list->isVisibleTo(&window), c.cut_size);
   EXPECT_EQ(OptionControlsOf(window).cut_size_unit_label->isVisibleTo(&window), c.cut_size_unit);
   EXPECT_EQ(OptionControlsOf(window).dummy_prefix_edit->isVisibleTo(&window), c.dummy_prefix);
@@ -517,6 +536,17 @@ TEST_F(MainWindowTest, FunctionListFromDummyFilesToCrcListToZkzk) {
   EXPECT_EQ(window->save_dialog->defaultSuffix(), "txt");
 }
 
+// The extension a bare name takes from the type picked in the save dialog,
+// with the filter's details shown or hidden; none for all files.
+TEST(SaveDialogTest, SuffixOfFilter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"CRCファイル(*.crc)", "crc"},      {"SFVファイル(*.sfv) (*.sfv)", "sfv"},
+      {"テキストファイル(*.txt)", "txt"}, {"全てのファイル(*.*)", ""},
+      {"全てのファイル(*.*) (*)", ""},    {"no mask", ""},
+  };
+  for (const auto& [filter, suffix] : cases) EXPECT_EQ(zk::SuffixOfFilter(Q(filter)), suffix);
+}
+
 TEST_F(MainWindowTest, SelectionOutsideTheFunctionListChangesNothing) {
   window->function_list->setCurrentIndex(6);
   window->function_list->setCurrentIndex(-1);
@@ -539,14 +569,14 @@ TEST_F(MainWindowTest, DropReachesTheIntakeInDropOrder) {
   const std::vector<std::string> lines = window->LogLines();
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[2].substr(0, 9), "loose.bin");
-  EXPECT_EQ(lines[3].substr(0, 5), "b.txt");
+  EXPECT_EQ(lines[3].substr(0, 13), "top/sub/b.txt");  // below the folder that holds both
   EXPECT_TRUE(window->TakesDrops());
 }
 
 TEST_F(MainWindowTest, SingleFileFunctionsRefuseSeveralFiles) {
   const std::string a = dir.Write("a.bin", "a");
   const std::string b = dir.Write("b.bin", "b");
-  for (int index : {0, 2, 6}) {
+  for (int index : {0, 6}) {
     SCOPED_TRACE(index);
     window->ClearLog();
     window->function_list->setCurrentIndex(index);
@@ -557,6 +587,15 @@ TEST_F(MainWindowTest, SingleFileFunctionsRefuseSeveralFiles) {
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(zk::FileExists(a));
   EXPECT_TRUE(zk::FileExists(b));
+
+  // The verification takes each file as a list of its own, and passes over
+  // those that are none.
+  window->function_list->setCurrentIndex(2);
+  window->RunDrop({a, b});
+  EXPECT_EQ(window->LogLines(),
+            (std::vector<std::string>{"「" + a + "」はCRCリストではないため読み飛ばしました",
+                                      "「" + b + "」はCRCリストではないため読み飛ばしました",
+                                      "CRCリストのフォーマットが不正です"}));
 }
 
 TEST_F(MainWindowTest, RealDropTakesLocalFilesOnlyAndRunsAfterTheDropIsReleased) {
@@ -648,6 +687,99 @@ TEST_F(MainWindowTest, AnExceptionShowsTheErrorBoxAndDropsAreTakenAgain) {
   EXPECT_EQ(window->LogLines().back(), kSeveralFiles);
 }
 
+// The walk of the drop's folders handles the window's events: a click on
+// the abort button while files are collected stops the collection, and
+// nothing runs: the tagging does not ask. The click waits in the event
+// queue and comes in at the walk's first pump, after the first file.
+TEST_F(MainWindowTest, TheAbortButtonStopsTheCollectionAndNothingRuns) {
+  const std::string first = dir.Write("first.txt", "1");
+  fs::create_directories(dir / "folder");
+  for (const char* name : {"a", "b", "c"}) dir.Write(std::string("folder/") + name, name);
+  const auto tree = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+      names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = tree();
+  window->function_list->setCurrentIndex(3);
+  QMetaObject::invokeMethod(window->abort_button, &QPushButton::click, Qt::QueuedConnection);
+
+  window->RunDrop({first, dir / "folder"});
+
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(window->LogLines(),
+            (std::vector<std::string>{kStartLine, "ファイルの収集を中止しました"}));
+  EXPECT_EQ(tree(), before);
+  EXPECT_TRUE(window->TakesDrops());
+  EXPECT_FALSE(window->progress_bar->isTextVisible());
+
+  // The next drop is collected whole and runs.
+  window->RunDrop({first, dir / "folder"});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, Q("ドロップしたファイル全ての名前にCRCをつけます"));
+}
+
+// While files are collected the bar, emptied, shows how many, from a
+// moment into the collection on; the log stays as it is, and the bar gets
+// its own values back when the collection ends.
+TEST_F(MainWindowTest, TheCountOfCollectedFilesShowsOnTheBar) {
+  window->SetProgressMax(1000);
+  window->SetProgressPosition(1000);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window->progress_bar->value(), window->progress_bar->maximum());
+
+  window->ShowCollecting(0);
+  EXPECT_EQ(window->progress_bar->value(), 0);
+  EXPECT_FALSE(window->progress_bar->isTextVisible());
+  QTest::qWait(250);  // longer than the count waits before it shows
+  window->ShowCollecting(12345);
+  EXPECT_TRUE(window->progress_bar->isTextVisible());
+  EXPECT_EQ(window->progress_bar->text(), Q("ファイルを収集中: 12,345個"));
+  EXPECT_EQ(window->progress_bar->value(), 0);
+  EXPECT_EQ(window->LogLines(), std::vector<std::string>{kStartLine});
+
+  window->EndCollecting();
+  EXPECT_FALSE(window->progress_bar->isTextVisible());
+  EXPECT_EQ(window->progress_bar->maximum(), 1000);
+  EXPECT_EQ(window->progress_bar->value(), 1000);
+}
+
+// The tag form's control reaches the tagging: with 16 bits the bare form is
+// refused before the question; with 32 it tags, a hidden file at the end of
+// its name; checking and removing read the bare tags back.
+TEST_F(MainWindowTest, TagFormsAndHiddenFilesThroughTheWindow) {
+  fs::create_directories(dir / "tree");
+  const std::string a = dir.Write("tree/a.txt", "123456789");
+  const std::string hidden = dir.Write("tree/.hidden", "123456789");
+  const OptionControlsOf options(*window);
+  window->function_list->setCurrentIndex(3);
+  options.tag_form_list->setCurrentIndex(1);
+  options.crc_width_list->setCurrentIndex(0);
+
+  window->RunDrop({dir / "tree"});
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(window->LogLines().back(),
+            "タグ形式「[XXXXXXXX]」はCRC-32専用です。32bitを選んでからドロップしてください");
+  EXPECT_TRUE(zk::FileExists(a));
+
+  options.crc_width_list->setCurrentIndex(1);
+  box_answers = {QMessageBox::Yes};
+  window->RunDrop({dir / "tree"});
+  EXPECT_EQ(window->LogLines(),
+            (std::vector<std::string>{".hidden [CBF43926]", "a [CBF43926].txt", "完了しました"}));
+  window->function_list->setCurrentIndex(4);
+  window->RunDrop({dir / "tree"});
+  EXPECT_EQ(window->LogLines(), (std::vector<std::string>{"◎ .hidden [CBF43926]",
+                                                          "◎ a [CBF43926].txt", "完了しました"}));
+  window->function_list->setCurrentIndex(5);
+  box_answers = {QMessageBox::Yes};
+  window->RunDrop({dir / "tree"});
+  EXPECT_TRUE(zk::FileExists(a));
+  EXPECT_TRUE(zk::FileExists(hidden));
+}
+
 TEST_F(MainWindowTest, ProcessMessagesLetsTheAbortButtonAndFunctionListAnswer) {
   QMetaObject::invokeMethod(window->abort_button, &QPushButton::click, Qt::QueuedConnection);
   QMetaObject::invokeMethod(
@@ -661,19 +793,23 @@ TEST_F(MainWindowTest, ProcessMessagesLetsTheAbortButtonAndFunctionListAnswer) {
 
 TEST_F(MainWindowTest, OptionControlsAreReadAsTheyStandNow) {
   const auto crc_width = [&] { return zk::CrcWidthOf(window->options.Values()); };
+  const auto tag_form = [&] { return zk::TagFormOf(window->options.Values()); };
   const auto cut_kib = [&] { return zk::CutSizeKibOf(window->options.Values()); };
   const auto naming = [&] { return zk::DummyNamingOf(window->options.Values()); };
   EXPECT_EQ(crc_width(), zk::CrcWidth::Crc32);
+  EXPECT_EQ(tag_form(), zk::TagForm::Original);
   EXPECT_EQ(cut_kib(), 256u);
   EXPECT_EQ(naming().unit, zk::SizeUnit::Byte);
   EXPECT_EQ(naming().extension, ".txt");
   EXPECT_EQ(naming().prefix, "");
   OptionControlsOf(*window).crc_width_list->setCurrentIndex(0);
+  OptionControlsOf(*window).tag_form_list->setCurrentIndex(1);
   OptionControlsOf(*window).cut_size_list->setCurrentIndex(14);
   OptionControlsOf(*window).dummy_size_unit_list->setCurrentIndex(2);
   OptionControlsOf(*window).dummy_extension_edit->setText(Q(".dat"));
   OptionControlsOf(*window).dummy_prefix_edit->setText(Q("見本_"));
   EXPECT_EQ(crc_width(), zk::CrcWidth::Crc16);
+  EXPECT_EQ(tag_form(), zk::TagForm::Bare);
   EXPECT_EQ(cut_kib(), 16384u);
   EXPECT_EQ(naming().unit, zk::SizeUnit::MB);
   EXPECT_EQ(naming().extension, ".dat");
@@ -911,6 +1047,93 @@ TEST_F(MainWindowTest, SaveDialogStartsCleanAndLeavesNothingBehind) {
   EXPECT_FALSE(completion_list->isVisible());
 }
 
+// A CRC list of a dropped folder: the save dialog opens in that folder and
+// proposes a name after it, in the type the dialog shows; saved there, the
+// list verifies all "◎ " when dropped back. While CRCの算出 is selected the
+// dialog offers SFV beside the CRC list, and a bare name takes the
+// extension of the type picked.
+TEST_F(MainWindowTest, CrcListIsSavedInItsBaseFolderAsCrcListOrSfv) {
+  fs::create_directories(dir / "set/sub");
+  dir.Write("set/a.txt", "1");
+  dir.Write("set/sub/a.txt", "2");
+  window->function_list->setCurrentIndex(1);
+  const QStringList filters = window->save_dialog->nameFilters();
+  ASSERT_EQ(filters.size(), 4);
+  EXPECT_TRUE(filters[1].startsWith(Q("SFVファイル(*.sfv)"))) << filters[1].toStdString();
+  window->RunDrop({dir / "set"});
+  boxes.clear();  // the run's own
+
+  QString opened_in;
+  QString proposed;
+  auto* name_edit = window->save_dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name_edit, nullptr);
+  on_file_dialog = [&](QFileDialog& dialog) {
+    opened_in = dialog.directory().absolutePath();
+    proposed = name_edit->text();
+  };
+  file_answers = {QString::fromStdString(dir / "set/set.crc")};
+  window->save_log_action->trigger();
+  EXPECT_EQ(opened_in.toStdString(), fs::canonical(dir / "set").string());
+  EXPECT_EQ(proposed, "set.crc");
+  EXPECT_TRUE(boxes.empty());  // no question: saved where its names start
+
+  // The user picks the SFV type: a bare name becomes an SFV.
+  auto* types = window->save_dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  ASSERT_NE(types, nullptr);
+  on_file_dialog = [&](QFileDialog&) {
+    types->setCurrentIndex(1);
+    emit types->activated(1);
+    emit types->textActivated(types->itemText(1));
+  };
+  window->save_log_action->trigger();
+  EXPECT_EQ(window->save_dialog->defaultSuffix(), "sfv");
+  file_answers = {QString::fromStdString(dir / "set/set.sfv")};
+  window->save_log_action->trigger();
+  EXPECT_TRUE(TempDir::Read(dir / "set/set.sfv").starts_with("; Generated by ZKZK v"));
+
+  for (const char* list : {"set/set.crc", "set/set.sfv"}) {
+    window->function_list->setCurrentIndex(2);
+    window->RunDrop({dir / list});
+    EXPECT_EQ(window->LogLines().back(), "◎ 2  × 0  △ 0") << list;
+  }
+}
+
+// A CRC list saved outside the folder its names start from verifies only
+// once moved there: the save asks first, and No brings the dialog back. A
+// 16-bit list is no SFV: the save says so, writes nothing, keeps the log.
+TEST_F(MainWindowTest, SavingACrcListWhereItCannotVerify) {
+  fs::create_directories(dir / "set");
+  dir.Write("set/a.txt", "1");
+  window->function_list->setCurrentIndex(1);
+  OptionControlsOf(*window).crc_width_list->setCurrentIndex(0);  // 16bit
+  window->RunDrop({dir / "set"});
+  boxes.clear();  // the run's own
+  const std::vector<std::string> log = window->LogLines();
+
+  file_answers = {QString::fromStdString(dir / "set/set.sfv")};
+  window->save_log_action->trigger();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(boxes[0].text,
+            Q("16bitのCRCリストはSFVとして保存できません。SFVには32bitのCRCが必要です"));
+  EXPECT_FALSE(fs::exists(dir / "set/set.sfv"));
+  EXPECT_EQ(window->LogLines(), log);
+
+  boxes.clear();
+  file_answers = {QString::fromStdString(dir / "set.crc"), QString::fromStdString(dir / "set.crc")};
+  box_answers = {QMessageBox::No, QMessageBox::Yes};
+  window->save_log_action->trigger();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(dialogs.size(), 3u);  // the dialog came back after No
+  const std::string base = dir / "set/";
+  EXPECT_EQ(boxes[0].text.toStdString(),
+            "このCRCリストは、ファイルを「" + base +
+                "」からの相対パスで記録しています。別のフォルダに保存すると、「" + base +
+                "」に移すまで比較できません。このまま保存しますか？");
+  EXPECT_EQ(boxes[0].buttons, (QStringList{Q("いいえ(&N)"), Q("はい(&Y)")}));
+  EXPECT_TRUE(fs::exists(dir / "set.crc"));
+}
+
 TEST_F(MainWindowTest, SaveCancelledWritesNothing) {
   window->save_log_action->trigger();
   EXPECT_EQ(dialogs, std::vector<QFileDialog*>{window->save_dialog});
@@ -1030,8 +1253,10 @@ TEST_F(MainWindowTest, OptionControlsHaveLabelsWhereTheRowHasRoom) {
   for (const Case& c : cases) {
     window->function_list->setCurrentIndex(c.function);
     for (const auto& [option, text] : c.labels) {
-      // One control and its label fit; the dummy files' three do not.
-      EXPECT_EQ(window->options.LabelOf(*option)->isVisible(), c.function != 7) << text;
+      // One control and its label fit; the tagging's two and the dummy
+      // files' three do not.
+      EXPECT_EQ(window->options.LabelOf(*option)->isVisible(), c.function == 1 || c.function == 6)
+          << text;
       const zk::DesignRect& r = option->control.rect;
       EXPECT_EQ(window->options.ControlOf(*option)->geometry(),
                 QRect(r.left, r.top, r.width, r.height))
@@ -1121,10 +1346,14 @@ TEST_F(MainWindowTest, TheSaveDialogOpensWhereTheLogBelongs) {
   window->save_log_action->trigger();  // cancelled
   EXPECT_EQ(directory.toStdString(), fs::canonical(dir / "files").string());
 
+  // A refusal: the log holds no CRC list of the latest run any more.
   window->function_list->setCurrentIndex(0);
+  window->RunDrop({dir / "files/a.bin", dir.Write("files/b.bin", "b")});
   file_answers = {QString::fromStdString(dir / "logs/log.txt")};
+  boxes.clear();
   window->save_log_action->trigger();
   EXPECT_EQ(directory.toStdString(), fs::canonical(dir / "files").string());
+  EXPECT_TRUE(boxes.empty());  // no question: the log is no CRC list now
   zk::MainWindow again;
   again.save_log_action->trigger();
   EXPECT_EQ(directory.toStdString(), fs::canonical(dir / "logs").string());

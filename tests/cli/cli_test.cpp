@@ -186,6 +186,7 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
       {"cut", "--cut-kib", "3", file},
       {"cut", "--cut-kib", "32768", file},
       {"dummy", "--unit", "GB", file},
+      {"tag", "--tag-form", "plain", file},
       {"repair", "--bogus", file},
       {"repair", "--choose", file},  // --choose takes the path: none left
   };
@@ -621,6 +622,56 @@ TEST_F(CliTest, CrcTagsInFileNames) {
   EXPECT_EQ(TempDir::Read(dir / "tree/a [CRC32_CBF43926].txt"), "other");
 }
 
+// The tag forms through the command line: the bare form is refused with 16
+// bits before it asks anything, written with 32, and checked and removed
+// like the original form; a hidden file keeps its dot at the front in
+// either form.
+TEST_F(CliTest, TagFormsAndHiddenFiles) {
+  fs::create_directories(dir / "tree");
+  dir.Write("tree/a.txt", "123456789");
+  dir.Write("tree/.hidden", "123456789");
+  const std::set<std::string> untagged = {"a.txt", ".hidden"};
+  const auto names = [this] {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir / "tree"))
+      found.insert(entry.path().filename().string());
+    return found;
+  };
+
+  Result r = Run({"tag", "--tag-form", "bare", "--crc", "16", "--yes", "tree"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.OutLines(),
+            std::vector<std::string>{
+                "タグ形式「[XXXXXXXX]」はCRC-32専用です。32bitを選んでからドロップしてください"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(names(), untagged);
+
+  struct Case {
+    std::vector<std::string> tag_args;
+    std::set<std::string> tagged;
+  };
+  const Case cases[] = {
+      {{"tag", "--tag-form", "bare", "--yes", "tree"}, {"a [CBF43926].txt", ".hidden [CBF43926]"}},
+      {{"tag", "--yes", "tree"}, {"a [CRC32_CBF43926].txt", ".hidden [CRC32_CBF43926]"}},
+      {{"tag", "--crc", "16", "--yes", "tree"}, {"a [CRC_6F91].txt", ".hidden [CRC_6F91]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*c.tagged.begin());
+    r = Run(c.tag_args);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(names(), c.tagged);
+    r = Run({"check-tags", "tree"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    std::vector<std::string> marks;
+    for (const std::string& name : c.tagged) marks.push_back("◎ " + name);
+    marks.push_back("完了しました");
+    EXPECT_EQ(r.OutLines(), marks);
+    r = Run({"untag", "--yes", "tree"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(names(), untagged);
+  }
+}
+
 // The CRC list through the command line: a folder listed with --save-log
 // verifies all "◎ " from the saved list (status 0); a changed file, or a
 // file that is no CRC list, ends with status 1. --crc 16 lists CRC-16.
@@ -660,6 +711,93 @@ TEST_F(CliTest, CrcListSavedAndVerified) {
   EXPECT_EQ(r.OutLines(), (std::vector<std::string>{"Name     CRC   Bytes", "-------  ----  -----",
                                                     "abc.txt  61DA      3", std::string(20, '-'),
                                                     "Total  1 Files  3 Bytes"}));
+}
+
+// A dropped folder with subfolders and files of one name: its list names
+// them by their paths below it, and saved there verifies all "◎ ". Saved
+// outside it, a note on stderr says where it verifies from.
+TEST_F(CliTest, CrcListOfAFolderVerifiesItself) {
+  fs::create_directories(dir / "set/sub");
+  dir.Write("set/a.txt", "abc");
+  dir.Write("set/sub/a.txt", "123456789");
+  dir.Write("set/sub/b.txt", "");
+  std::vector<std::string> files;
+  test::ExpectedWalk(dir / "set", files);
+
+  Result r = Run({"crc-list", "--save-log", "set/set.crc", "set"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.err, "情報: 完了しました\n");
+  r = Run({"crc-verify", "set/set.crc"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  std::vector<std::string> marks;
+  for (const std::string& file : files) marks.push_back("◎ " + file.substr((dir / "set/").size()));
+  marks.insert(marks.end(), {"", "◎ 3  × 0  △ 0"});
+  EXPECT_EQ(r.OutLines(), marks);
+
+  r = Run({"crc-list", "--save-log", "set.crc", "set"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.ErrLines(),
+            (std::vector<std::string>{"情報: 完了しました",
+                                      "zkzk-cli: note: \"" + dir / "set.crc" +
+                                          "\" names its files from \"" + dir / "set/" +
+                                          "\"; it verifies only when it lies in that folder"}));
+  EXPECT_TRUE(FileExists(dir / "set.crc"));
+}
+
+// --save-log NAME.sfv saves the CRC-32 list as SFV, which verifies as the
+// list does; with another function, or with --crc 16, it is a usage error
+// and nothing runs.
+TEST_F(CliTest, CrcListSavedAsSfv) {
+  fs::create_directories(dir / "set/sub");
+  dir.Write("set/a.txt", "abc");
+  dir.Write("set/sub/b c.txt", "123456789");
+
+  Result r = Run({"crc-list", "--save-log", "set/set.SFV", "set"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const std::string sfv = TempDir::Read(dir / "set/set.SFV");
+  EXPECT_TRUE(sfv.starts_with("; Generated by ZKZK v" ZKZK_PROJECT_VERSION " on ")) << sfv;
+  EXPECT_NE(sfv.find("\na.txt 352441C2\n"), std::string::npos) << sfv;
+  EXPECT_NE(sfv.find("\nsub/b c.txt CBF43926\n"), std::string::npos) << sfv;
+  r = Run({"crc-verify", "set/set.SFV"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.OutLines().back(), "◎ 2  × 0  △ 0");
+
+  const std::vector<std::vector<std::string>> usage = {
+      {"tag", "--save-log", "log.sfv", "set"},
+      {"crc-verify", "--save-log", "log.sfv", "set/set.SFV"},
+      {"crc-list", "--crc", "16", "--save-log", "log.sfv", "set"},
+  };
+  for (const std::vector<std::string>& args : usage) {
+    r = Run(args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(r.out, "") << args[0];
+    ASSERT_EQ(r.ErrLines().size(), 1u) << r.err;
+    EXPECT_TRUE(r.err.starts_with("zkzk-cli: --save-log " + dir / "log.sfv" + ": ")) << r.err;
+    EXPECT_FALSE(FileExists(dir / "log.sfv"));
+  }
+  EXPECT_FALSE(FileExists(dir / "set/a [CRC32_352441C2].txt"));
+}
+
+// crc-verify A B C: each list in turn, then the total; the status tells
+// whether any entry was "× " or "△ ".
+TEST_F(CliTest, SeveralListsAtOnce) {
+  dir.Write("a.txt", "abc");
+  dir.Write("b.txt", "123456789");
+  ASSERT_EQ(Run({"crc-list", "--save-log", "a.crc", "a.txt"}).status, 0);
+  ASSERT_EQ(Run({"crc-list", "--save-log", "b.sfv", "b.txt"}).status, 0);
+
+  Result r = Run({"crc-verify", "a.crc", "b.sfv"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.OutLines(), (std::vector<std::string>{
+                              "CRCリスト「" + dir / "a.crc" + "」", "◎ a.txt", "", "◎ 1  × 0  △ 0",
+                              "", "CRCリスト「" + dir / "b.sfv" + "」", "◎ b.txt", "",
+                              "◎ 1  × 0  △ 0", "", "合計（CRCリスト2個）  ◎ 2  × 0  △ 0"}));
+  EXPECT_EQ(r.err, "情報: 完了しました\n");
+
+  dir.Write("b.txt", "changed");
+  r = Run({"crc-verify", "a.crc", "b.sfv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.OutLines().back(), "合計（CRCリスト2個）  ◎ 1  × 1  △ 0");
 }
 
 // The tail cut asks first, its designed line and then a line naming the

@@ -2,10 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "checksum/crc_width_option.h"
 #include "core/error.h"
+#include "core/file.h"
 #include "core/logfile.h"
 #include "core/text.h"
 #include "crclist/crclist.h"
@@ -227,6 +230,45 @@ TEST_F(ListCrcTest, AFileThatCannotBeReadIsNamedAfterTheTotal) {
   FakeServices check;
   EXPECT_EQ(VerifyCrcList(check, dir / "list.crc"), Outcome::Done);
   EXPECT_EQ(check.lines, (std::vector<std::string>{"◎ a", "◎ b", "", "◎ 2  × 0  △ 0"}));
+}
+
+// The files of a dropped folder are named by their paths below it, "/"
+// between folders, so that files of one name in different folders stay
+// apart; the name column is as wide as the longest path. A file that lies
+// elsewhere keeps its bare name; the option chooses the width.
+TEST_F(ListCrcTest, NamesArePathsBelowTheBaseFolder) {
+  std::filesystem::create_directories(dir / "set/sub/日本語");
+  const std::vector<std::string> files = {
+      dir.Write("set/a.txt", "1"), dir.Write("set/sub/a.txt", "22"),
+      dir.Write("set/sub/日本語/b.txt", "333"), dir.Write("elsewhere.txt", "")};
+  OptionValues crc32;
+  crc32.Set(kCrcWidthOption, "32");
+
+  EXPECT_EQ(ListCrc(ui, Request{files, dir / "set/", crc32}), Outcome::Done);
+
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{
+                          "Name              CRC32     Bytes",
+                          "----------------  --------  -----",
+                          Entry("a.txt             ", "1", "    1"),
+                          Entry("sub/a.txt         ", "22", "    2"),
+                          Entry("sub/日本語/b.txt  ", "333", "    3"),
+                          Entry("elsewhere.txt     ", "", "    0"),
+                          std::string(33, '-'),
+                          "Total  4 Files  6 Bytes",
+                      }));
+
+  // Relative paths below the current folder (an empty base), in 16 bits.
+  OptionValues crc16;
+  crc16.Set(kCrcWidthOption, "16");
+  FakeServices relative;
+  const std::vector<std::string> relative_files = {"sub/a.txt"};
+  const std::string cwd = GetCurrentDir();
+  ASSERT_EQ(::chdir((dir / "set").c_str()), 0);
+  EXPECT_EQ(ListCrc(relative, Request{relative_files, "", crc16}), Outcome::Done);
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+  ASSERT_EQ(relative.lines.size(), 5u);
+  EXPECT_TRUE(relative.lines[2].starts_with("sub/a.txt  ")) << relative.lines[2];
+  EXPECT_EQ(relative.lines[0], "Name       CRC   Bytes");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/file.h"
 #include "core/logfile.h"
 #include "core/text.h"
+#include "crclist/columns.h"
 #include "crclist/crclist.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
@@ -284,6 +285,148 @@ TEST_F(VerifyCrcListTest, EntriesThatAreNotReadAndEntriesThatFail) {
   EXPECT_EQ(ui.lines, marks);
   EXPECT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.ProgressMax(), 0);  // only abc.txt is summed
+}
+
+// A list names files by their paths below its folder, with "/" or, as
+// lists made on Windows have them, "\" between folders, also in CP932,
+// where the second byte of "ソ" is a "\" that separates nothing. Nothing
+// outside the folder is read: not through "..", nor through a link to a
+// folder, even one that leads back inside.
+TEST_F(VerifyCrcListTest, PathsBelowTheListsFolder) {
+  fs::create_directories(dir / "list/sub");
+  fs::create_directories(dir / "list/ソフト");
+  fs::create_directories(dir / "outside");
+  dir.Write("list/sub/a.txt", "abc");
+  dir.Write("list/ソフト/b.txt", "abc");
+  dir.Write("list/file.txt", "abc");
+  dir.Write("outside/secret.txt", "abc");
+  fs::create_directory_symlink(dir / "outside", dir / "list/out");
+  fs::create_directory_symlink(dir / "list/sub", dir / "list/inside");
+  const std::string link = "（フォルダへのリンクを経由しています）";
+  struct Case {
+    std::string name;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"sub/a.txt", "◎ sub/a.txt"},
+      {"sub\\a.txt", "◎ sub\\a.txt"},
+      {"./sub/a.txt", "◎ ./sub/a.txt"},
+      {"ソフト\\b.txt", "◎ ソフト\\b.txt"},
+      {"sub/none.txt", "△ sub/none.txt"},
+      {"file.txt/a.txt", "△ file.txt/a.txt"},
+      {"out/secret.txt", "△ out/secret.txt" + link},
+      {"inside/a.txt", "△ inside/a.txt" + link},
+      {"..\\outside\\secret.txt",
+       "△ ..\\outside\\secret.txt（リストのあるフォルダの外を指しています）"},
+  };
+  std::vector<std::string> lines = {"Name                    CRC32     Bytes", "-"};
+  std::vector<std::string> marks;
+  for (const Case& c : cases) {
+    lines.push_back(PadRight(c.name, 24) + "352441C2  3");
+    marks.push_back(c.line);
+  }
+  marks.insert(marks.end(), {"", "◎ 4  × 0  △ 5"});
+  EXPECT_EQ(VerifyCrcList(ui, WriteList("list/list.crc", lines)), Outcome::Finding);
+  EXPECT_EQ(ui.lines, marks);
+
+  // The same names of a list saved in CP932 on Windows.
+  std::string cp932;
+  for (const std::string& line :
+       std::vector<std::string>{lines[0], lines[1], PadRight("ソフト\\b.txt", 24) + "352441C2  3",
+                                PadRight("sub\\a.txt", 24) + "352441C2  3"})
+    cp932 += *Utf8ToCp932(line) + "\r\n";
+  FakeServices windows;
+  EXPECT_EQ(VerifyCrcList(windows, dir.Write("list/windows.crc", cp932)), Outcome::Done);
+  EXPECT_EQ(windows.lines,
+            (std::vector<std::string>{"◎ ソフト\\b.txt", "◎ sub\\a.txt", "", "◎ 2  × 0  △ 0"}));
+}
+
+// An SFV verifies as a CRC list does, recognised by its content whatever
+// its name, its digits in either case. A name of a UTF-8 SFV also finds
+// the file whose name is the CP932 form of it (unpacked on Windows). One
+// saved from a stopped report is said to be incomplete.
+TEST_F(VerifyCrcListTest, SfvFiles) {
+  fs::create_directories(dir / "sub");
+  dir.Write("a.txt", "abc");
+  dir.Write("sub/b c.txt", "123456789");
+  dir.Write(*Utf8ToCp932("日本.txt"), "abc");
+  const std::string sfv = dir.Write("list.txt",
+                                    "; made by hand\r\n"
+                                    "a.txt 352441c2\r\n"
+                                    "\r\n"
+                                    "sub/b c.txt CBF43926\r\n"
+                                    "日本.txt 352441C2\r\n"
+                                    "missing.txt 00000000\r\n");
+  EXPECT_EQ(VerifyCrcList(ui, sfv), Outcome::Finding);
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{"◎ a.txt", "◎ sub/b c.txt", "◎ 日本.txt",
+                                                "△ missing.txt", "", "◎ 3  × 0  △ 1"}));
+  EXPECT_EQ(ui.boxes.size(), 1u);
+
+  FakeServices stopped;
+  EXPECT_EQ(
+      VerifyCrcList(stopped, dir.Write("stopped.sfv",
+                                       "a.txt 352441C2\n"
+                                       "; Stopped before the end: this list is incomplete\n")),
+      Outcome::Finding);
+  EXPECT_EQ(
+      stopped.lines,
+      (std::vector<std::string>{
+          "◎ a.txt", "", "◎ 1  × 0  △ 0",
+          "このCRCリストは途中で中止されたもので、全てのファイルが載っているとは限りません"}));
+}
+
+// Several lists, CRC lists and SFV mixed: each in turn under a heading
+// naming it, with its marks and summary; a file that is no list gets a
+// one-line note (no finding) and a list that cannot be read the reason, and
+// the next list follows; then the total and one box. The outcome is the
+// worst of the lists'.
+TEST_F(VerifyCrcListTest, SeveralLists) {
+  dir.Write("a.txt", "abc");
+  const std::string good = WriteList("good.crc", OneEntry("a.txt      ", "352441C2"));
+  const std::string bad = dir.Write("bad.sfv", "a.txt 00000000\n");
+  const std::string data = dir.Write("data.bin", std::string(100, 'x'));
+  const std::string gone = dir / "gone.crc";
+  const auto heading = [](const std::string& path) { return "CRCリスト「" + path + "」"; };
+
+  const std::vector<std::string> all = {good, bad, data, gone};
+  EXPECT_EQ(VerifyCrcLists(ui, all), Outcome::Failed);
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{
+                          heading(good), "◎ a.txt", "", "◎ 1  × 0  △ 0", "",          //
+                          heading(bad), "× a.txt", "", "◎ 0  × 1  △ 0", "",           //
+                          "「" + data + "」はCRCリストではないため読み飛ばしました",  //
+                          "", heading(gone),
+                          "このCRCリストを読み込めませんでした（ファイルが見つかりません）",  //
+                          "", "合計（CRCリスト2個）  ◎ 1  × 1  △ 0"}));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "完了しました");
+
+  struct Case {
+    std::vector<std::string> lists;
+    Outcome outcome;
+    std::size_t boxes;
+  };
+  const std::vector<Case> cases = {
+      {{good, good}, Outcome::Done, 1},
+      {{good, bad}, Outcome::Finding, 1},
+      {{data, good}, Outcome::Done, 1},
+      {{data, data}, Outcome::Refused, 0},
+  };
+  for (const Case& c : cases) {
+    FakeServices run;
+    EXPECT_EQ(VerifyCrcLists(run, c.lists), c.outcome) << c.lists.back();
+    EXPECT_EQ(run.boxes.size(), c.boxes) << c.lists.back();
+  }
+
+  // Stopped in the second list: its summary, then the total of both.
+  FakeServices stopped;
+  stopped.abort_at_pump = 2;  // before the entry of the second list
+  const std::vector<std::string> twice = {good, good};
+  EXPECT_EQ(VerifyCrcLists(stopped, twice), Outcome::Aborted);
+  EXPECT_EQ(stopped.lines,
+            (std::vector<std::string>{heading(good), "◎ a.txt", "", "◎ 1  × 0  △ 0", "",   //
+                                      heading(good), "中止しました", "", "◎ 0  × 0  △ 0",  //
+                                      "", "合計（CRCリスト2個）  ◎ 1  × 0  △ 0"}));
+  EXPECT_EQ(stopped.boxes.size(), 1u);
 }
 
 // A list that is not there raises, with nothing logged.

@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "crctag/name_tag.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
@@ -25,14 +27,29 @@ constexpr char kUntagQuestion[] = "ドロップしたファイルの名前から
 constexpr char kCancelled[] = "中止しました";
 constexpr char kCompleted[] = "完了しました";
 
-std::string ReferenceTag(const std::string& bytes, CrcWidth width) {
+std::string ReferenceTag(const std::string& bytes, CrcWidth width,
+                         TagForm form = TagForm::Original) {
   char text[32];
-  if (width == CrcWidth::Crc32)
+  if (form == TagForm::Bare)
+    std::snprintf(text, sizeof text, " [%08X]", test::RefCrc32(bytes));
+  else if (width == CrcWidth::Crc32)
     std::snprintf(text, sizeof text, " [CRC32_%08X]", test::RefCrc32(bytes));
   else
     std::snprintf(text, sizeof text, " [CRC_%04X]", static_cast<unsigned>(test::RefCrc16(bytes)));
   return text;
 }
+
+// A width and form that the tagging writes.
+struct Form {
+  CrcWidth width;
+  TagForm form;
+};
+void PrintTo(const Form& f, std::ostream* out) {
+  *out << (f.form == TagForm::Bare ? "bare" : f.width == CrcWidth::Crc32 ? "CRC32" : "CRC16");
+}
+const Form kForms[] = {{CrcWidth::Crc32, TagForm::Original},
+                       {CrcWidth::Crc16, TagForm::Original},
+                       {CrcWidth::Crc32, TagForm::Bare}};
 
 // How the log shows a name: control characters as "\xHH".
 std::string Shown(std::string name) {
@@ -77,20 +94,24 @@ struct TreeFile {
   std::string tagged;
 };
 
-class RoundTripTest : public CrcTagTest, public testing::WithParamInterface<CrcWidth> {};
+class RoundTripTest : public CrcTagTest, public testing::WithParamInterface<Form> {};
 
 // Tag, check, untag: every name gets its tag before the last dot of the
-// file name, every check says "◎ ", and the removal gives back exactly the
-// old names, in folders that keep theirs, tag-like ones included.
+// file name (at the end of a hidden file's), every check says "◎ ", and
+// the removal gives back exactly the old names, in folders that keep
+// theirs, tag-like ones included.
 TEST_P(RoundTripTest, TagCheckUntagGivesBackTheNames) {
-  const CrcWidth width = GetParam();
+  const CrcWidth width = GetParam().width;
+  const TagForm form = GetParam().form;
   const std::vector<TreeFile> files = {
       {"noext", kDigits, "noext#"},
       {"archive.tar.gz", kDigits, "archive.tar#.gz"},
-      {".hidden", kDigits, "#.hidden"},
+      {".hidden", kDigits, ".hidden#"},
+      {".old.bak", "abc", ".old#.bak"},
       {"dot.dir/file", kDigits, "dot.dir/file#"},
       {"d [CRC32_DEADBEEF]/f.txt", kDigits, "d [CRC32_DEADBEEF]/f#.txt"},
       {"d [CRC_BEEF]/g", kDigits, "d [CRC_BEEF]/g#"},
+      {"d [DEADBEEF]/h", kDigits, "d [DEADBEEF]/h#"},
       {"日本語の名前.txt", kDigits, "日本語の名前#.txt"},
       {"cr\r\nlf.txt", kDigits, "cr\r\nlf#.txt"},
       {"empty", "", "empty#"},
@@ -106,7 +127,7 @@ TEST_P(RoundTripTest, TagCheckUntagGivesBackTheNames) {
   for (const TreeFile& f : files) {
     paths.push_back(Make(f.rel, f.bytes));
     std::string tagged = f.tagged;
-    tagged.replace(tagged.find('#'), 1, ReferenceTag(f.bytes, width));
+    tagged.replace(tagged.find('#'), 1, ReferenceTag(f.bytes, width, form));
     tagged_paths.push_back(dir / tagged);
     tagged_tree.emplace(tagged, f.bytes);
     const std::string name = fs::path(tagged).filename().string();
@@ -122,7 +143,7 @@ TEST_P(RoundTripTest, TagCheckUntagGivesBackTheNames) {
   FakeServices tag_ui;
   tag_ui.box_answers = {MsgResult::Yes};
   tag_ui.Log("a line of an earlier run");
-  EXPECT_EQ(TagNamesWithCrc(tag_ui, paths, width), Outcome::Done);
+  EXPECT_EQ(TagNamesWithCrc(tag_ui, paths, width, form), Outcome::Done);
   EXPECT_EQ(Tree(), tagged_tree);
   EXPECT_EQ(tag_ui.lines, tag_lines);
   ASSERT_EQ(tag_ui.boxes.size(), 2u);
@@ -152,25 +173,44 @@ TEST_P(RoundTripTest, TagCheckUntagGivesBackTheNames) {
   EXPECT_EQ(untag_ui.boxes[0].buttons, MsgButtons::YesNo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, RoundTripTest, testing::Values(CrcWidth::Crc32, CrcWidth::Crc16));
+INSTANTIATE_TEST_SUITE_P(Forms, RoundTripTest, testing::ValuesIn(kForms));
 
 // A name that carries a tag of either width, in any form the pattern
-// accepts, is passed over without a line, whatever width is chosen.
+// accepts, or a bare tag, is passed over without a line, whatever width
+// and form are chosen.
 TEST_F(CrcTagTest, TaggingPassesOverTaggedNames) {
-  for (CrcWidth width : {CrcWidth::Crc32, CrcWidth::Crc16}) {
+  for (const Form f : kForms) {
+    SCOPED_TRACE(testing::PrintToString(f));
     TempDir here;
     std::vector<std::string> paths;
     for (const char* name : {"a [CRC_1234].txt", "b [CRC32_00000000].txt", "c crc32_cbf4392?].txt",
-                             "d [crc_zzzz] [CRC_6F91]", "e.txt"})
+                             "d [crc_zzzz] [CRC_6F91]", "f [cbf43926] (v2).txt", "e.txt"})
       paths.push_back(here.Write(name, kDigits));
     FakeServices ui;
     ui.box_answers = {MsgResult::Yes};
-    EXPECT_EQ(TagNamesWithCrc(ui, paths, width), Outcome::Done);
-    const std::string tagged = "e" + ReferenceTag(kDigits, width) + ".txt";
+    EXPECT_EQ(TagNamesWithCrc(ui, paths, f.width, f.form), Outcome::Done);
+    const std::string tagged = "e" + ReferenceTag(kDigits, f.width, f.form) + ".txt";
     EXPECT_EQ(ui.lines, (std::vector<std::string>{tagged, kCompleted}));
     EXPECT_TRUE(fs::exists(here / tagged));
     for (std::size_t i = 0; i + 1 < paths.size(); ++i) EXPECT_TRUE(fs::exists(paths[i]));
   }
+}
+
+// The bare form is CRC-32's alone: with 16 bits the run is refused with a
+// line before it asks, and the log keeps what it held.
+TEST_F(CrcTagTest, BareFormWith16BitsIsRefusedBeforeAnything) {
+  const std::vector<std::string> paths = {Make("a.txt", kDigits)};
+  const auto tree = Tree();
+  FakeServices ui;
+  ui.unscripted_answer = MsgResult::Yes;
+  ui.Log("a line of an earlier run");
+  EXPECT_EQ(TagNamesWithCrc(ui, paths, CrcWidth::Crc16, TagForm::Bare), Outcome::Refused);
+  EXPECT_EQ(ui.lines,
+            (std::vector<std::string>{
+                "a line of an earlier run",
+                "タグ形式「[XXXXXXXX]」はCRC-32専用です。32bitを選んでからドロップしてください"}));
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(Tree(), tree);
 }
 
 TEST_F(CrcTagTest, CheckMarksEachTaggedFile) {
@@ -189,6 +229,13 @@ TEST_F(CrcTagTest, CheckMarksEachTaggedFile) {
       {"both [CRC_0000] [CRC32_CBF43926].txt", kDigits, "◎ both [CRC_0000] [CRC32_CBF43926].txt"},
       {"empty [CRC32_00000000]", "", "◎ empty [CRC32_00000000]"},
       {"plain.txt", kDigits, nullptr},
+      // Bare tags, read only where no original tag is.
+      {"release [CBF43926].mkv", kDigits, "◎ release [CBF43926].mkv"},
+      {"lower bare [cbf43926].txt", kDigits, "◎ lower bare [cbf43926].txt"},
+      {"changed bare [CBF43926].txt", "123456780", "× changed bare [CBF43926].txt"},
+      {".dotfile [CBF43926]", kDigits, "◎ .dotfile [CBF43926]"},
+      {"ext.[CBF43926]", kDigits, nullptr},
+      {"first16 [CRC_0000] [CBF43926]", kDigits, "× first16 [CRC_0000] [CBF43926]"},
   };
   std::vector<std::string> paths;
   std::vector<std::string> lines;
@@ -327,14 +374,15 @@ TEST_F(CrcTagTest, APathGivenTwiceIsRenamedOnce) {
 
 // The abort button during a sum: the files before keep what they got, the
 // file being summed gets neither a new name nor a mark, and no box ends the
-// run. Pumps: one before each file, then one per full 64 KiB chunk, so the
-// third lands inside the big file.
+// run. Pumps: one before each file while the sizes are learned, then one
+// before each file again and one per full 64 KiB chunk, so the sixth lands
+// inside the big file.
 TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
   const std::string big(3 * 65536 + 5, 'b');
   const std::vector<std::string> paths = {Make("a", kDigits), Make("big", big), Make("c", kDigits)};
   FakeServices ui;
   ui.box_answers = {MsgResult::Yes};
-  ui.abort_at_pump = 3;
+  ui.abort_at_pump = 6;
   EXPECT_EQ(TagNamesWithCrc(ui, paths, CrcWidth::Crc32), Outcome::Aborted);
   EXPECT_EQ(ui.lines, (std::vector<std::string>{"a [CRC32_CBF43926]", kCancelled}));
   EXPECT_EQ(ui.boxes.size(), 1u);
@@ -344,12 +392,33 @@ TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
   fs::rename(dir / "big", dir / "big" + ReferenceTag(big, CrcWidth::Crc32));
   fs::rename(dir / "c", dir / "c [CRC32_CBF43926]");
   FakeServices check_ui;
-  check_ui.abort_at_pump = 3;
+  check_ui.abort_at_pump = 6;
   const std::vector<std::string> tagged = {dir / "a [CRC32_CBF43926]",
                                            dir / "big" + ReferenceTag(big, CrcWidth::Crc32),
                                            dir / "c [CRC32_CBF43926]"};
   EXPECT_EQ(CheckNameCrcTags(check_ui, tagged), Outcome::Aborted);
   EXPECT_EQ(check_ui.lines, (std::vector<std::string>{"◎ a [CRC32_CBF43926]", kCancelled}));
+  EXPECT_TRUE(check_ui.boxes.empty());
+}
+
+// Opening every file for its size takes long on a cold disk: the abort
+// button answers there too, and the run then sums and renames nothing.
+TEST_F(CrcTagTest, AbortWhileTheSizesAreLearnedDoesNothing) {
+  const std::vector<std::string> paths = {Make("a", kDigits), Make("b [CRC32_CBF43926]", kDigits),
+                                          Make("c", kDigits)};
+  const auto tree = Tree();
+  FakeServices ui;
+  ui.box_answers = {MsgResult::Yes};
+  ui.abort_at_pump = 2;  // before the size of c
+  EXPECT_EQ(TagNamesWithCrc(ui, paths, CrcWidth::Crc32), Outcome::Aborted);
+  EXPECT_EQ(ui.lines, std::vector<std::string>{kCancelled});
+  EXPECT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(Tree(), tree);
+
+  FakeServices check_ui;
+  check_ui.abort_at_pump = 1;
+  EXPECT_EQ(CheckNameCrcTags(check_ui, paths), Outcome::Aborted);
+  EXPECT_EQ(check_ui.lines, std::vector<std::string>{kCancelled});
   EXPECT_TRUE(check_ui.boxes.empty());
 }
 

@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "checksum/crc_width_option.h"
 #include "core/error.h"
 #include "core/file.h"
+#include "crctag/tag_form_option.h"
 #include "fileutil/options.h"
+#include "shell/log_save.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
@@ -54,7 +58,7 @@ TEST_F(DispatchTest, FolderIsWalkedDepthFirstWithHiddenFiles) {
   dir.Write("top/sub/deeper/c.txt", "c");
   dir.Write("top/z.txt", "z");
 
-  ASSERT_TRUE(CollectDrop(files, {dir / "top"}));
+  ASSERT_EQ(CollectDrop(ui, files, {dir / "top"}), Collection::Complete);
 
   EXPECT_EQ(std::set<std::string>(files.begin(), files.end()),
             (std::set<std::string>{dir / "top/a.txt", dir / "top/.hidden", dir / "top/sub/b.txt",
@@ -62,6 +66,67 @@ TEST_F(DispatchTest, FolderIsWalkedDepthFirstWithHiddenFiles) {
   std::vector<std::string> expected;
   ExpectedWalk(dir / "top", expected);
   EXPECT_EQ(files, expected);
+}
+
+// Within each folder the entries come by name, files and folders alike:
+// ASCII letters without case ("_" after them), ties in byte order, then
+// the UTF-8 bytes; a sub-folder is walked at its place.
+TEST_F(DispatchTest, EachFolderIsWalkedInNameOrder) {
+  const std::vector<std::string> order = {".hidden", "10",  "9", "a",   "A.TXT", "a.txt",
+                                          "ab",      "a_b", "B", "b",   "sub/c", "sub/D",
+                                          "Z",       "_x",  "é", "日本"};
+  MakeFolder("top/sub");
+  std::vector<std::string> expected;
+  for (const std::string& name : order) expected.push_back(dir / ("top/" + name));
+  for (auto name = order.rbegin(); name != order.rend(); ++name) dir.Write("top/" + *name, *name);
+
+  ASSERT_EQ(CollectDrop(ui, files, {dir / "top"}), Collection::Complete);
+
+  EXPECT_EQ(files, expected);
+}
+
+// The walk keeps the window alive: it pumps after every entry it reads and
+// every file it collects, shows the count, and the abort button stops it
+// there. An aborted collection runs nothing: the tagging does not even
+// ask, and the log keeps its lines and gets the abort's.
+TEST_F(DispatchTest, TheAbortButtonStopsTheCollectionAndNothingRuns) {
+  const std::string one = dir.Write("one", "1");
+  MakeFolder("many");
+  for (const char* name : {"1", "2", "3", "4", "5"}) dir.Write(std::string("many/") + name, name);
+  // Pumps: 1 after "one" is collected, 2 to 6 after the entries of "many"
+  // are read, 7 to 11 after its files are collected.
+  struct Case {
+    int abort_at_pump;  // 0: none
+    Collection collection;
+    std::size_t collected;
+  };
+  const Case cases[] = {
+      {0, Collection::Complete, 6}, {1, Collection::Aborted, 1}, {4, Collection::Aborted, 1},
+      {6, Collection::Aborted, 1},  {7, Collection::Aborted, 2}, {11, Collection::Aborted, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.abort_at_pump);
+    ui = FakeServices();
+    ui.abort_at_pump = c.abort_at_pump;
+    EXPECT_EQ(CollectDrop(ui, files, {one, dir / "many"}), c.collection);
+    EXPECT_EQ(files.size(), c.collected);
+    std::vector<std::size_t> counts(c.collected + 1);
+    std::iota(counts.begin(), counts.end(), 0);
+    EXPECT_EQ(ui.collecting, counts);
+    EXPECT_EQ(ui.end_collecting_calls, 1);
+  }
+
+  ui = FakeServices();
+  ui.unscripted_answer = MsgResult::Yes;
+  ui.Log("the log of an earlier run");
+  ui.abort_at_pump = 7;
+  EXPECT_EQ(RunDrop(ui, {one, dir / "many"}, kTagNamesFunction, options), Outcome::Aborted);
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{"the log of an earlier run",
+                                                "ファイルの収集を中止しました"}));
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(ui.end_collecting_calls, 1);
+  EXPECT_TRUE(fs::exists(one));
+  EXPECT_TRUE(fs::exists(dir / "many/1"));
 }
 
 TEST_F(DispatchTest, DropKeepsItemOrderAndIgnoresWhatCannotBeListed) {
@@ -72,7 +137,7 @@ TEST_F(DispatchTest, DropKeepsItemOrderAndIgnoresWhatCannotBeListed) {
 
   // A trailing slash on a folder is taken as it comes.
   files = {"left from an earlier drop"};
-  ASSERT_TRUE(CollectDrop(files, {two, dir / "missing", dir / "d/", one}));
+  ASSERT_EQ(CollectDrop(ui, files, {two, dir / "missing", dir / "d/", one}), Collection::Complete);
 
   EXPECT_EQ(files, (std::vector<std::string>{two, dir / "d/in.txt", one}));
 }
@@ -84,7 +149,7 @@ TEST_F(DispatchTest, WalkCollectsLinksToFilesButDoesNotFollowLinksToFolders) {
   fs::create_symlink(target, dir / "top/file-link");
   fs::create_symlink(dir / "nowhere", dir / "top/dangling");
 
-  ASSERT_TRUE(CollectDrop(files, {dir / "top"}));
+  ASSERT_EQ(CollectDrop(ui, files, {dir / "top"}), Collection::Complete);
 
   EXPECT_EQ(std::set<std::string>(files.begin(), files.end()),
             (std::set<std::string>{target, dir / "top/file-link"}));
@@ -100,7 +165,7 @@ TEST_F(DispatchTest, WalkPassesOverTheTemporaryFilesOfOutputFiles) {
   const std::string shorter = dir.Write("top/.zkzk-part-Ab3dE", "mine");
   const std::string tagged = dir.Write("top/x [CRC32_E8B7BE43].zkzk-part-Ab3dE9", "mine");
 
-  ASSERT_TRUE(CollectDrop(files, {dir / "top", left}));
+  ASSERT_EQ(CollectDrop(ui, files, {dir / "top", left}), Collection::Complete);
 
   std::sort(files.begin(), files.end() - 1);
   EXPECT_EQ(files, (std::vector<std::string>{shorter, a, tagged, left}));
@@ -110,9 +175,9 @@ TEST_F(DispatchTest, TooManyFilesStopTheDropBeforeAnyFunction) {
   MakeFolder("many");
   for (const char* name : {"1", "2", "3", "4"}) dir.Write(std::string("many/") + name, name);
 
-  EXPECT_TRUE(CollectDrop(files, {dir / "many"}, 4));
+  EXPECT_EQ(CollectDrop(ui, files, {dir / "many"}, 4), Collection::Complete);
   EXPECT_EQ(files.size(), 4u);
-  EXPECT_FALSE(CollectDrop(files, {dir / "many"}, 3));
+  EXPECT_EQ(CollectDrop(ui, files, {dir / "many"}, 3), Collection::TooManyFiles);
   EXPECT_EQ(files.size(), 3u);
 
   int hook_calls = 0;
@@ -164,18 +229,72 @@ TEST_F(DispatchTest, TheOptionsOfTheDropReachTheFunction) {
   EXPECT_TRUE(fs::exists(dir / "P_f.txt (0KB).dat"));
 }
 
+// The window's way with a CRC list: a dropped folder with a subfolder and
+// two files of one name is listed, the log saved in the drop's base folder
+// as a CRC list and as SFV, each dropped back and verified all "◎ ", and
+// both at once.
+TEST_F(DispatchTest, CrcListOfAFolderVerifiesItself) {
+  MakeFolder("set/sub");
+  dir.Write("set/a.txt", "1");
+  dir.Write("set/sub/a.txt", "2");
+  dir.Write("set/sub/b.txt", "3");
+  Request listed;
+  ASSERT_EQ(RunDrop(ui, {dir / "set"}, kListCrcFunction, options,
+                    [&](const Request& request) { listed = request; }),
+            Outcome::Done);
+  ASSERT_EQ(listed.folder, dir / "set/");
+  SaveLog(listed.folder + "set.crc", ui.lines);
+  SaveLog(listed.folder + "set.sfv", ui.lines);
+
+  std::vector<std::string> marks;
+  for (const std::string& file : listed.files)
+    marks.push_back("◎ " + file.substr(listed.folder.size()));
+  EXPECT_EQ(std::set<std::string>(marks.begin(), marks.end()),
+            (std::set<std::string>{"◎ a.txt", "◎ sub/a.txt", "◎ sub/b.txt"}));
+  marks.insert(marks.end(), {"", "◎ 3  × 0  △ 0"});
+  for (const char* list : {"set/set.crc", "set/set.sfv"}) {
+    FakeServices verify;
+    EXPECT_EQ(RunDrop(verify, {dir / list}, kVerifyCrcListFunction, options), Outcome::Done);
+    EXPECT_EQ(verify.lines, marks) << list;
+  }
+  FakeServices both;
+  EXPECT_EQ(
+      RunDrop(both, {dir / "set/set.crc", dir / "set/set.sfv"}, kVerifyCrcListFunction, options),
+      Outcome::Done);
+  ASSERT_FALSE(both.lines.empty());
+  EXPECT_EQ(both.lines.back(), "合計（CRCリスト2個）  ◎ 6  × 0  △ 0");
+  EXPECT_EQ(both.boxes.size(), 1u);
+}
+
+// The tag form reaches the tagging with the width: bare tags with 32 bits,
+// a refusal with 16.
+TEST_F(DispatchTest, TheTagFormReachesTheTagging) {
+  const std::string file = dir.Write("f.txt", "123456789");
+  ui.unscripted_answer = MsgResult::Yes;
+  options.Set(kTagFormOption, "bare");
+  options.Set(kCrcWidthOption, "16");
+  EXPECT_EQ(RunDrop(ui, {file}, kTagNamesFunction, options), Outcome::Refused);
+  EXPECT_TRUE(fs::exists(file));
+  options.Set(kCrcWidthOption, "32");
+  EXPECT_EQ(RunDrop(ui, {file}, kTagNamesFunction, options), Outcome::Done);
+  EXPECT_TRUE(fs::exists(dir / "f [CBF43926].txt"));
+}
+
 // Each option is declared once, so that one control and one flag serve every
 // function that reads it; the command line lists them in this order.
 TEST(FunctionTable, EveryOptionIsListedOnceInTheOrderOfItsFirstUse) {
   std::vector<std::string> flags;
   for (const OptionDeclaration* option : AllOptions()) flags.push_back(option->flag);
-  EXPECT_EQ(flags, (std::vector<std::string>{"crc", "cut-kib", "prefix", "ext", "unit"}));
+  EXPECT_EQ(flags,
+            (std::vector<std::string>{"crc", "tag-form", "cut-kib", "prefix", "ext", "unit"}));
   for (const OptionDeclaration* option : AllOptions())
     EXPECT_TRUE(IsAllowedValue(*option, option->default_value)) << option->flag;
 }
 
-// Indices 0, 2 and 6 work on exactly one collected file.
+// Indices 0 and 6 work on exactly one collected file; index 2 takes one
+// list or several.
 class SingleFileTest : public DispatchTest, public testing::WithParamInterface<int> {};
+class NeedsAFileTest : public DispatchTest, public testing::WithParamInterface<int> {};
 
 TEST_P(SingleFileTest, SeveralFilesAreRefused) {
   MakeFolder("two");
@@ -186,7 +305,7 @@ TEST_P(SingleFileTest, SeveralFilesAreRefused) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_P(SingleFileTest, ADropWithoutFilesRunsNothing) {
+TEST_P(NeedsAFileTest, ADropWithoutFilesRunsNothing) {
   MakeFolder("empty");
   EXPECT_EQ(RunDrop(ui, {dir / "empty", dir / "missing"}, GetParam(), options), Outcome::Refused);
   EXPECT_EQ(ui.lines, std::vector<std::string>{kNoFileText});
@@ -194,6 +313,8 @@ TEST_P(SingleFileTest, ADropWithoutFilesRunsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, SingleFileTest,
+                         testing::Values(kBlockRepairFunction, kCutFileTailFunction));
+INSTANTIATE_TEST_SUITE_P(Indices, NeedsAFileTest,
                          testing::Values(kBlockRepairFunction, kVerifyCrcListFunction,
                                          kCutFileTailFunction));
 
@@ -248,7 +369,7 @@ TEST_P(ExtensionTest, ChoosesTheRepairStep) {
   fs::create_directories(fs::path(path).parent_path());
   dir.Write(GetParam().path, std::string(400, 'x'));  // no valid magic
   Request request;
-  ASSERT_TRUE(CollectDrop(request.files, {dir.path()}));
+  ASSERT_EQ(CollectDrop(ui, request.files, {dir.path()}), Collection::Complete);
   ASSERT_EQ(request.files.size(), 1u);
 
   try {

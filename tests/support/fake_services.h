@@ -4,6 +4,7 @@
 // the benchmarks: records what a function shows and answers boxes and
 // dialogs from a script prepared beforehand.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -29,6 +30,8 @@ class FakeServices : public Services {
   std::vector<std::int64_t> positions;  // every position set
   int pump_calls = 0;
   int clear_calls = 0;
+  std::vector<std::size_t> collecting;  // every count of collected files shown
+  int end_collecting_calls = 0;
 
   // --- the script ---
   std::deque<MsgResult> box_answers;  // then: Ok, or unscripted_answer to a question
@@ -67,6 +70,10 @@ class FakeServices : public Services {
     dialog_answers.pop_front();
     return answer;
   }
+  void ShowCollecting(std::size_t files) override {
+    if (!quiet) collecting.push_back(files);
+  }
+  void EndCollecting() override { ++end_collecting_calls; }
   void ProcessMessages() override {
     ++pump_calls;
     if (abort_at_pump > 0 && pump_calls == abort_at_pump) SetAbortFlag(1);

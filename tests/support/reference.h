@@ -4,12 +4,14 @@
 // it: the two CRCs from their bitwise definitions, reproducible random
 // bytes, and the order in which a drop must collect a folder's files.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/file.h"
@@ -79,12 +81,21 @@ inline std::string RandomBytes(std::size_t n, unsigned seed) {
   return s;
 }
 
-// The files of `folder` in the order a drop collects them: depth first in
-// the order the file system lists the entries (it fixes none of its own),
-// hidden files included, folders left out, links followed only to files.
+// The files of `folder` in the order a drop collects them: depth first,
+// each folder's entries by name with the ASCII letters taken as upper case
+// and ties in byte order, hidden files included, folders left out, links
+// followed only to files.
 inline void ExpectedWalk(const std::string& folder, std::vector<std::string>& out) {
-  const std::optional<std::vector<FolderEntry>> entries = ListFolder(folder);
+  std::optional<std::vector<FolderEntry>> entries = ListFolder(folder);
   if (!entries) return;
+  const auto key = [](const FolderEntry& e) {
+    std::string upper = e.name;
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return std::make_pair(upper, e.name);
+  };
+  std::sort(entries->begin(), entries->end(),
+            [&](const FolderEntry& a, const FolderEntry& b) { return key(a) < key(b); });
   for (const FolderEntry& e : *entries) {
     const std::string child = folder + "/" + e.name;
     if (e.is_folder)
