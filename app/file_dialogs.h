@@ -9,7 +9,8 @@ class QWidget;
 namespace zk {
 
 // The log's save dialog, a child of `parent`, kept between uses: Qt's own
-// dialog (so it speaks the window's language), without Qt's own question
+// dialog (so it speaks the window's language, its sizes, dates and folders
+// too), without Qt's own question
 // before replacing a file (the window asks its own, through its message
 // boxes), the save filter (CRC list, text, all files) on its second pair and
 // the suffix "txt" added to a bare name.
@@ -35,9 +36,11 @@ QFileDialog* CreateOpenDialog(QWidget* parent);
 void SelectFilterIndex(QFileDialog& dialog, int index);
 
 // Runs a file dialog that starts clean: `proposed` in the name field,
-// selected so that typing replaces it; nothing of the dialog (its completion
-// list) stays on screen once it closes. The chosen path, or nothing when
-// cancelled.
+// selected so that typing replaces it; over the middle of its window, its
+// file list's columns wide enough for their dates, sizes and types in the
+// window's language; nothing of the dialog (its completion list) stays on
+// screen once it closes, nor once a folder is entered by typing its path.
+// The chosen path, or nothing when cancelled.
 std::optional<QString> RunFileDialog(QFileDialog& dialog, const QString& proposed);
 
 }  // namespace zk

@@ -9,10 +9,11 @@
 #include "shell/command_line_paths.h"
 
 // Start-up: the application object with its desktop identity and Qt's
-// Japanese texts, the one window (whose creation makes it a drop target),
-// then the event loop until the window is closed. Files named on the command
-// line, as a file manager passes them on a double-click, are dropped on the
-// selected function once the window shows.
+// texts in the window's language, the one window (whose creation makes it a
+// drop target), then the event loop until the window is closed. Files named
+// on the command line, as a file manager passes them on a double-click, are
+// dropped on the selected function once the window shows (on the block
+// repair when they are all info or repair files).
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   zk::SetUpApplication(app);
@@ -26,6 +27,6 @@ int main(int argc, char** argv) {
   }
   zk::MainWindow window;
   window.show();
-  if (!paths.empty()) window.TakeDrop(std::move(paths));
+  if (!paths.empty()) window.OpenFiles(std::move(paths));
   return QApplication::exec();
 }

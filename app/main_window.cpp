@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -17,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -29,6 +32,7 @@
 #include <utility>
 
 #include "app/drop_events.h"
+#include "app/drop_overlay.h"
 #include "app/file_dialogs.h"
 #include "app/fonts.h"
 #include "app/message_boxes.h"
@@ -47,9 +51,16 @@ namespace zk {
 namespace {
 
 // The design's client area; anchored controls keep their distances to the
-// edges they are anchored to.
+// edges they are anchored to. The window never gets smaller than it.
 constexpr QSize kDesignClientSize(404, 275);
+// The size the window opens at when it remembers none: wider than the
+// design, so that a CRC list of typical names shows whole rows (a hundred
+// columns of the log's font) and the options have room for their labels.
+constexpr QSize kDefaultClientSize(640, 420);
 constexpr int kProgressBarHeight = 13;
+// The top row's options stand to the right of the function list, this far
+// from it.
+constexpr int kOptionRowGap = 6;
 
 // The event pump runs at most this often. The checksum loops call
 // ProcessMessages once per 64 KiB chunk, thousands of times a second; a pump
@@ -72,13 +83,24 @@ const FunctionRow* RowAt(int index) {
   return &table[static_cast<std::size_t>(index)];
 }
 
-constexpr char kStartLine[] = "機能を選択し、ファイルをウィンドウにドロップしてください";
+constexpr const char* kRunsText = TrLater("ドロップすると「{0}」を実行します");
+constexpr const char* kBusyText = TrLater("実行中です。終わってからドロップしてください");
+constexpr const char* kRefusedText =
+    TrLater("実行中のため、ドロップを受け付けませんでした。終わってからドロップしてください");
+constexpr const char* kWideLinesText =
+    TrLater("右に続きのある行があります。横にスクロールすると見えます");
+
+constexpr const char* kStartLine =
+    TrLater("機能を選択し、ファイルをウィンドウにドロップしてください");
 
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   CreateControls();
-  // A drop target only once every control is there to run a drop.
+  RestoreSettings();
+  // A drop target only once every control is there to run a drop. It stays
+  // one while a function runs, so that it can say why a drop then is
+  // refused.
   setAcceptDrops(true);
 }
 
@@ -90,7 +112,7 @@ void MainWindow::CreateControls() {
   setFont(WindowFont());
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
-  resize(kDesignClientSize);
+  resize(kDefaultClientSize);
   // Smaller than its design the top row's controls would overlap and the
   // log vanish; larger, the log grows.
   setMinimumSize(kDesignClientSize);
@@ -103,7 +125,7 @@ void MainWindow::CreateControls() {
   log_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   log_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   log_view->setFont(FixedPitchFont());
-  log_view->setPlainText(ToQString(kStartLine));
+  log_view->setPlainText(ToQString(Tr(kStartLine)));
   log_has_lines_ = true;
   // Files dropped on the log go to the window's intake, not into the text.
   log_view->setAcceptDrops(false);
@@ -111,7 +133,8 @@ void MainWindow::CreateControls() {
   log_view->setContextMenuPolicy(Qt::CustomContextMenu);
 
   function_list = new QComboBox(this);
-  for (const FunctionRow& row : FunctionTable()) function_list->addItem(ToQString(row.item_text));
+  for (const FunctionRow& row : FunctionTable())
+    function_list->addItem(ToQString(Tr(row.item_text)));
   function_list->setCurrentIndex(kBlockRepairFunction);
 
   // Created hidden, as the function list's first function reads no options.
@@ -124,15 +147,23 @@ void MainWindow::CreateControls() {
   progress_bar->setRange(0, 100);
   progress_bar->setValue(0);
   progress_bar->setTextVisible(false);
-  progress_bar->setAlignment(Qt::AlignCenter);  // for the count of collected files
+  // The bar is the window's status line as well: its text (the count of
+  // collected files, or what the status line says), when it has one,
+  // stands over it, in a size that fits its height.
+  progress_bar->setAlignment(Qt::AlignCenter);
+  QFont status_font = font();
+  status_font.setPixelSize(kProgressBarHeight - 2);
+  progress_bar->setFont(status_font);
+
+  drop_overlay = new DropOverlay(this);
 
   log_menu = new QMenu(this);
-  save_log_action = log_menu->addAction(ToQString("ファイルに保存(&S)"));
-  copy_action = log_menu->addAction(ToQString("コピー(&C)"));
-  select_all_action = log_menu->addAction(ToQString("全て選択(&A)"));
-  clear_log_action = log_menu->addAction(ToQString("クリア(&L)"));
+  save_log_action = log_menu->addAction(ToQString(Tr("ファイルに保存(&S)")));
+  copy_action = log_menu->addAction(ToQString(Tr("コピー(&C)")));
+  select_all_action = log_menu->addAction(ToQString(Tr("全て選択(&A)")));
+  clear_log_action = log_menu->addAction(ToQString(Tr("クリア(&L)")));
 
-  abort_button = new QPushButton(ToQString("中止"), this);
+  abort_button = new QPushButton(ToQString(Tr("中止")), this);
   abort_button->setAutoDefault(false);
 
   // Named as the members, so that the controls can be found by name.
@@ -154,7 +185,6 @@ void MainWindow::CreateControls() {
   // The top row, the function list on the left and the rest on the right;
   // below it the log, which takes up any growth, and the bar at the bottom.
   placements_ = {{function_list, {3, 6, 158, 20}, Anchor::TopLeft}};
-  std::ranges::copy(options.Placements(), std::back_inserter(placements_));
   placements_.push_back({abort_button, {347, 8, 49, 17}, Anchor::TopRight});
   placements_.push_back({log_view, {0, 32, 404, 230}, Anchor::AllSides});
   placements_.push_back({progress_bar, {0, 262, 404, kProgressBarHeight}, Anchor::DockBottom});
@@ -178,6 +208,28 @@ void MainWindow::CreateControls() {
   connect(clear_log_action, &QAction::triggered, this, &MainWindow::ClearLog);
   connect(log_view, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { log_menu->popup(log_view->viewport()->mapToGlobal(pos)); });
+  // Lines that go on beyond the log's right edge are announced.
+  connect(log_view->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+          &MainWindow::UpdateStatusLine);
+  connect(log_view->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+          &MainWindow::UpdateStatusLine);
+}
+
+void MainWindow::RestoreSettings() {
+  function_list->setCurrentIndex(settings_.Function(kBlockRepairFunction));
+  settings_.RestoreOptions(options);
+  ApplySelectedFunction();
+  const QByteArray geometry = settings_.Geometry();
+  if (!geometry.isEmpty()) restoreGeometry(geometry);
+  // Written as they change, from here on.
+  connect(function_list, &QComboBox::currentIndexChanged, this,
+          [this](int index) { settings_.SetFunction(index); });
+  options.ConnectChanged(this, [this] { settings_.SetOptions(options); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  settings_.SetGeometry(saveGeometry());
+  QWidget::closeEvent(event);
 }
 
 void MainWindow::SetKeyboardOrder() {
@@ -204,7 +256,12 @@ void MainWindow::OpenLogMenuAtCaret() {
   QCoreApplication::sendEvent(log_view, &event);
 }
 
-void MainWindow::PlaceControls() { PlaceAnchored(placements_, kDesignClientSize, size()); }
+void MainWindow::PlaceControls() {
+  PlaceAnchored(placements_, kDesignClientSize, size());
+  options.PlaceRow(function_list->geometry().right() + 1 + kOptionRowGap,
+                   width() - kDesignClientSize.width());
+  if (drop_overlay->isVisible()) drop_overlay->setGeometry(log_view->geometry());
+}
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -213,20 +270,57 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 // --- drop intake ---
 
+void MainWindow::ShowDropCue(bool taken) {
+  const QString text = taken
+                           ? ToQString(Fill(Tr(kRunsText), {ToUtf8(function_list->currentText())}))
+                           : ToQString(Tr(kBusyText));
+  drop_overlay->ShowOver(log_view->geometry(), text, taken);
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (LocalPathsOf(event->mimeData()).empty()) {
     event->ignore();
     return;
   }
+  // Taken in any case, so that the drag's moves and its end come here too:
+  // while a function runs they show why the drop will be refused.
   AcceptAsCopy(event);
+  ShowDropCue(!running_);
 }
 
-void MainWindow::dragMoveEvent(QDragMoveEvent* event) { AcceptAsCopy(event); }
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (running_) {
+    event->ignore();
+    ShowDropCue(false);
+    return;
+  }
+  AcceptAsCopy(event);
+  ShowDropCue(true);
+}
+
+void MainWindow::dragLeaveEvent(QDragLeaveEvent* event) {
+  drop_overlay->hide();
+  // A drag refused while a function runs ends in a leave where it is let
+  // go: over the window, it was a drop, and the status line says why
+  // nothing came of it.
+  if (running_ && rect().contains(mapFromGlobal(QCursor::pos()))) {
+    refused_drop_ = true;
+    UpdateStatusLine();
+  }
+  QWidget::dragLeaveEvent(event);
+}
 
 void MainWindow::dropEvent(QDropEvent* event) {
+  drop_overlay->hide();
   std::vector<std::string> paths = LocalPathsOf(event->mimeData());
   if (paths.empty()) {
     event->ignore();
+    return;
+  }
+  if (running_) {
+    event->ignore();
+    refused_drop_ = true;
+    UpdateStatusLine();
     return;
   }
   AcceptAsCopy(event);
@@ -237,25 +331,39 @@ void MainWindow::TakeDrop(std::vector<std::string> paths) {
   // The drop is released before the function runs, so that the file
   // manager is not held for the length of a long checksum. No second drop
   // can come in between.
-  setAcceptDrops(false);
+  running_ = true;
   QMetaObject::invokeMethod(
       this, [this, paths = std::move(paths)] { RunDrop(paths); }, Qt::QueuedConnection);
 }
 
+void MainWindow::OpenFiles(std::vector<std::string> paths) {
+  const bool block_repair_files =
+      !paths.empty() && std::ranges::all_of(paths, [](const std::string& path) {
+        const std::string ext = ExtractFileExt(path);
+        return ext == ".zkc" || ext == ".zkr";
+      });
+  if (block_repair_files) function_list->setCurrentIndex(kBlockRepairFunction);
+  TakeDrop(std::move(paths));
+}
+
 void MainWindow::RunDrop(const std::vector<std::string>& paths) {
   // The window handles its events while the drop's folders are walked: it
-  // takes no second drop meanwhile, and comes to the front at once, where
-  // the count of collected files shows. The function and its options are
-  // those chosen when the drop came.
-  setAcceptDrops(false);
+  // takes no second drop meanwhile (it says why, when one comes), and comes
+  // to the front at once, where the count of collected files shows. The
+  // function and its options are those chosen when the drop came.
+  running_ = true;
   raise();
   activateWindow();
   try {
     // However the function ends, the window takes drops again, before the
     // error box of an exception shows.
-    struct AcceptDropsAgain {
+    struct TakeDropsAgain {
       MainWindow* window;
-      ~AcceptDropsAgain() { window->setAcceptDrops(true); }
+      ~TakeDropsAgain() {
+        window->running_ = false;
+        window->refused_drop_ = false;
+        window->UpdateStatusLine();
+      }
     } guard{this};
     const int function_index = function_list->currentIndex();
     zk::RunDrop(*this, paths, function_index, options.Values(),
@@ -268,6 +376,25 @@ void MainWindow::RunDrop(const std::vector<std::string>& paths) {
   }
 }
 
+// --- status line ---
+
+QString MainWindow::StatusText() const {
+  if (refused_drop_) return ToQString(Tr(kRefusedText));
+  const QScrollBar* across = log_view->horizontalScrollBar();
+  if (log_view->isVisible() && across->value() < across->maximum())
+    return ToQString(Tr(kWideLinesText));
+  return {};
+}
+
+void MainWindow::UpdateStatusLine() {
+  // The count of collected files has the bar while a collection lasts.
+  if (collecting_) return;
+  QString text = StatusText();
+  // The bar's format reads "%" as the start of a placeholder.
+  progress_bar->setFormat(text.replace(QLatin1Char('%'), QStringLiteral("%%")));
+  progress_bar->setTextVisible(!text.isEmpty());
+}
+
 // --- function list, abort button, log menu ---
 
 void MainWindow::ApplySelectedFunction() {
@@ -276,6 +403,7 @@ void MainWindow::ApplySelectedFunction() {
   if (index < 0 || index >= static_cast<int>(table.size())) return;
   const FunctionRow& row = table[static_cast<std::size_t>(index)];
   options.ShowOnly(row.options);
+  PlaceControls();
   SetSaveFilter(*save_dialog, row.saves_sfv);
   save_dialog->setDefaultSuffix(QLatin1String(row.save_suffix));
   SelectFilterIndex(*save_dialog, row.save_filter_index);
@@ -301,12 +429,20 @@ QString MainWindow::LastRequestFolder() const {
   return QDir::current().absoluteFilePath(last_request_folder_);
 }
 
+QString MainWindow::LastUsedFolder(WindowSettings::Dialog dialog) const {
+  const QString folder = settings_.LastFolder(dialog);
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
 void MainWindow::SaveLog() {
-  // The dialog opens where the functions last worked. A CRC list is saved
-  // outside the folder its files are named from, and a file of the chosen
-  // name replaced, only when the user says so; otherwise the dialog comes
-  // back for another name.
-  save_dialog->setDirectory(LastRequestFolder());
+  // A CRC list is saved in the folder its files are named from; any other
+  // log where the user last saved one, or where the functions last worked.
+  // A CRC list is saved outside its folder, and a file of the chosen name
+  // replaced, only when the user says so; otherwise the dialog comes back
+  // for another name.
+  const QString last_used = LastUsedFolder(WindowSettings::Dialog::Save);
+  save_dialog->setDirectory(list_base_folder_ || last_used.isEmpty() ? LastRequestFolder()
+                                                                     : last_used);
   std::optional<QString> path;
   std::vector<std::string> lines;
   for (QString proposed = save_file_name_;; proposed = QFileInfo(*path).fileName()) {
@@ -331,11 +467,13 @@ void MainWindow::SaveLog() {
         continue;
     }
     if (!FileExists(local_path)) break;
-    const std::string question = "「" + LogName(ExtractFileName(local_path)) +
-                                 "」と同じ名前のファイルが既にあります。置き換えますか？";
+    const std::string question =
+        Fill(Tr("「{0}」と同じ名前のファイルが既にあります。置き換えますか？"),
+             {LogName(ExtractFileName(local_path))});
     if (RunMessageBox(this, question, MsgKind::Warning, MsgButtons::YesNo) == MsgResult::Yes) break;
   }
   save_file_name_ = QFileInfo(*path).fileName();
+  settings_.SetLastFolder(WindowSettings::Dialog::Save, QFileInfo(*path).absolutePath());
   try {
     zk::SaveLog(LocalPathBytes(*path), lines);
   } catch (const std::exception& error) {
@@ -414,6 +552,7 @@ void MainWindow::ShowCollecting(std::size_t files) {
     // A new collection: the bar empties for the count; its own values come
     // back when the collection ends.
     count_shown_ = now;
+    collecting_ = true;
     progress_bar->setRange(0, 1);
     progress_bar->setValue(0);
     return;
@@ -425,9 +564,11 @@ void MainWindow::ShowCollecting(std::size_t files) {
 }
 
 void MainWindow::EndCollecting() {
+  collecting_ = false;
   progress_bar->setTextVisible(false);
   progress_bar->resetFormat();
   SyncProgressBar();
+  UpdateStatusLine();
 }
 
 // --- message boxes and the open dialog ---
@@ -440,15 +581,19 @@ std::optional<std::string> MainWindow::ChooseFile(const FileChoice& choice) {
   open_dialog->setWindowTitle(ToQString(choice.title));
   const QString pattern = ToQString(choice.pattern);
   open_dialog->setNameFilters(NameFiltersFromBarList(pattern + QLatin1Char('|') + pattern));
-  // The folder is the function's; a relative one is taken against the
-  // current folder, as every path handed to the functions is.
-  const QString folder = choice.folder.empty()
-                             ? LastRequestFolder()
-                             : QDir::current().absoluteFilePath(PathFromLocalBytes(choice.folder));
+  // The folder the user last picked a file in; else the function's (a
+  // relative one is taken against the current folder, as every path handed
+  // to the functions is).
+  QString folder = LastUsedFolder(WindowSettings::Dialog::Open);
+  if (folder.isEmpty())
+    folder = choice.folder.empty()
+                 ? LastRequestFolder()
+                 : QDir::current().absoluteFilePath(PathFromLocalBytes(choice.folder));
   open_dialog->setDirectory(folder);
   const std::optional<QString> chosen =
       RunFileDialog(*open_dialog, PathFromLocalBytes(choice.proposed_name));
   if (!chosen) return std::nullopt;
+  settings_.SetLastFolder(WindowSettings::Dialog::Open, QFileInfo(*chosen).absolutePath());
   return LocalPathBytes(*chosen);
 }
 

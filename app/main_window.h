@@ -11,12 +11,15 @@
 
 #include "app/anchored_layout.h"
 #include "app/option_controls.h"
+#include "app/window_settings.h"
 #include "core/services.h"
 #include "shell/function_table.h"
 
 class QAction;
+class QCloseEvent;
 class QComboBox;
 class QDragEnterEvent;
+class QDragLeaveEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QFileDialog;
@@ -28,10 +31,13 @@ class QResizeEvent;
 
 namespace zk {
 
+class DropOverlay;
+
 // The program's one window: the function list with the option widgets
 // beside it, the abort button, the log with its menu and the progress bar.
 // Files dropped on it run the selected function, which reports through the
-// window's Services.
+// window's Services. It remembers the function, the options, its size and
+// place and its dialogs' folders between starts (WindowSettings).
 class MainWindow : public QWidget, public Services {
   Q_OBJECT
 
@@ -52,6 +58,9 @@ class MainWindow : public QWidget, public Services {
   QProgressBar* progress_bar;
   QFileDialog* save_dialog;  // the log's
   QFileDialog* open_dialog;  // the functions'
+  // Over the log while files are dragged over the window: whether a drop
+  // will be taken, and what it will run.
+  DropOverlay* drop_overlay;
 
   // Runs a drop: collects the dropped local paths in drop order, then runs
   // the function that function_list selects. Real drops arrive here through
@@ -62,6 +71,16 @@ class MainWindow : public QWidget, public Services {
   // drop's source is released before the function runs. Files named on the
   // command line come in this way too.
   void TakeDrop(std::vector<std::string> paths);
+  // Files named on the command line (a file manager's double-click): a
+  // drop of them on the selected function, or on the block repair when
+  // they are all info or repair files, whatever function was remembered.
+  void OpenFiles(std::vector<std::string> paths);
+  // False from the moment a drop is taken until its function has returned:
+  // a drop meanwhile is refused, and the status line says why.
+  bool TakesDrops() const { return !running_; }
+  // The status line's text along the bottom edge: empty, a refused drop, or
+  // a hint that lines of the log go on beyond its right edge.
+  QString StatusText() const;
 
   // The log as lines, as its menu saves it.
   std::vector<std::string> LogLines() const;
@@ -97,23 +116,40 @@ class MainWindow : public QWidget, public Services {
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // Where the dialogs open: the folder of the latest run's files, taken
   // against the current folder; the current folder before the first run.
   QString LastRequestFolder() const;
+  // The folder the dialog was last used in, remembered between starts,
+  // when it still exists; else empty.
+  QString LastUsedFolder(WindowSettings::Dialog dialog) const;
   // Notes the base folder of a run of `function_index`: a CRC list's, with
   // the name proposed after it; any other run's forgets it.
   void NoteListBaseFolder(int function_index, const std::string& base_folder);
   void CreateControls();
+  void RestoreSettings();
+  // Shows the cue of a drag over the window: what a drop will run, or why
+  // it will be refused.
+  void ShowDropCue(bool taken);
+  void UpdateStatusLine();
   void SetKeyboardOrder();
   void PlaceControls();
   // The log's menu at the caret, as the Menu key opens it.
   void OpenLogMenuAtCaret();
   void SyncProgressBar();
 
+  WindowSettings settings_;
   std::vector<AnchoredPlacement> placements_;
+  bool running_ = false;
+  // A collection's count of files has the status line.
+  bool collecting_ = false;
+  // A drop came while a function ran; the status line says so until the
+  // function returns.
+  bool refused_drop_ = false;
   // log_view cannot tell an empty log from a log of one empty line; this
   // can.
   bool log_has_lines_ = false;

@@ -1,19 +1,36 @@
 #include "app/message_boxes.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include "app/modal_seam.h"
 #include "app/qt_strings.h"
 #include "core/error.h"
+#include "core/translate.h"
 
 namespace zk {
+
+namespace {
+
+// Boxes are at least this wide, so that a short text still leaves the
+// title ("Information") room in the frame's title bar.
+constexpr int kMinimumBoxWidth = 280;
+
+void KeepWide(QMessageBox& box) {
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(kMinimumBoxWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
 
 MsgResult RunMessageBox(QWidget* parent, const std::string& text, MsgKind kind,
                         MsgButtons buttons) {
   QMessageBox box(parent);
   const bool warning = kind == MsgKind::Warning;
-  box.setWindowTitle(ToQString(warning ? "警告" : "情報"));
+  box.setWindowTitle(ToQString(warning ? Tr("警告") : Tr("情報")));
   box.setIcon(warning ? QMessageBox::Warning : QMessageBox::Information);
   box.setTextFormat(Qt::PlainText);
   box.setText(ToQString(text));
@@ -22,9 +39,13 @@ MsgResult RunMessageBox(QWidget* parent, const std::string& text, MsgKind kind,
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
   } else {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(ToQString("はい(&Y)"));
-    box.button(QMessageBox::No)->setText(ToQString("いいえ(&N)"));
+    box.button(QMessageBox::Yes)->setText(ToQString(Tr("はい(&Y)")));
+    box.button(QMessageBox::No)->setText(ToQString(Tr("いいえ(&N)")));
+    // A question defaults to its harmless answer: Return or Space on an
+    // untouched box says No.
+    box.setDefaultButton(QMessageBox::No);
   }
+  KeepWide(box);
   switch (ModalSeam::Run(box)) {
     case QMessageBox::Ok:
       return MsgResult::Ok;
@@ -45,6 +66,7 @@ void ShowErrorBox(QWidget* parent, const std::string& message) {
   box.setText(ToQString(ErrorBoxText(message)));
   box.setStandardButtons(QMessageBox::Ok);
   box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+  KeepWide(box);
   ModalSeam::Run(box);
 }
 

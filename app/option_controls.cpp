@@ -2,16 +2,22 @@
 
 #include <QComboBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <algorithm>
 
+#include "app/qt_strings.h"
+#include "core/translate.h"
+
 namespace zk {
 
 namespace {
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+// Between a label and its control, and between one option and the next.
+constexpr int kLabelGap = 4;
+constexpr int kOptionGap = 10;
 
 QRect DesignRectOf(const DesignRect& rect) {
   return {rect.left, rect.top, rect.width, rect.height};
@@ -28,30 +34,39 @@ OptionControls OptionControls::Create(QWidget* parent,
     QWidget* widget = nullptr;
     if (look.kind == OptionControl::Kind::List) {
       auto* list = new QComboBox(parent);
-      for (const OptionChoice& choice : option->choices) list->addItem(Text(choice.shown));
+      for (const OptionChoice& choice : option->choices) list->addItem(ToQString(choice.shown));
       list->setCurrentIndex(static_cast<int>(ChoiceIndex(*option, option->default_value)));
       if (look.narrow_arrow) list->setStyle(narrow_arrow);
       widget = list;
     } else {
-      auto* field = new QLineEdit(Text(option->default_value), parent);
+      auto* field = new QLineEdit(ToQString(option->default_value), parent);
       // Files dropped on a field go to the window's intake, not into the
       // text.
       field->setAcceptDrops(false);
       widget = field;
     }
     if (look.fixed_pitch) widget->setFont(fixed_pitch);
-    if (*look.tooltip != '\0') widget->setToolTip(Text(look.tooltip));
+    if (*look.tooltip != '\0') widget->setToolTip(ToQString(Tr(look.tooltip)));
     widget->setObjectName(ObjectNameOf(*option));
     widget->setVisible(false);
 
     QLabel* unit_label = nullptr;
     if (*look.unit_label != '\0') {
-      unit_label = new QLabel(Text(look.unit_label), parent);
+      unit_label = new QLabel(ToQString(look.unit_label), parent);
       unit_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       unit_label->setObjectName(ObjectNameOf(*option) + QStringLiteral("-unit"));
       unit_label->setVisible(false);
     }
-    created.controls_.push_back({option, widget, unit_label});
+    QLabel* label = nullptr;
+    if (*look.label != '\0') {
+      label = new QLabel(ToQString(Tr(look.label)), parent);
+      label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      // A click on the label puts the focus on its control.
+      label->setBuddy(widget);
+      label->setObjectName(ObjectNameOf(*option) + QStringLiteral("-label"));
+      label->setVisible(false);
+    }
+    created.controls_.push_back({option, widget, unit_label, label});
   }
   return created;
 }
@@ -61,6 +76,79 @@ void OptionControls::ShowOnly(std::span<const OptionDeclaration* const> options)
     const bool shown = std::find(options.begin(), options.end(), control.option) != options.end();
     control.widget->setVisible(shown);
     if (control.unit_label != nullptr) control.unit_label->setVisible(shown);
+    if (!shown && control.label != nullptr) control.label->setVisible(false);
+  }
+}
+
+void OptionControls::PlaceRow(int left, int grown) {
+  // Every control at its design place first, following the right edge; the
+  // hidden ones wait there.
+  for (const Control& control : controls_) {
+    const OptionControl& look = control.option->control;
+    control.widget->setGeometry(DesignRectOf(look.rect).translated(grown, 0));
+    if (control.unit_label != nullptr)
+      control.unit_label->setGeometry(DesignRectOf(look.unit_label_rect).translated(grown, 0));
+  }
+  std::vector<const Control*> shown;
+  for (const Control& control : controls_)
+    if (!control.widget->isHidden()) shown.push_back(&control);
+  std::stable_sort(shown.begin(), shown.end(), [](const Control* a, const Control* b) {
+    return a->option->control.rect.left < b->option->control.rect.left;
+  });
+  int design_end = left;
+  for (const Control* control : shown) {
+    const OptionControl& look = control->option->control;
+    design_end = std::max(design_end, look.rect.left + look.rect.width + grown);
+    if (control->unit_label != nullptr)
+      design_end =
+          std::max(design_end, look.unit_label_rect.left + look.unit_label_rect.width + grown);
+  }
+
+  // The row with its labels: each option's label, control and unit label,
+  // the options kOptionGap apart.
+  const auto label_width = [](const QLabel* label) {
+    return label == nullptr ? 0 : QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2;
+  };
+  int needed = 0;
+  for (const Control* control : shown) {
+    const OptionControl& look = control->option->control;
+    if (needed > 0) needed += kOptionGap;
+    if (control->label != nullptr) needed += label_width(control->label) + kLabelGap;
+    needed += look.rect.width;
+    if (control->unit_label != nullptr)
+      needed += look.unit_label_rect.left - (look.rect.left + look.rect.width) +
+                look.unit_label_rect.width;
+  }
+  const bool labelled = !shown.empty() && design_end - needed >= left;
+  int x = design_end - needed;
+  for (const Control* control : shown) {
+    const OptionControl& look = control->option->control;
+    if (control->label != nullptr) {
+      control->label->setVisible(labelled);
+      if (labelled) {
+        const int width = label_width(control->label);
+        control->label->setGeometry(x, look.rect.top, width, look.rect.height);
+        x += width + kLabelGap;
+      }
+    }
+    if (!labelled) continue;
+    control->widget->move(x, look.rect.top);
+    x += look.rect.width;
+    if (control->unit_label != nullptr) {
+      x += look.unit_label_rect.left - (look.rect.left + look.rect.width);
+      control->unit_label->move(x, look.unit_label_rect.top);
+      x += look.unit_label_rect.width;
+    }
+    x += kOptionGap;
+  }
+}
+
+void OptionControls::ConnectChanged(QObject* context, const std::function<void()>& changed) const {
+  for (const Control& control : controls_) {
+    if (auto* list = qobject_cast<QComboBox*>(control.widget))
+      QObject::connect(list, &QComboBox::currentIndexChanged, context, changed);
+    else if (auto* field = qobject_cast<QLineEdit*>(control.widget))
+      QObject::connect(field, &QLineEdit::textChanged, context, changed);
   }
 }
 
@@ -73,10 +161,22 @@ OptionValues OptionControls::Values() const {
       if (index >= 0 && static_cast<std::size_t>(index) < option.choices.size())
         values.Set(option, option.choices[static_cast<std::size_t>(index)].value);
     } else if (const auto* field = qobject_cast<const QLineEdit*>(control.widget)) {
-      values.Set(option, field->text().toUtf8().toStdString());
+      values.Set(option, ToUtf8(field->text()));
     }
   }
   return values;
+}
+
+void OptionControls::SetValues(const OptionValues& values) {
+  for (const Control& control : controls_) {
+    const OptionDeclaration& option = *control.option;
+    const std::string value = values.Value(option);
+    if (!IsAllowedValue(option, value)) continue;
+    if (auto* list = qobject_cast<QComboBox*>(control.widget))
+      list->setCurrentIndex(static_cast<int>(ChoiceIndex(option, value)));
+    else if (auto* field = qobject_cast<QLineEdit*>(control.widget))
+      field->setText(ToQString(value));
+  }
 }
 
 QWidget* OptionControls::ControlOf(const OptionDeclaration& option) const {
@@ -91,16 +191,16 @@ QLabel* OptionControls::UnitLabelOf(const OptionDeclaration& option) const {
   return nullptr;
 }
 
-std::vector<AnchoredPlacement> OptionControls::Placements() const {
-  std::vector<AnchoredPlacement> placed;
-  for (const Control& control : controls_) {
-    placed.push_back(
-        {control.widget, DesignRectOf(control.option->control.rect), Anchor::TopRight});
-    if (control.unit_label != nullptr)
-      placed.push_back({control.unit_label, DesignRectOf(control.option->control.unit_label_rect),
-                        Anchor::TopRight});
-  }
-  return placed;
+QLabel* OptionControls::LabelOf(const OptionDeclaration& option) const {
+  for (const Control& control : controls_)
+    if (control.option == &option) return control.label;
+  return nullptr;
+}
+
+std::vector<const OptionDeclaration*> OptionControls::Options() const {
+  std::vector<const OptionDeclaration*> options;
+  for (const Control& control : controls_) options.push_back(control.option);
+  return options;
 }
 
 std::vector<QWidget*> OptionControls::LeftToRight() const {

@@ -1,24 +1,25 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <span>
 #include <vector>
 
-#include "app/anchored_layout.h"
 #include "core/option.h"
 
 class QFont;
 class QLabel;
+class QObject;
 class QStyle;
 class QWidget;
 
 namespace zk {
 
 // The window's controls for the functions' options, built from their
-// declarations: a drop-down list or a text field each, with its unit label
-// when it has one. Only the options of the selected function show; the
-// others keep their values, so that a value chosen for one function holds
-// for every function that reads the same option.
+// declarations: a drop-down list or a text field each, with its label and
+// its unit label when it has them. Only the options of the selected
+// function show; the others keep their values, so that a value chosen for
+// one function holds for every function that reads the same option.
 class OptionControls {
  public:
   // Creates the controls of `options` as children of `parent`, hidden, each
@@ -27,11 +28,26 @@ class OptionControls {
   static OptionControls Create(QWidget* parent, std::span<const OptionDeclaration* const> options,
                                const QFont& fixed_pitch, QStyle* narrow_arrow);
 
-  // Shows the controls of `options` and hides all others.
+  // Shows the controls of `options` and hides all others. PlaceRow places
+  // them.
   void ShowOnly(std::span<const OptionDeclaration* const> options);
+
+  // Places the shown controls on the top row of a window `grown` pixels
+  // wider than its design. When the row from `left` to where the design's
+  // controls end has room for the labels, each control stands at its design
+  // size after its label, the row ending where the design's does; else the
+  // controls stand at their design places, following the right edge, and
+  // the labels hide (the tooltips still tell what the controls are).
+  void PlaceRow(int left, int grown);
+
+  // Calls `changed` whenever the user changes a control's value.
+  void ConnectChanged(QObject* context, const std::function<void()>& changed) const;
 
   // What the controls hold now, as the run's option values.
   OptionValues Values() const;
+  // Sets the controls to `values`; a value that an option does not take
+  // leaves its control as it is.
+  void SetValues(const OptionValues& values);
 
   // The control of an option, or null when it has none.
   QWidget* ControlOf(const OptionDeclaration& option) const;
@@ -39,9 +55,11 @@ class OptionControls {
   // The unit label beside an option's control, or null when it has none.
   QLabel* UnitLabelOf(const OptionDeclaration& option) const;
 
-  // Every control and unit label where its declaration places it, following
-  // the window's right edge.
-  std::vector<AnchoredPlacement> Placements() const;
+  // The label before an option's control, or null when it has none.
+  QLabel* LabelOf(const OptionDeclaration& option) const;
+
+  // The options, in the order of their declarations.
+  std::vector<const OptionDeclaration*> Options() const;
 
   // The controls from left to right, as Tab walks them.
   std::vector<QWidget*> LeftToRight() const;
@@ -54,6 +72,7 @@ class OptionControls {
     const OptionDeclaration* option;
     QWidget* widget;
     QLabel* unit_label;  // null when the option has none
+    QLabel* label;       // null when the option has none
   };
   std::vector<Control> controls_;
 };

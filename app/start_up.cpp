@@ -9,7 +9,13 @@
 #include <QString>
 #include <QTranslator>
 
+#include "app/fonts.h"
+
 namespace zk {
+
+Language WindowLanguage() {
+  return UserLanguage() == Language::English ? Language::English : Language::Japanese;
+}
 
 bool SetUpApplication(QCoreApplication& app) {
   // Qt names the window class after the application; the caption is no
@@ -21,9 +27,17 @@ bool SetUpApplication(QCoreApplication& app) {
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
     icon.addFile(QStringLiteral(":/icons/%1x%1/apps/zkzk.png").arg(size), QSize(size, size));
   QGuiApplication::setWindowIcon(icon);
+  // Qt's dialogs and boxes in the window's font, whatever family the
+  // locale's default would pick (a fixed-pitch one, for some Japanese
+  // locales).
+  QGuiApplication::setFont(WindowFont());
 
   // Dates and sizes in Qt's file dialogs follow the same language as their
   // labels.
+  if (WindowLanguage() == Language::English) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    return true;  // Qt's texts are English as written
+  }
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   auto* translator = new QTranslator(&app);
   if (!translator->load(QStringLiteral("qtbase_ja"),

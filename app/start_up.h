@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/translate.h"
+
 class QCoreApplication;
 
 namespace zk {
@@ -11,11 +13,20 @@ inline constexpr char kDesktopName[] = "zkzk";
 // The id of the desktop entry and the AppStream metainfo, in reverse DNS.
 inline constexpr char kAppId[] = ZKZK_APP_ID;
 
-// Gives the application its desktop identity and Qt's Japanese texts. Qt's
-// own dialogs and box buttons then speak the window's language whatever the
-// process locale, as the window's texts are Japanese by design. Returns
-// whether Qt's Japanese catalogue was found; without it Qt's texts stay
-// English and nothing else changes.
+// The language of Qt's own texts (its dialogs, its buttons, the dates and
+// sizes in its file lists) and of what the window adds to them: English
+// when the user's language is, Japanese otherwise, the C locale included,
+// where the window's texts are the design's Japanese.
+Language WindowLanguage();
+
+// Gives the application its desktop identity, the window's font for Qt's
+// dialogs and boxes too, and Qt's texts in the window's language
+// (WindowLanguage): Qt's Japanese catalogue and the
+// Japanese locale for dates and sizes, or Qt's own English. Qt's dialogs
+// and box buttons then speak the window's language whatever the process
+// locale, installed or not. Returns whether Qt's texts in that language
+// were found; without its Japanese catalogue Qt's texts stay English and
+// nothing else changes.
 bool SetUpApplication(QCoreApplication& app);
 
 }  // namespace zk

@@ -6,6 +6,7 @@
 
 #include "checksum/crc_width.h"
 #include "core/option.h"
+#include "core/translate.h"
 
 namespace zk {
 
@@ -14,11 +15,12 @@ inline constexpr OptionChoice kCrcWidthChoices[] = {{"16", "16bit"}, {"32", "32b
 inline constexpr OptionDeclaration kCrcWidthOption{
     .flag = "crc",
     .value_name = "BITS",
-    .help = "CRC width of crc-list and tag",
+    .help = TrLater("CRC width of crc-list and tag"),
     .choices = kCrcWidthChoices,
     .default_value = "32",
     .control = {.kind = OptionControl::Kind::List,
                 .rect = {285, 6, 53, 20},
+                .label = "CRC",
                 .fixed_pitch = true,
                 .narrow_arrow = true},
 };

@@ -9,13 +9,12 @@
 #include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
 #include "core/error.h"
+#include "core/file.h"
 #include "core/pace.h"
 
 namespace zk {
 
 namespace {
-
-constexpr char kReadPastEnd[] = "ファイルの末尾以降を読み込みました";
 
 // Ranges are read in batches of up to 8 chunks into a buffer and folded
 // from there chunk by chunk. On a cached file much of a read() call's cost
@@ -125,12 +124,12 @@ typename Ops::Reg Batched(Services& ui, BatchReader& reader, Split range) {
   for (std::int32_t i = 0; i < range.full; ++i) {
     BeforeChunk(ui, kChunkSize);
     const std::uint8_t* chunk = reader.Next(kChunkSize);
-    if (chunk == nullptr) throw Error(kReadPastEnd);
+    if (chunk == nullptr) throw Error(ReadPastEndText());
     reg = Ops::Update(reg, chunk, kChunkSize);
     if (!AfterChunk(ui, kChunkSize)) break;
   }
   const std::uint8_t* tail = reader.Next(range.rest);
-  if (tail == nullptr) throw Error(kReadPastEnd);
+  if (tail == nullptr) throw Error(ReadPastEndText());
   reg = Ops::Update(reg, tail, range.rest);
   AfterChunk(ui, range.rest);
   return reg ^ Ops::kFinalXor;
@@ -198,7 +197,7 @@ template <typename Ops>
 ChecksumReader::Block OneBlock(Services& ui, BatchReader& reader, std::size_t count) {
   BeforeChunk(ui, count);
   const std::uint8_t* bytes = reader.Next(count);
-  if (bytes == nullptr) throw Error(kReadPastEnd);
+  if (bytes == nullptr) throw Error(ReadPastEndText());
   const typename Ops::Reg crc = Ops::Update(Ops::kPreset, bytes, count) ^ Ops::kFinalXor;
   // The caller reads the stop button after each block.
   AfterChunk(ui, count);

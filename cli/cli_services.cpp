@@ -26,7 +26,7 @@ constexpr unsigned kPumpsPerClockLook = 8;
 constexpr std::chrono::milliseconds kRedrawInterval(200);
 constexpr int kBarWidth = 40;
 
-const char* TitleOf(MsgKind kind) { return kind == MsgKind::Warning ? "警告" : "情報"; }
+std::string TitleOf(MsgKind kind) { return kind == MsgKind::Warning ? Tr("警告") : Tr("情報"); }
 
 }  // namespace
 
@@ -73,7 +73,7 @@ void CliServices::WriteLine(std::FILE* stream, bool& open, const std::string& li
 }
 
 MsgResult CliServices::MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) {
-  WriteError(std::string(TitleOf(kind)) + ": " + TerminalText(text));
+  WriteError(TitleOf(kind) + ": " + TerminalText(text));
   if (buttons == MsgButtons::Ok) return MsgResult::Ok;
   return answers_.yes ? MsgResult::Yes : MsgResult::No;
 }

@@ -8,12 +8,14 @@
 #include <cstring>
 #include <utility>
 
+#include "core/translate.h"
+
 namespace zk::cli {
 
 namespace {
 
-constexpr char kUsedText[] = "the run used that file";
-constexpr char kAppearedText[] = "a file of that name appeared during the run";
+constexpr const char* kUsedText = TrLater("the run used that file");
+constexpr const char* kAppearedText = TrLater("a file of that name appeared during the run");
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;

@@ -28,8 +28,8 @@ class LogDestination {
   const std::string& Path() const { return path_; }
 
   // Why the log must not be saved under the name now, in a few English
-  // words; nothing when it may (nothing holds the name, or a file that the
-  // run left alone). `inputs` are the files the run was given: one of them
+  // words marked for the catalogs (shown through Tr()); nothing when it may (nothing holds the
+  // name, or a file that the run left alone). `inputs` are the files the run was given: one of them
   // under the name counts as used even when the run never opened it.
   std::optional<std::string> Obstacle(std::span<const std::string> inputs);
 

@@ -18,6 +18,7 @@
 #include "checksum/crc_width_option.h"
 #include "cli/cli_services.h"
 #include "cli/log_destination.h"
+#include "cli/parser_texts.h"
 #include "core/error.h"
 #include "core/file.h"
 #include "core/text.h"
@@ -28,6 +29,10 @@
 #include "shell/log_save.h"
 
 namespace {
+
+using zk::Fill;
+using zk::Tr;
+using zk::TrLater;
 
 enum ExitStatus {
   kExitDone = 0,
@@ -51,15 +56,17 @@ std::map<std::string, int> FunctionNames() {
 // The help's list of functions, from the function table, then how paths,
 // output and exit status work.
 std::string Footer() {
-  std::string text = "FUNCTION (the window's function list; the digits 0 to " +
-                     std::to_string(zk::FunctionTable().size() - 1) + " work too):\n";
+  std::string text =
+      Fill(Tr("FUNCTION (the window's function list; the digits 0 to {0} work too):"),
+           {std::to_string(zk::FunctionTable().size() - 1)}) +
+      "\n";
   const std::span<const zk::FunctionRow> table = zk::FunctionTable();
   for (std::size_t i = 0; i < table.size(); ++i) {
     std::string head = "  " + std::string(table[i].cli_name);
     head.resize(14, ' ');
     head += std::to_string(i) + "  ";
     const std::string indent(head.size(), ' ');
-    std::string help = table[i].cli_help;
+    const std::string help = Tr(table[i].cli_help);
     std::size_t start = 0;
     for (bool first = true;; first = false) {
       const std::size_t end = help.find('\n', start);
@@ -68,28 +75,44 @@ std::string Footer() {
       start = end + 1;
     }
   }
-  text += R"(
-Each PATH is one dropped item: files are collected, folders walked depth
-first. The log goes to stdout, message boxes to stderr as "TITLE: TEXT".
-Ctrl-C, SIGTERM and SIGHUP abort like the window's abort button; a second
-one ends at once. A closed stdout (a reader such as head gone) ends
-nothing: the function runs to its end, and --save-log still saves.
-
---save-log saves the log once the function has gone through its files;
-after an abort, or an error that ended it early, the log is not saved and
-a file of that name stays as it was. Nor does the log take the place of a
-file that the run used (read or wrote). With crc-list, a name ending in
-.sfv saves the CRC-32 list as SFV. A CRC list names its files from the
-dropped folder (or the folder that holds them all) and verifies only
-when it lies there: saved elsewhere, a note on stderr says so.
-
-Exit status:
-  0  the function ran to its normal end
-  1  it ended on a refusal, a cancel, an abort or a finding
-     (a mismatch, a missing file, a failed verification)
-  2  usage error
-  3  an input/output error ended it, or kept some of its files
-     from being done (each named in the log))";
+  text += "\n" +
+          Tr("Each PATH is one dropped item: files are collected, folders walked depth\n"
+             "first. The log goes to stdout, message boxes to stderr as \"TITLE: TEXT\".\n"
+             "Ctrl-C, SIGTERM and SIGHUP abort like the window's abort button; a second\n"
+             "one ends at once. A closed stdout (a reader such as head gone) ends\n"
+             "nothing: the function runs to its end, and --save-log still saves.") +
+          "\n\n" +
+          Tr("--save-log saves the log once the function has gone through its files;\n"
+             "after an abort, or an error that ended it early, the log is not saved and\n"
+             "a file of that name stays as it was. Nor does the log take the place of a\n"
+             "file that the run used (read or wrote). With crc-list, a name ending in\n"
+             ".sfv saves the CRC-32 list as SFV. A CRC list names its files from the\n"
+             "dropped folder (or the folder that holds them all) and verifies only\n"
+             "when it lies there: saved elsewhere, a note on stderr says so.") +
+          "\n\n" + Tr("Exit status:") + "\n";
+  // The statuses, each under its number; a description's further lines are
+  // indented under its first.
+  const std::pair<int, const char*> statuses[] = {
+      {kExitDone, TrLater("the function ran to its normal end")},
+      {kExitNotDone, TrLater("it ended on a refusal, a cancel, an abort or a finding\n"
+                             "(a mismatch, a missing file, a failed verification)")},
+      {kExitUsage, TrLater("usage error")},
+      {kExitError, TrLater("an input/output error ended it, or kept some of its files\n"
+                           "from being done (each named in the log)")},
+  };
+  for (const auto& [status, description] : statuses) {
+    const std::string lines = Tr(description);
+    std::size_t start = 0;
+    for (bool first = true;; first = false) {
+      const std::size_t end = lines.find('\n', start);
+      text += (first ? "  " + std::to_string(status) + "  " : std::string(5, ' ')) +
+              lines.substr(start, end - start);
+      if (end == std::string::npos) break;
+      text += "\n";
+      start = end + 1;
+    }
+    if (status != kExitError) text += "\n";
+  }
   return text;
 }
 
@@ -149,17 +172,21 @@ int main(int argc, char** argv) {
   zk::cli::Answers answers;
   bool dry_run = false;
 
-  CLI::App app("Runs a ZKZK function on files and folders, as a drop on the window does.",
+  CLI::App app(Tr("Runs a ZKZK function on files and folders, as a drop on the window does."),
                "zkzk-cli");
-  app.set_version_flag("--version", std::string("zkzk-cli ") + zk::kVersion);
+  zk::cli::TranslateParserTexts(app);
+  app.set_version_flag("--version", std::string("zkzk-cli ") + zk::kVersion,
+                       Tr("Display program version information and exit"));
   app.footer(Footer());
   std::vector<std::string> function_names;
   for (const auto& [name, index] : FunctionNames()) function_names.push_back(name);
-  app.add_option("FUNCTION", function, "The function to run (see below)")
+  app.add_option("FUNCTION", function, Tr("The function to run (see below)"))
       ->required()
       ->type_name("")
       ->check(CLI::IsMember(function_names).description(""));
-  app.add_option("PATH", paths, "Files and folders, as dropped items")->required()->type_name("");
+  app.add_option("PATH", paths, Tr("Files and folders, as dropped items"))
+      ->required()
+      ->type_name("");
   // The functions' options, from their declarations: one flag each.
   const std::vector<const zk::OptionDeclaration*> options = zk::AllOptions();
   std::vector<std::string> option_values(options.size());
@@ -167,7 +194,7 @@ int main(int argc, char** argv) {
     const zk::OptionDeclaration& option = *options[i];
     option_values[i] = option.default_value;
     CLI::Option* flag =
-        app.add_option(std::string("--") + option.flag, option_values[i], option.help)
+        app.add_option(std::string("--") + option.flag, option_values[i], Tr(option.help))
             ->type_name(option.value_name);
     if (!option.choices.empty()) {
       std::vector<std::string> allowed;
@@ -176,13 +203,13 @@ int main(int argc, char** argv) {
     }
     if (*option.default_value != '\0') flag->capture_default_str();
   }
-  app.add_flag("--yes", answers.yes, "Answer Yes to every Yes/No question (else No)");
+  app.add_flag("--yes", answers.yes, Tr("Answer Yes to every Yes/No question (else No)"));
   app.add_option("--choose", choose,
-                 "The file picked whenever a function asks for one (else it is cancelled)")
+                 Tr("The file picked whenever a function asks for one (else it is cancelled)"))
       ->type_name("PATH");
-  app.add_option("--save-log", save_log, "After the run, save the whole log to FILE")
+  app.add_option("--save-log", save_log, Tr("After the run, save the whole log to FILE"))
       ->type_name("FILE");
-  app.add_flag("--dry-run", dry_run, "List the files that the paths collect, run nothing");
+  app.add_flag("--dry-run", dry_run, Tr("List the files that the paths collect, run nothing"));
 
   try {
     app.parse(argc, argv);
@@ -248,13 +275,14 @@ int main(int argc, char** argv) {
   // that name (a good CRC list of an earlier run) keeps its place.
   if (log_destination) {
     std::optional<std::string> obstacle =
-        reached_end ? log_destination->Obstacle(inputs) : "the run did not reach its end";
+        reached_end ? log_destination->Obstacle(inputs) : TrLater("the run did not reach its end");
     // A list that was refused (a file another run holds) leaves a log that
     // no SFV can be made of.
     if (!obstacle && zk::IsSfvName(save_log) && zk::SfvRefusal(ui.LogLines()))
-      obstacle = zk::Tr("the log holds no CRC-32 list to make an SFV of");
+      obstacle = TrLater("the log holds no CRC-32 list to make an SFV of");
     if (obstacle) {
-      ui.ShowMessage("zkzk-cli: the log was not saved to \"" + save_log + "\": " + *obstacle);
+      ui.ShowMessage(Fill(Tr("zkzk-cli: the log was not saved to \"{0}\": {1}"),
+                          {save_log, Tr(obstacle->c_str())}));
       if (status == kExitDone) status = kExitNotDone;
     } else {
       try {

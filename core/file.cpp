@@ -12,12 +12,11 @@
 #include "core/error.h"
 #include "core/path.h"
 #include "core/text.h"
+#include "core/translate.h"
 
 namespace zk {
 
 namespace {
-
-constexpr char kReadPastEnd[] = "ファイルの末尾以降を読み込みました";
 
 // The name as the user knows it: taken against the folder it was opened in.
 std::string ShownPath(const Folder& folder, const std::string& name) {
@@ -87,30 +86,32 @@ std::string ErrnoText(int error_number) {
   switch (error_number) {
     case ENOENT:
     case ENOTDIR:
-      return "ファイルが見つかりません";
+      return Tr("ファイルが見つかりません");
     case EACCES:
     case EPERM:
     case EROFS:
-      return "ファイルへのアクセスが拒否されました";
+      return Tr("ファイルへのアクセスが拒否されました");
     case ENOSPC:
     case EDQUOT:
-      return "ディスクがいっぱいです";
+      return Tr("ディスクがいっぱいです");
     case ENAMETOOLONG:
-      return "ファイル名が長すぎます";
+      return Tr("ファイル名が長すぎます");
     default:
-      return "I/O エラー (" + std::to_string(error_number) + ")";
+      return Fill(Tr("I/O エラー ({0})"), {std::to_string(error_number)});
   }
 }
+
+std::string ReadPastEndText() { return Tr("ファイルの末尾以降を読み込みました"); }
 
 void ThrowErrno(int error_number) { throw Error(ErrnoText(error_number)); }
 
 FileInUse::FileInUse(const std::string& path)
-    : Error("「" + LogName(path) + "」は別の処理で使用中です") {}
+    : Error(Fill(Tr("「{0}」は別の処理で使用中です"), {LogName(path)})) {}
 
 FileInUse::~FileInUse() = default;
 
 std::string NotRegularFileText(const std::string& path) {
-  return "「" + LogName(path) + "」は通常のファイルではありません";
+  return Fill(Tr("「{0}」は通常のファイルではありません"), {LogName(path)});
 }
 
 Folder Folder::Holding(const std::string& path) {
@@ -246,7 +247,7 @@ File File::OpenStream(const Folder& folder, const std::string& name, Mode mode) 
     throw;  // a refusal that names the file already, not a failed open
   } catch (const Error&) {
   }
-  throw Error("ファイル " + LogName(name) + " は開けません");
+  throw Error(Fill(Tr("ファイル {0} は開けません"), {LogName(name)}));
 }
 
 File::File(File&& other) noexcept
@@ -284,7 +285,7 @@ std::size_t File::ReadSome(void* buffer, std::size_t n) {
 }
 
 void File::Read(void* buffer, std::size_t n) {
-  if (ReadSome(buffer, n) != n) throw Error(kReadPastEnd);
+  if (ReadSome(buffer, n) != n) throw Error(ReadPastEndText());
 }
 
 void File::ReadAt(std::int64_t position, void* buffer, std::size_t n) {
@@ -299,7 +300,7 @@ void File::ReadAt(std::int64_t position, void* buffer, std::size_t n) {
       if (errno == EINTR) continue;
       ThrowErrno(errno);
     }
-    if (got == 0) throw Error(kReadPastEnd);
+    if (got == 0) throw Error(ReadPastEndText());
     done += static_cast<std::size_t>(got);
   }
 }

@@ -153,6 +153,9 @@ class File {
 [[noreturn]] void ThrowErrno(int error_number);
 // The runtime text for an errno value.
 std::string ErrnoText(int error_number);
+// "ファイルの末尾以降を読み込みました": what a read that meets the end of
+// the file before the bytes it needs raises.
+std::string ReadPastEndText();
 // "「path」は通常のファイルではありません": what opening a device, a FIFO or
 // a socket raises.
 std::string NotRegularFileText(const std::string& path);

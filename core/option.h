@@ -33,6 +33,9 @@ struct OptionControl {
   enum class Kind { List, TextField };
   Kind kind = Kind::List;
   DesignRect rect = {};
+  // What the control sets, in a word or two, shown before it when the
+  // window has room; empty for none.
+  const char* label = "";
   // A text shown beside the control, such as the unit of a number ("KB"),
   // and where it stands; empty for none.
   const char* unit_label = "";
@@ -44,6 +47,10 @@ struct OptionControl {
   bool narrow_arrow = false;
   const char* tooltip = "";
 };
+// The texts of OptionDeclaration and OptionControl that a person reads
+// (help, label, tooltip) are marked for the catalogs with TrLater() and
+// shown through Tr(); the values, value names and the unit label are the
+// same in every language.
 
 struct OptionDeclaration {
   // The command line's flag without its dashes ("crc" for --crc); it also

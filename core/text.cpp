@@ -142,7 +142,7 @@ std::string RecordedNameText(const std::string& bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     std::size_t len = ValidSequenceAt(bytes, i);
     if (len == 0) {
-      out += "\xEF\xBF\xBD";  // U+FFFD
+      out += "\xEF\xBF\xBD";  // format text: U+FFFD, the replacement character
       i += 1;
     } else {
       out.append(bytes, i, len);

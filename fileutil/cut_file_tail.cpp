@@ -9,31 +9,42 @@
 
 #include "core/file.h"
 #include "core/messages.h"
+#include "core/text.h"
+#include "core/translate.h"
 #include "fileutil/fileutil.h"
 
 namespace zk {
 
-Outcome CutFileTail(Services& ui, const std::string& path, std::uint32_t cut_kib) {
-  if (ui.MessageDlg(kCutQuestionText, MsgKind::Warning, MsgButtons::YesNo) != MsgResult::Yes) {
-    ui.Log(kCancelledText);
-    return Outcome::Cancelled;
-  }
+std::string CutQuestionText(const std::string& path, std::uint32_t cut_kib) {
+  return Tr(kCutQuestionText) + "\r\n" +
+         Fill(Tr("「{0}」の末尾 {1} KiB"), {LogName(path), std::to_string(cut_kib)});
+}
 
-  // A missing, read-only or foreign file fails here, before anything changes.
+Outcome CutFileTail(Services& ui, const std::string& path, std::uint32_t cut_kib) {
+  // Opened before the question, so that a missing, read-only or foreign
+  // file fails, and a file smaller than the cut is refused, before the user
+  // is asked anything; held open (and locked) while the question is up, so
+  // that the file answered for is the file cut.
   File file = File::OpenReadWrite(path);
   const std::uint64_t cut = std::uint64_t{cut_kib} * 1024;
   const auto size = static_cast<std::uint64_t>(file.Size());
   if (cut > size) {
     file.Close();
-    ui.Log(kFileTooSmallText);
+    ui.Log(Tr(kFileTooSmallText));
     return Outcome::Refused;
+  }
+  if (ui.MessageDlg(CutQuestionText(path, cut_kib), MsgKind::Warning, MsgButtons::YesNo) !=
+      MsgResult::Yes) {
+    file.Close();
+    ui.Log(Tr(kCancelledText));
+    return Outcome::Cancelled;
   }
 
   // A file exactly as large as the cut ends empty.
   file.Seek(static_cast<std::int64_t>(size - cut));
   file.Truncate();
   file.Close();
-  ui.Log(kCutDoneText);
+  ui.Log(Tr(kCutDoneText));
   return Outcome::Done;
 }
 

@@ -6,18 +6,24 @@
 
 #include "core/request.h"
 #include "core/services.h"
+#include "core/translate.h"
 #include "fileutil/options.h"
 
 namespace zk {
 
-// Log and box texts of the file utilities.
-inline constexpr char kCutQuestionText[] = "ファイルの末尾を削除します";
-inline constexpr char kFileTooSmallText[] = "ファイルが小さすぎます";
-inline constexpr char kCutDoneText[] = "カット完了";
-inline constexpr char kDummyFinishedText[] = "終了しました";
+// Log and box texts of the file utilities, marked for the catalogs.
+inline constexpr const char* kCutQuestionText = TrLater("ファイルの末尾を削除します");
+inline constexpr const char* kFileTooSmallText = TrLater("ファイルが小さすぎます");
+inline constexpr const char* kCutDoneText = TrLater("カット完了");
+inline constexpr const char* kDummyFinishedText = TrLater("終了しました");
+
+// The tail cut's question: kCutQuestionText, the line that scripts look
+// for, then a line of its own naming the file and the KiB to cut.
+std::string CutQuestionText(const std::string& path, std::uint32_t cut_kib);
 
 // Cuts `cut_kib` KiB off the end of the file at `path`, in place, after
-// asking. A file smaller than the cut is left as it is.
+// asking. A file smaller than the cut is refused before the question and
+// left as it is.
 Outcome CutFileTail(Services& ui, const std::string& path, std::uint32_t cut_kib);
 // The function: the request's one file, by the cut size option.
 Outcome CutFileTail(Services& ui, const Request& request);

@@ -14,6 +14,7 @@
 #include "core/pace.h"
 #include "core/path.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "fileutil/fileutil.h"
 
 namespace zk {
@@ -26,10 +27,11 @@ static_assert(kDummySize == 100);
 // The prefix and the extension are used as typed, but never as a path: a
 // "/" would put the dummy file into another folder, and a zero byte would
 // end the name early, both possibly onto a file of the user's.
-constexpr char kBadNamingText[] = "先頭の文字列か拡張子に、ファイル名に使えない文字があります";
+constexpr const char* kBadNamingText =
+    TrLater("先頭の文字列か拡張子に、ファイル名に使えない文字があります");
 
 std::string ExistingFileText(const std::string& name) {
-  return "「" + LogName(name) + "」と同じ名前のファイルがあるため、作成しませんでした";
+  return Fill(Tr("「{0}」と同じ名前のファイルがあるため、作成しませんでした"), {LogName(name)});
 }
 
 bool UsableInName(const std::string& text) {
@@ -79,7 +81,8 @@ std::string DummyFileName(const DummyNaming& naming, const std::string& file_nam
 }
 
 std::string DummyFailedText(const std::string& path, const std::string& reason) {
-  return "「" + LogName(path) + "」のダミーファイルを作成できませんでした" + ReasonText(reason);
+  return Fill(Tr("「{0}」のダミーファイルを作成できませんでした"), {LogName(path)}) +
+         ReasonText(reason);
 }
 
 // The dummy file of one dropped file, logged. Refused when a file of the
@@ -116,7 +119,7 @@ Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files,
   ui.SetProgressPosition(0);
   ui.ClearLog();
   if (!UsableInName(naming.prefix) || !UsableInName(naming.extension)) {
-    ui.Log(kBadNamingText);
+    ui.Log(Tr(kBadNamingText));
     return Outcome::Refused;
   }
 
@@ -126,7 +129,7 @@ Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files,
     // Each dummy is flushed to the disk, so a long drop takes a while: the
     // abort button is looked at before every file.
     if (!GoOnWithNextFile(ui)) {
-      ui.Log(kCancelledText);
+      ui.Log(Tr(kCancelledText));
       return Outcome::Aborted;
     }
     try {
@@ -140,7 +143,7 @@ Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files,
     ui.SetProgressPosition(++done);
   }
 
-  ui.Log(kDummyFinishedText);
+  ui.Log(Tr(kDummyFinishedText));
   return outcome;
 }
 

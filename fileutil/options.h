@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/option.h"
+#include "core/translate.h"
 
 namespace zk {
 
@@ -20,11 +21,12 @@ inline constexpr OptionChoice kCutSizeChoices[] = {
 inline constexpr OptionDeclaration kCutSizeOption{
     .flag = "cut-kib",
     .value_name = "KIB",
-    .help = "KiB that cut removes",
+    .help = TrLater("KiB that cut removes"),
     .choices = kCutSizeChoices,
     .default_value = "256",
     .control = {.kind = OptionControl::Kind::List,
                 .rect = {237, 6, 77, 20},
+                .label = TrLater("カット"),
                 .unit_label = "KB",
                 .unit_label_rect = {319, 4, 25, 25},
                 .fixed_pitch = true},
@@ -48,21 +50,23 @@ struct DummyNaming {
 inline constexpr OptionDeclaration kDummyPrefixOption{
     .flag = "prefix",
     .value_name = "TEXT",
-    .help = "Text put before dummy file names",
+    .help = TrLater("Text put before dummy file names"),
     .default_value = "",
     .control = {.kind = OptionControl::Kind::TextField,
                 .rect = {164, 4, 57, 20},
-                .tooltip = "ダミーファイルの先頭につける文字列"},
+                .label = TrLater("先頭"),
+                .tooltip = TrLater("ダミーファイルの先頭につける文字列")},
 };
 
 inline constexpr OptionDeclaration kDummyExtensionOption{
     .flag = "ext",
     .value_name = "TEXT",
-    .help = "Extension of dummy files",
+    .help = TrLater("Extension of dummy files"),
     .default_value = ".txt",
     .control = {.kind = OptionControl::Kind::TextField,
                 .rect = {304, 4, 37, 20},
-                .tooltip = "拡張子"},
+                .label = TrLater("拡張子"),
+                .tooltip = TrLater("拡張子")},
 };
 
 inline constexpr OptionChoice kSizeUnitChoices[] = {{"Byte", "Byte"}, {"KB", "KB"}, {"MB", "MB"}};
@@ -70,12 +74,13 @@ inline constexpr OptionChoice kSizeUnitChoices[] = {{"Byte", "Byte"}, {"KB", "KB
 inline constexpr OptionDeclaration kDummySizeUnitOption{
     .flag = "unit",
     .value_name = "UNIT",
-    .help = "Size unit in dummy file names",
+    .help = TrLater("Size unit in dummy file names"),
     .choices = kSizeUnitChoices,
     .default_value = "Byte",
     .control = {.kind = OptionControl::Kind::List,
                 .rect = {236, 4, 61, 20},
-                .tooltip = "ファイル名に含めるファイルサイズの単位"},
+                .label = TrLater("単位"),
+                .tooltip = TrLater("ファイル名に含めるファイルサイズの単位")},
 };
 
 DummyNaming DummyNamingOf(const OptionValues& options);

@@ -22,6 +22,7 @@
 #include "core/file.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "repair/formats.h"
 #include "repair/patched_crc.h"
 #include "repair/recorded_name.h"
@@ -35,14 +36,14 @@ namespace {
 using namespace zk::format;
 using namespace zk::repair;
 
-constexpr char kDamagedText[] = "修復ファイルが破損しています";
-constexpr char kAbortedText[] = "中止しました。";
-constexpr char kFailedBoxText[] = "修復できませんでした";
+constexpr const char* kDamagedText = TrLater("修復ファイルが破損しています");
+constexpr const char* kAbortedText = TrLater("中止しました。");
+constexpr const char* kFailedBoxText = TrLater("修復できませんでした");
 
 }  // namespace
 
 Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* faults) {
-  ui.Log("修復ファイル(*.zkr)を元にファイルの修復を開始");
+  ui.Log(Tr("修復ファイル(*.zkr)を元にファイルの修復を開始"));
   const std::string repair_path = AbsolutePath(path);
   Folder folder = Folder::Holding(repair_path);
   if (!AcceptRegularFile(ui, repair_path)) return Outcome::Refused;
@@ -51,26 +52,27 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
 
   const std::optional<RepairHead> read = reader.ReadHead();
   if (!read) {
-    ui.Log("修復ファイルではありません");
+    ui.Log(Tr("修復ファイルではありません"));
     return Outcome::Refused;
   }
   const RepairHead& head = *read;
-  ui.Log(std::to_string(std::uint64_t{head.last} + 1) + "箇所の修復を行います");
+  ui.Log(Fill(Tr("{0}箇所の修復を行います"), {std::to_string(std::uint64_t{head.last} + 1)}));
 
   // The damaged file, by the recorded name in the repair file's folder.
   const std::optional<LocatedFile> damaged_file = LocateRecordedFile(
-      ui, std::move(folder), head.recorded, "修復したいファイルを指定してください", "ファイル「");
+      ui, std::move(folder), head.recorded, Tr("修復したいファイルを指定してください"),
+      Tr("ファイル「{0}」が存在しません"));
   if (!damaged_file) return Outcome::Cancelled;
   if (!AcceptRegularFile(ui, damaged_file->folder, damaged_file->name)) return Outcome::Refused;
   if (SameFile(damaged_file->folder, damaged_file->name, Folder(), repair_path)) {
-    ui.Log("修復ファイル自身は修復できません");
+    ui.Log(Tr("修復ファイル自身は修復できません"));
     return Outcome::Refused;
   }
 
   File damaged = File::OpenReadWrite(damaged_file->folder, damaged_file->name, faults);
   const auto damaged_size = static_cast<std::uint64_t>(damaged.Size());
   if (damaged_size > MaxDataSize(head.wide)) {
-    ui.Log(head.wide ? kTooLarge64Text : kTooLargeText);
+    ui.Log(Tr(head.wide ? kTooLarge64Text : kTooLargeText));
     return Outcome::Refused;
   }
   // A size other than S is taken only when the records grow the file past
@@ -78,7 +80,7 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
   if (damaged_size != head.size) {
     const RecordHead last = reader.HoldsLastRecordHead() ? reader.LastRecordHead() : RecordHead{};
     if (!SizeFits(damaged_size, head.size, last.offset + last.length)) {
-      ui.Log("ファイルサイズが一致しません");
+      ui.Log(Tr("ファイルサイズが一致しません"));
       return Outcome::Refused;
     }
   }
@@ -86,8 +88,8 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
   // The repair file ends with the last record's data, then maybe the
   // self-CRC; any other length is damage.
   const auto damaged_repair_file = [&] {
-    ui.Log(kDamagedText);
-    ui.MessageDlg(kDamagedText, MsgKind::Warning, MsgButtons::Ok);
+    ui.Log(Tr(kDamagedText));
+    ui.MessageDlg(Tr(kDamagedText), MsgKind::Warning, MsgButtons::Ok);
     return Outcome::Refused;
   };
   if (!reader.HoldsLastRecordHead()) return damaged_repair_file();
@@ -100,7 +102,7 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
     const std::uint32_t crc = reader.SumSealed(ui);
     // A pass cut short by the abort button proves nothing about the file.
     if (ui.AbortFlag()) {
-      ui.Log(kAbortedText);
+      ui.Log(Tr(kAbortedText));
       return Outcome::Aborted;
     }
     if (crc != stored_crc) return damaged_repair_file();
@@ -123,12 +125,12 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
   const PatchedFile patched =
       PatchedCrc(ui, head.width, heads, damaged_size, *patched_size, source);
   if (ui.AbortFlag()) {
-    ui.Log(kAbortedText);
+    ui.Log(Tr(kAbortedText));
     return Outcome::Aborted;
   }
   if (patched.crc != head.whole_crc) {
-    ui.Log("修復ファイルがこのファイルに合いません\r\nファイルは変更していません");
-    ui.MessageDlg(kFailedBoxText, MsgKind::Warning, MsgButtons::Ok);
+    ui.Log(TrLines("修復ファイルがこのファイルに合いません\nファイルは変更していません"));
+    ui.MessageDlg(Tr(kFailedBoxText), MsgKind::Warning, MsgButtons::Ok);
     return Outcome::Refused;
   }
 
@@ -142,8 +144,8 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
     const RecordHead& record = heads[r];
     repair.Seek(static_cast<std::int64_t>(RecordDataPosition(r)));
     repair.Read(data.data(), record.length);
-    ui.Log("アドレス" + HexText(record.offset, 8) + "から" + std::to_string(record.length) +
-           "byteの修復を行います");
+    ui.Log(Fill(Tr("アドレス{0}から{1}byteの修復を行います"),
+                {HexText(record.offset, 8), std::to_string(record.length)}));
     // A record beyond the end grows the file: the good copy was longer.
     damaged.Seek(static_cast<std::int64_t>(record.offset));
     damaged.Write(data.data(), record.length);
@@ -154,11 +156,11 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
   damaged.Sync();
   repair.Close();
   if (ui.AbortFlag()) {
-    ui.Log(kAbortedText);
+    ui.Log(Tr(kAbortedText));
     return Outcome::Aborted;
   }
-  ui.Log("修復完了");
-  ui.Log("修復後のファイルの正当性を調査開始");
+  ui.Log(Tr("修復完了"));
+  ui.Log(Tr("修復後のファイルの正当性を調査開始"));
 
   // Verification of the repaired file as it is on the disk now, through
   // the descriptor that holds the lock. The bytes that no record covers
@@ -177,7 +179,7 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
                                        });
   if (ui.AbortFlag()) {
     damaged.Close();
-    ui.Log(kAbortedText);
+    ui.Log(Tr(kAbortedText));
     return Outcome::Aborted;
   }
   // A file that another program grew or cut meanwhile is not the file the
@@ -185,14 +187,14 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
   const bool matches = repaired_size == *patched_size && crc == head.whole_crc;
   Outcome outcome = Outcome::Done;
   if (matches) {
-    ui.Log("修復後のファイルは正常側と一致しました\r\n正常に修復できました");
-    ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
+    ui.Log(TrLines("修復後のファイルは正常側と一致しました\n正常に修復できました"));
+    ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
   } else {
     ui.Log(head.width == CrcWidth::Crc32
-               ? "正常に修復できていません\r\n修復ファイルが破損していたかZKZKのバグです"
-               : "修復後のファイルが正常側と一致しませんでした\r\n"
-                 "修復ファイルが破損していたかZKZKのバグです");
-    ui.MessageDlg(kFailedBoxText, MsgKind::Warning, MsgButtons::Ok);
+               ? TrLines("正常に修復できていません\n修復ファイルが破損していたかZKZKのバグです")
+               : TrLines("修復後のファイルが正常側と一致しませんでした\n"
+                         "修復ファイルが破損していたかZKZKのバグです"));
+    ui.MessageDlg(Tr(kFailedBoxText), MsgKind::Warning, MsgButtons::Ok);
     outcome = Outcome::Finding;
   }
   ui.SetProgressPosition(ui.ProgressMax());

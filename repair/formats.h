@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/translate.h"
+
 // Byte layouts of the info file (.zkc) and the repair file (.zkr). Both are
 // read by the original Windows program, so every offset here is fixed.
 // Numbers are unsigned little-endian; every gap is zero bytes.
@@ -18,9 +20,9 @@ inline constexpr std::uint64_t kMaxData32 = 0xFFFFFFFFu;
 inline constexpr std::uint64_t kMaxData64 = (std::uint64_t{1} << 48) - 1;
 // The older CRC-16 forms have no 64-bit variant: a good copy beyond
 // kMaxData32 cannot be described in "ZKR2".
-inline constexpr char kTooLargeText[] = "4GB以上のファイルには対応していません";
+inline constexpr const char* kTooLargeText = TrLater("4GB以上のファイルには対応していません");
 // A file beyond kMaxData64; refused before anything is written.
-inline constexpr char kTooLarge64Text[] = "256TB以上のファイルには対応していません";
+inline constexpr const char* kTooLarge64Text = TrLater("256TB以上のファイルには対応していません");
 // The self-CRC that ends "zkc32" and "zkr32": CRC-32 of all bytes before it.
 inline constexpr std::size_t kSelfCrcSize = 4;
 

@@ -9,6 +9,7 @@
 #include "checksum/stream_crc.h"
 #include "core/messages.h"
 #include "core/pace.h"
+#include "core/translate.h"
 #include "repair/formats.h"
 #include "repair/le_fields.h"
 
@@ -64,8 +65,8 @@ bool InfoFileWriter::Seal(Services& ui) {
 
 namespace {
 
-constexpr char kIncompleteText[] = "情報ファイルが不完全です";
-constexpr char kDamagedText[] = "情報ファイルが破損しています";
+constexpr const char* kIncompleteText = TrLater("情報ファイルが不完全です");
+constexpr const char* kDamagedText = TrLater("情報ファイルが破損しています");
 
 // CRC-32 of bytes already in memory, with what StreamCrc32 shows over the
 // same bytes on the disk: a pump before every full 64 KiB chunk, the
@@ -136,11 +137,11 @@ std::size_t InfoBytesNeeded(std::span<const std::uint8_t> head, std::uint64_t le
 
 InfoFileRead ReadInfoFile(Services& ui, std::span<const std::uint8_t> bytes, std::uint64_t length) {
   const auto refused = [&](const char* text) {
-    ui.Log(text);
+    ui.Log(Tr(text));
     return InfoFileRead{std::nullopt, Outcome::Refused};
   };
   const InfoForm form = FormOf(bytes);
-  if (form == InfoForm::Unknown) return refused("情報ファイルではありません");
+  if (form == InfoForm::Unknown) return refused(TrLater("情報ファイルではありません"));
   InfoFile info;
   info.width = form == InfoForm::Zkc ? CrcWidth::Crc16 : CrcWidth::Crc32;
   info.wide = form == InfoForm::Zkc64;
@@ -174,12 +175,12 @@ InfoFileRead ReadInfoFile(Services& ui, std::span<const std::uint8_t> bytes, std
   const std::uint32_t crc = BytesCrc32(ui, BytesAt(bytes, 0, sealed_length));
   // A pass cut short by the abort button proves nothing about the file.
   if (ui.AbortFlag()) {
-    ui.Log(kCancelledText);
+    ui.Log(Tr(kCancelledText));
     return {std::nullopt, Outcome::Aborted};
   }
   if (crc != stored_crc) {
-    ui.Log(kDamagedText);
-    ui.MessageDlg(kDamagedText, MsgKind::Warning, MsgButtons::Ok);
+    ui.Log(Tr(kDamagedText));
+    ui.MessageDlg(Tr(kDamagedText), MsgKind::Warning, MsgButtons::Ok);
     return {std::nullopt, Outcome::Refused};
   }
   return {std::move(info), Outcome::Done};

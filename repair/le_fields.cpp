@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/error.h"
+#include "core/file.h"
 
 namespace zk::repair {
 
@@ -22,8 +23,7 @@ void WriteU32At(File& file, std::int64_t position, std::uint32_t value) {
 
 std::span<const std::uint8_t> BytesAt(std::span<const std::uint8_t> bytes, std::uint64_t position,
                                       std::uint64_t n) {
-  if (position > bytes.size() || n > bytes.size() - position)
-    throw Error("ファイルの末尾以降を読み込みました");
+  if (position > bytes.size() || n > bytes.size() - position) throw Error(ReadPastEndText());
   return bytes.subspan(static_cast<std::size_t>(position), static_cast<std::size_t>(n));
 }
 

@@ -14,6 +14,7 @@
 #include "core/output_file.h"
 #include "core/path.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "repair/formats.h"
 #include "repair/info_file.h"
 #include "repair/output_place.h"
@@ -27,8 +28,8 @@ namespace {
 using namespace zk::format;
 using namespace zk::repair;
 
-constexpr char kNameTooLongText[] = "ファイル名が長すぎます(255バイトまで)";
-constexpr char kInterruptedText[] = "中断しました。";
+constexpr const char* kNameTooLongText = TrLater("ファイル名が長すぎます(255バイトまで)");
+constexpr const char* kInterruptedText = TrLater("中断しました。");
 
 std::string InfoFileName(const std::string& name, std::uint64_t size) {
   return "[ZKZK] " + name + " (" + SizeText(size) + ").zkc";
@@ -42,14 +43,14 @@ Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults) 
   const std::string name = ExtractFileName(path);
   const std::string recorded = RecordedNameBytes(name);
   if (recorded.size() > kMaxNameLength) {
-    ui.Log(kNameTooLongText);
+    ui.Log(Tr(kNameTooLongText));
     return Outcome::Refused;
   }
   if (!AcceptRegularFile(ui, path)) return Outcome::Refused;
   File damaged = File::OpenRead(path, faults);
   const auto size = static_cast<std::uint64_t>(damaged.Size());
   if (size > kMaxData64) {
-    ui.Log(kTooLarge64Text);
+    ui.Log(Tr(kTooLarge64Text));
     return Outcome::Refused;
   }
 
@@ -62,11 +63,11 @@ Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults) 
   std::optional<OutputFile> info;
   if (const std::optional<Outcome> ended =
           StartOutput(ui, info, Folder::Holding(path), info_name, "*.zkc",
-                      {Folder(), path, "修復するファイル"}, shown_name, faults))
+                      {Folder(), path, TrLater("修復するファイル")}, shown_name, faults))
     return *ended;
 
   InfoFileWriter writer(info->file(), size, recorded);
-  ui.Log("情報ファイル(*.zkc)生成開始");
+  ui.Log(Tr("情報ファイル(*.zkc)生成開始"));
   ui.SetProgressMax(static_cast<std::int64_t>(size / 100));
   ui.SetProgressPosition(0);
 
@@ -88,7 +89,7 @@ Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults) 
 
   const auto abandon = [&] {
     info.reset();
-    ui.Log(kInterruptedText);
+    ui.Log(Tr(kInterruptedText));
     return Outcome::Aborted;
   };
   if (ui.AbortFlag()) return abandon();
@@ -99,9 +100,9 @@ Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults) 
   info->Commit();
   ui.SetProgressPosition(ui.ProgressMax());
 
-  ui.Log("完了しました\r\n生成された\r\n" + LogName(shown_name) +
-         "\r\nを正常ファイル側に送ってください");
-  ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
+  ui.Log(Fill(TrLines("完了しました\n生成された\n{0}\nを正常ファイル側に送ってください"),
+              {LogName(shown_name)}));
+  ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
   return Outcome::Done;
 }
 

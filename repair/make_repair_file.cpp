@@ -19,6 +19,7 @@
 #include "core/output_file.h"
 #include "core/path.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "repair/formats.h"
 #include "repair/info_file.h"
 #include "repair/output_place.h"
@@ -32,7 +33,7 @@ using namespace zk::format;
 using namespace zk::repair;
 
 Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults) {
-  ui.Log("\r\n情報ファイル(*.zkc)を元に比較、修復ファイル(*.zkr)生成開始");
+  ui.Log("\r\n" + Tr("情報ファイル(*.zkc)を元に比較、修復ファイル(*.zkr)生成開始"));
   const std::string info_path = AbsolutePath(path);
   Folder folder = Folder::Holding(info_path);
   if (!AcceptRegularFile(ui, info_path)) return Outcome::Refused;
@@ -51,14 +52,15 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
   // The good file, by the recorded name in the info file's folder.
   const std::string name = info.recorded.substr(0, info.recorded.find('\0'));
   const std::optional<LocatedFile> good_file =
-      LocateRecordedFile(ui, std::move(folder), name, "正常ファイルを指定してください", "「");
+      LocateRecordedFile(ui, std::move(folder), name, Tr("正常ファイルを指定してください"),
+                         Tr("「{0}」が存在しません"));
   if (!good_file) return Outcome::Cancelled;
   if (!AcceptRegularFile(ui, good_file->folder, good_file->name)) return Outcome::Refused;
   // The repair file replaces any file of its name once complete; the good
   // file must not be that file, however it is reached.
   const std::string repair_path = ChangeFileExt(info_path, ".zkr");
   if (SameFile(good_file->folder, good_file->name, Folder(), repair_path)) {
-    ui.Log("正常ファイルとして修復ファイル自身は使えません");
+    ui.Log(Tr("正常ファイルとして修復ファイル自身は使えません"));
     return Outcome::Refused;
   }
 
@@ -68,7 +70,7 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
   std::optional<OutputFile> repair;
   if (const std::optional<Outcome> ended = StartOutput(
           ui, repair, Folder::Holding(repair_path), ExtractFileName(repair_path), "*.zkr",
-          {good_file->folder, good_file->name, "正常ファイル"}, shown_path, faults))
+          {good_file->folder, good_file->name, TrLater("正常ファイル")}, shown_path, faults))
     return *ended;
 
   File good = File::OpenRead(good_file->folder, good_file->name, faults);
@@ -77,16 +79,16 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
   // older CRC-16 form lacks.
   const bool has_wide_form = info.width == CrcWidth::Crc32;
   if (good_size > (has_wide_form ? kMaxData64 : kMaxData32)) {
-    ui.Log(has_wide_form ? kTooLarge64Text : kTooLargeText);
+    ui.Log(Tr(has_wide_form ? kTooLarge64Text : kTooLargeText));
     return Outcome::Refused;
   }
   const bool wide = has_wide_form && (info.wide || good_size > kMaxData32);
   if (good_size > info.size) {
-    if (ui.MessageDlg("ファイルサイズが違います。強行しますか？", MsgKind::Warning,
+    if (ui.MessageDlg(Tr("ファイルサイズが違います。強行しますか？"), MsgKind::Warning,
                       MsgButtons::YesNo) != MsgResult::Yes)
       return Outcome::Cancelled;
   } else if (good_size < info.size) {
-    ui.Log("ファイルサイズが違います");
+    ui.Log(Tr("ファイルサイズが違います"));
     return Outcome::Refused;
   }
   ui.SetProgressMax(static_cast<std::int64_t>(good_size / 100));
@@ -118,8 +120,8 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
           writer.emplace(repair->file(), info.width, wide, info.size, info.recorded);
         }
         writer->WriteRecordHead(offset, length);
-        ui.Log("アドレス" + HexText(offset, 8) + "から" + std::to_string(length) +
-               "byte以内にcrcの不一致点を検出");
+        ui.Log(Fill(Tr("アドレス{0}から{1}byte以内にcrcの不一致点を検出"),
+                    {HexText(offset, 8), std::to_string(length)}));
         writer->WriteRecordData(block.bytes, block.crc);
       }
       if (ui.AbortFlag()) break;
@@ -128,7 +130,7 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
   }
 
   if (ui.AbortFlag()) {
-    ui.Log(kCancelledText);
+    ui.Log(Tr(kCancelledText));
     writer.reset();
     repair.reset();
     return Outcome::Aborted;
@@ -137,9 +139,9 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
     repair.reset();
     ui.SetProgressPosition(ui.ProgressMax());
     ui.Log(
-        "チェック完了\r\nファイルは完全一致しました\r\n"
-        "あなたのファイルも壊れているor相手のファイルも正常っぽいです");
-    ui.MessageDlg("ファイルが完全一致しました", MsgKind::Warning, MsgButtons::Ok);
+        TrLines("チェック完了\nファイルは完全一致しました\n"
+                "あなたのファイルも壊れているor相手のファイルも正常っぽいです"));
+    ui.MessageDlg(Tr("ファイルが完全一致しました"), MsgKind::Warning, MsgButtons::Ok);
     return Outcome::Finding;
   }
 
@@ -147,8 +149,9 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
   writer->Finish(whole_crc);
   ui.SetProgressPosition(ui.ProgressMax());
   repair->Commit();
-  ui.Log("完了\r\n生成された\r\n" + LogName(shown_path) + "\r\nを破損ファイル側に送ってください");
-  ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
+  ui.Log(Fill(TrLines("完了\n生成された\n{0}\nを破損ファイル側に送ってください"),
+              {LogName(shown_path)}));
+  ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
   return Outcome::Done;
 }
 

@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "core/translate.h"
 
 namespace zk::repair {
 
@@ -16,21 +17,22 @@ std::optional<Outcome> StartOutput(Services& ui, std::optional<OutputFile>& out,
     out.emplace(std::move(folder), name, faults);
     return std::nullopt;
   } catch (const Error& e) {
-    ui.Log("「" + LogName(name) + "」を作成できません(" + e.what() + ")");
+    ui.Log(Fill(Tr("「{0}」を作成できません({1})"), {LogName(name), e.what()}));
   }
   // The dialog has no title of its own here: the file is a place to save
   // to, which the log line above explains.
   std::optional<std::string> chosen = ui.ChooseFile({"", pattern, name, folder_path});
   if (!chosen) {
-    ui.Log(kCancelledText);
+    ui.Log(Tr(kCancelledText));
     return Outcome::Cancelled;
   }
   if (SameFile(Folder(), *chosen, input.folder, input.name)) {
-    ui.Log("「" + LogName(*chosen) + "」は" + input.what + "そのものです。保存先にできません");
+    ui.Log(Fill(Tr("「{0}」は{1}そのものです。保存先にできません"),
+                {LogName(*chosen), Tr(input.what)}));
     return Outcome::Refused;
   }
   out.emplace(Folder(), *chosen, faults);
-  ui.Log("「" + LogName(*chosen) + "」に対して処理をおこないます");
+  ui.Log(Fill(Tr("「{0}」に対して処理をおこないます"), {LogName(*chosen)}));
   shown = *chosen;
   return std::nullopt;
 }

@@ -16,7 +16,8 @@
 namespace zk::repair {
 
 // The file a step reads, which its output may never replace: `name` taken
-// against `folder`, called `what` in the log ("修復するファイル").
+// against `folder`, called `what` in the log ("修復するファイル"), a text
+// marked for the catalogs.
 struct InputFile {
   const Folder& folder;
   const std::string& name;

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/path.h"
 #include "core/text.h"
+#include "core/translate.h"
 
 namespace zk::repair {
 
@@ -51,26 +52,26 @@ std::optional<std::string> FindRecordedFile(const Folder& folder, const std::str
 
 std::optional<std::string> AskForFile(Services& ui, const std::string& folder,
                                       const std::string& recorded, const std::string& title,
-                                      const std::string& missing_prefix) {
+                                      const std::string& missing_text) {
   const std::string name = RecordedNameText(recorded);
   const std::string ext = ExtractFileExt(name);
-  ui.Log(missing_prefix + LogName(name) + "」が存在しません");
+  ui.Log(Fill(missing_text, {LogName(name)}));
   std::optional<std::string> chosen = ui.ChooseFile({title, "*" + ext, name, folder});
   if (!chosen) {
-    ui.Log(kCancelledText);
+    ui.Log(Tr(kCancelledText));
     return std::nullopt;
   }
-  ui.Log("「" + LogName(*chosen) + "」に対して処理をおこないます");
+  ui.Log(Fill(Tr("「{0}」に対して処理をおこないます"), {LogName(*chosen)}));
   return chosen;
 }
 
 std::optional<LocatedFile> LocateRecordedFile(Services& ui, Folder folder,
                                               const std::string& recorded, const std::string& title,
-                                              const std::string& missing_prefix) {
+                                              const std::string& missing_text) {
   if (std::optional<std::string> found = FindRecordedFile(folder, recorded))
     return LocatedFile{std::move(folder), *found};
   if (std::optional<std::string> chosen =
-          AskForFile(ui, folder.Path(), recorded, title, missing_prefix))
+          AskForFile(ui, folder.Path(), recorded, title, missing_text))
     return LocatedFile{Folder(), *chosen};
   return std::nullopt;
 }

@@ -38,14 +38,14 @@ std::optional<std::string> FindRecordedFile(const Folder& folder, const std::str
 
 // Asks the user for the file that `recorded` should have named, in
 // `folder`: the pattern "*ext" from the name's extension, the name
-// proposed, `title`, and `missing_prefix` + name + "」が存在しません" in the
-// log.
+// proposed, `title`, and `missing_text` in the log, its {0} replaced by
+// the name ("「{0}」が存在しません").
 // A choice is logged as "「path」に対して処理をおこないます" and returned; a
 // cancel is logged as "中止しました" and gives nothing. Names in the log go
 // through LogName: a recorded name is the other party's text.
 std::optional<std::string> AskForFile(Services& ui, const std::string& folder,
                                       const std::string& recorded, const std::string& title,
-                                      const std::string& missing_prefix);
+                                      const std::string& missing_text);
 
 // The file a recorded name led to: found in the folder of the file worked
 // on, or chosen in the open dialog, whose path is taken as any path handed
@@ -58,6 +58,6 @@ struct LocatedFile {
 // FindRecordedFile in `folder`, and AskForFile when that finds nothing.
 std::optional<LocatedFile> LocateRecordedFile(Services& ui, Folder folder,
                                               const std::string& recorded, const std::string& title,
-                                              const std::string& missing_prefix);
+                                              const std::string& missing_text);
 
 }  // namespace zk::repair

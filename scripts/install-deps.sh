@@ -5,13 +5,15 @@
 #   scripts/install-deps.sh --full   also what ./test.sh --full needs
 set -eu
 
-# Compilers and build tools; the libraries the programs and tests link; a
-# Japanese font and Qt's Japanese texts for the window; an X server and the
-# tools that drive a real drag; the desktop's validators and what the manual
-# pages are checked with; what CPack needs to make the Debian package (file
-# and dpkg-shlibdeps find the programs' libraries).
+# Compilers and build tools; gettext, which compiles the catalogs of po/
+# into the programs and extracts their texts for the catalog tests; the
+# libraries the programs and tests link; a Japanese font and Qt's Japanese
+# texts for the window; an X server and the tools that drive a real drag;
+# the desktop's validators and what the manual pages are checked with; what
+# CPack needs to make the Debian package (file and dpkg-shlibdeps find the
+# programs' libraries).
 PACKAGES="
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config gettext
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libcli11-dev
   googletest libgtest-dev libgmock-dev

@@ -11,11 +11,11 @@ Outcome Dispatch(Services& ui, const Request& request, int function_index) {
     return Outcome::Refused;
   const FunctionRow& row = table[static_cast<std::size_t>(function_index)];
   if (row.files == FunctionRow::Files::One && request.files.size() > 1) {
-    ui.Log(kSeveralFilesText);
+    ui.Log(Tr(kSeveralFilesText));
     return Outcome::Refused;
   }
   if (row.files != FunctionRow::Files::Any && request.files.empty()) {
-    ui.Log(kNoFileText);
+    ui.Log(Tr(kNoFileText));
     return Outcome::Refused;
   }
   // A file that another run holds is refused where it is opened, before

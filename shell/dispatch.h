@@ -8,15 +8,17 @@
 #include "core/option.h"
 #include "core/request.h"
 #include "core/services.h"
+#include "core/translate.h"
 #include "shell/drop_intake.h"
 #include "shell/function_table.h"
 
 namespace zk {
 
-// Log lines of the dispatch.
-inline constexpr char kSeveralFilesText[] = "この処理は複数のファイルに対して行えません";
+// Log lines of the dispatch, marked for the catalogs.
+inline constexpr const char* kSeveralFilesText =
+    TrLater("この処理は複数のファイルに対して行えません");
 // A function that needs a file and a drop that collected nothing.
-inline constexpr char kNoFileText[] = "処理するファイルがありません";
+inline constexpr const char* kNoFileText = TrLater("処理するファイルがありません");
 
 // Runs the function at `function_index` of the function table on the
 // request. A file that another run holds (FileInUse) ends the run as a

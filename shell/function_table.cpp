@@ -5,6 +5,7 @@
 
 #include "checksum/crc_width_option.h"
 #include "core/path.h"
+#include "core/translate.h"
 #include "crclist/crclist.h"
 #include "crctag/name_crc_tags.h"
 #include "crctag/tag_form_option.h"
@@ -38,32 +39,33 @@ constexpr auto kOne = FunctionRow::Files::One;
 constexpr auto kOneOrMore = FunctionRow::Files::OneOrMore;
 
 constexpr FunctionRow kRows[kFunctionCount] = {
-    {"repair", "ZKZK",
-     "a file: write its info file (.zkc); an info file: write the\n"
-     "repair file (.zkr) from the good copy; a repair file: repair\n"
-     "the damaged file",
+    {"repair", TrLater("ZKZK"),
+     TrLater("a file: write its info file (.zkc); an info file: write the\n"
+             "repair file (.zkr) from the good copy; a repair file: repair\n"
+             "the damaged file"),
      kOne, kNone, "txt", 2, false, RunBlockRepair},
-    {"crc-list", "CRCの算出",
-     "list the CRC of every file (--crc), named by their path below\n"
-     "the dropped folder (or the folder that holds them all);\n"
-     "--save-log NAME.sfv saves a CRC-32 list as SFV",
+    {"crc-list", TrLater("CRCの算出"),
+     TrLater("list the CRC of every file (--crc), named by their path below\n"
+             "the dropped folder (or the folder that holds them all);\n"
+             "--save-log NAME.sfv saves a CRC-32 list as SFV"),
      kAny, kCrcWidthOptions, "crc", 1, true, ListCrc},
-    {"crc-verify", "CRCの比較",
-     "verify files against saved CRC lists or SFV files, each in\n"
-     "turn, then the total",
+    {"crc-verify", TrLater("CRCの比較"),
+     TrLater("verify files against saved CRC lists or SFV files, each in\n"
+             "turn, then the total"),
      kOneOrMore, kNone, "txt", 2, false, VerifyCrcList},
-    {"tag", "CRCをファイル名に付加", "append the CRC to file names (--crc, --tag-form)", kAny,
-     kTagOptions, "txt", 2, false, TagNamesWithCrc},
-    {"check-tags", "ファイル名のCRCを比較", "compare the CRCs in file names", kAny, kNone, "txt", 2,
-     false, CheckNameCrcTags},
-    {"untag", "ファイル名からCRCを削除", "remove the CRC from file names", kAny, kNone, "txt", 2,
-     false, RemoveNameCrcTags},
-    {"cut", "ファイルの末尾カット", "cut --cut-kib KiB off the end of one file", kOne, kCutOptions,
-     "txt", 2, false, CutFileTail},
+    {"tag", TrLater("CRCをファイル名に付加"),
+     TrLater("append the CRC to file names (--crc, --tag-form)"), kAny, kTagOptions, "txt", 2,
+     false, TagNamesWithCrc},
+    {"check-tags", TrLater("ファイル名のCRCを比較"), TrLater("compare the CRCs in file names"),
+     kAny, kNone, "txt", 2, false, CheckNameCrcTags},
+    {"untag", TrLater("ファイル名からCRCを削除"), TrLater("remove the CRC from file names"), kAny,
+     kNone, "txt", 2, false, RemoveNameCrcTags},
+    {"cut", TrLater("ファイルの末尾カット"), TrLater("cut --cut-kib KiB off the end of one file"),
+     kOne, kCutOptions, "txt", 2, false, CutFileTail},
     // Written in half-width katakana, unlike the full-width "ファイル" of the
     // other items.
-    {"dummy", "ダミーﾌｧｲﾙ作成", "write dummy files (--prefix, --unit, --ext)", kAny, kDummyOptions,
-     "txt", 2, false, MakeDummyFiles},
+    {"dummy", TrLater("ダミーﾌｧｲﾙ作成"), TrLater("write dummy files (--prefix, --unit, --ext)"),
+     kAny, kDummyOptions, "txt", 2, false, MakeDummyFiles},
 };
 
 }  // namespace

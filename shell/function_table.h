@@ -28,9 +28,11 @@ inline constexpr int kFunctionCount = 8;
 // option is its declaration in the function's folder and its entry in the
 // row's `options`.
 struct FunctionRow {
-  const char* cli_name;   // the command line's name for it
-  const char* item_text;  // its item in the window's function list
-  // The command line's help: what it does, lines joined by "\n".
+  const char* cli_name;  // the command line's name for it
+  // Its item in the window's function list, and the command line's help:
+  // what it does, lines joined by "\n". Both are marked for the catalogs:
+  // shown through Tr().
+  const char* item_text;
   const char* cli_help;
   // How many collected files it takes; a drop of more, or of none where
   // it needs one, is refused.

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -13,8 +14,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,12 +26,16 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <climits>
@@ -43,6 +50,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/drop_overlay.h"
 #include "app/file_dialogs.h"
 #include "app/modal_seam.h"
 #include "app/start_up.h"
@@ -64,17 +72,22 @@ namespace {
 namespace fs = std::filesystem;
 using zk::test::TempDir;
 
-// The application object, created once and set up as at start-up.
+// The application object, created once and set up as at start-up. What
+// the window remembers goes to a folder of the test's, never to the user's
+// settings.
 class QtEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(settings_.path()));
     app_ = std::make_unique<QApplication>(argc_, argv_);
     zk::SetUpApplication(*app_);
   }
   void TearDown() override { app_.reset(); }
 
  private:
+  TempDir settings_;
   int argc_ = 1;
   char name_[24] = "main_window_test";
   char* argv_[2] = {name_, nullptr};
@@ -83,6 +96,15 @@ class QtEnvironment : public testing::Environment {
 testing::Environment* const kQtEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The window's design size, which is also its smallest.
+constexpr QSize kDesignSize(404, 275);
+
+// The settings the window keeps, as the window itself opens them.
+QSettings RememberedSettings() {
+  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zkzk"),
+                   QStringLiteral("zkzk"));
+}
 
 const char kStartLine[] = "機能を選択し、ファイルをウィンドウにドロップしてください";
 const char kSeveralFiles[] = "この処理は複数のファイルに対して行えません";
@@ -131,13 +153,17 @@ class MainWindowTest : public testing::Test {
     QString title;
     QString text;
     QMessageBox::Icon icon;
-    QStringList buttons;  // texts, sorted
+    QStringList buttons;     // texts, sorted
+    QString default_button;  // what Return presses; empty for none
   };
 
   MainWindowTest() : cwd_(zk::GetCurrentDir()) {
+    // Every test starts as a first start: nothing remembered.
+    RememberedSettings().clear();
     zk::ModalSeam::SetBoxAnswerer([this](QMessageBox& box) {
-      Box seen{box.windowTitle(), box.text(), box.icon(), {}};
+      Box seen{box.windowTitle(), box.text(), box.icon(), {}, {}};
       for (QAbstractButton* button : box.buttons()) seen.buttons << button->text();
+      if (box.defaultButton() != nullptr) seen.default_button = box.defaultButton()->text();
       seen.buttons.sort();
       boxes.push_back(seen);
       if (on_box) on_box();
@@ -183,6 +209,9 @@ class MainWindowTest : public testing::Test {
 // --- design state ---
 
 TEST_F(MainWindowTest, ControlsHaveTheirDesignPlaceKindAndVisibility) {
+  window->resize(kDesignSize);
+  window->show();
+  QCoreApplication::processEvents();
   struct Case {
     const char* name;
     QWidget* control;
@@ -216,7 +245,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirDesignPlaceKindAndVisibility) {
   EXPECT_EQ(window->findChild<QMenu*>("log_menu"), window->log_menu);
   EXPECT_EQ(window->objectName(), "main_window");
   EXPECT_EQ(window->windowTitle(), "ZKZK Ver. " ZKZK_PROJECT_VERSION);
-  EXPECT_EQ(window->size(), QSize(404, 275));
+  EXPECT_EQ(window->minimumSize(), kDesignSize);
 }
 
 TEST_F(MainWindowTest, ControlsHoldTheirDesignItemsAndDefaults) {
@@ -369,6 +398,7 @@ TEST_F(MainWindowTest, WindowShrinksNoSmallerThanItsDesign) {
 // inside the box.
 TEST_F(MainWindowTest, CrcWidthBoxShowsItsItemsWhole) {
   window->function_list->setCurrentIndex(3);
+  window->resize(kDesignSize);
   window->show();
   for (QComboBox* box :
        {OptionControlsOf(*window).crc_width_list, OptionControlsOf(*window).tag_form_list}) {
@@ -540,7 +570,7 @@ TEST_F(MainWindowTest, DropReachesTheIntakeInDropOrder) {
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[2].substr(0, 9), "loose.bin");
   EXPECT_EQ(lines[3].substr(0, 13), "top/sub/b.txt");  // below the folder that holds both
-  EXPECT_TRUE(window->acceptDrops());
+  EXPECT_TRUE(window->TakesDrops());
 }
 
 TEST_F(MainWindowTest, SingleFileFunctionsRefuseSeveralFiles) {
@@ -552,7 +582,7 @@ TEST_F(MainWindowTest, SingleFileFunctionsRefuseSeveralFiles) {
     window->function_list->setCurrentIndex(index);
     window->RunDrop({a, b});
     EXPECT_EQ(window->LogLines(), std::vector<std::string>{kSeveralFiles});
-    EXPECT_TRUE(window->acceptDrops());
+    EXPECT_TRUE(window->TakesDrops());
   }
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(zk::FileExists(a));
@@ -587,12 +617,12 @@ TEST_F(MainWindowTest, RealDropTakesLocalFilesOnlyAndRunsAfterTheDropIsReleased)
   QCoreApplication::sendEvent(window.get(), &drop);
   EXPECT_TRUE(drop.isAccepted());
   EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
-  EXPECT_FALSE(window->acceptDrops());
+  EXPECT_FALSE(window->TakesDrops());
   EXPECT_EQ(window->LogLines().size(), 1u);  // the function waits for the event loop
 
   QCoreApplication::processEvents();
   EXPECT_EQ(window->LogLines().back(), kSeveralFiles);
-  EXPECT_TRUE(window->acceptDrops());
+  EXPECT_TRUE(window->TakesDrops());
 }
 
 TEST_F(MainWindowTest, DropOfWebLinksOnlyIsIgnored) {
@@ -606,7 +636,7 @@ TEST_F(MainWindowTest, DropOfWebLinksOnlyIsIgnored) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(drop.isAccepted());
   EXPECT_EQ(window->LogLines(), std::vector<std::string>{kStartLine});
-  EXPECT_TRUE(window->acceptDrops());
+  EXPECT_TRUE(window->TakesDrops());
 }
 
 TEST_F(MainWindowTest, WhileAFunctionRunsDropsAreRefusedAndAbortFlagIsClear) {
@@ -616,7 +646,7 @@ TEST_F(MainWindowTest, WhileAFunctionRunsDropsAreRefusedAndAbortFlagIsClear) {
   bool accepted_drops = true;
   int abort_flag = -1;
   on_box = [&] {
-    accepted_drops = window->acceptDrops();
+    accepted_drops = window->TakesDrops();
     abort_flag = window->AbortFlag();
   };
 
@@ -629,7 +659,7 @@ TEST_F(MainWindowTest, WhileAFunctionRunsDropsAreRefusedAndAbortFlagIsClear) {
   EXPECT_EQ(boxes[0].buttons, QStringList{"OK"});
   EXPECT_FALSE(accepted_drops);
   EXPECT_EQ(abort_flag, 0);
-  EXPECT_TRUE(window->acceptDrops());
+  EXPECT_TRUE(window->TakesDrops());
   EXPECT_TRUE(zk::FileExists(dir / "[ZKZK] data.bin (1,000).zkc"));
 }
 
@@ -637,7 +667,7 @@ TEST_F(MainWindowTest, AnExceptionShowsTheErrorBoxAndDropsAreTakenAgain) {
   // A repair file that ends inside its header: reading it raises.
   const std::string repair = dir.Write("x.zkr", "zkr32");
   bool accepted_drops = false;
-  on_box = [&] { accepted_drops = window->acceptDrops(); };
+  on_box = [&] { accepted_drops = window->TakesDrops(); };
 
   window->RunDrop({repair});
 
@@ -647,7 +677,7 @@ TEST_F(MainWindowTest, AnExceptionShowsTheErrorBoxAndDropsAreTakenAgain) {
   EXPECT_EQ(boxes[0].text, Q("ファイルの末尾以降を読み込みました."));
   EXPECT_EQ(boxes[0].buttons, QStringList{"OK"});
   EXPECT_TRUE(accepted_drops);  // the guard ran before the box
-  EXPECT_TRUE(window->acceptDrops());
+  EXPECT_TRUE(window->TakesDrops());
   // The log keeps what the function wrote before it failed.
   EXPECT_EQ(window->LogLines().back(), "修復ファイル(*.zkr)を元にファイルの修復を開始");
 
@@ -682,7 +712,7 @@ TEST_F(MainWindowTest, TheAbortButtonStopsTheCollectionAndNothingRuns) {
   EXPECT_EQ(window->LogLines(),
             (std::vector<std::string>{kStartLine, "ファイルの収集を中止しました"}));
   EXPECT_EQ(tree(), before);
-  EXPECT_TRUE(window->acceptDrops());
+  EXPECT_TRUE(window->TakesDrops());
   EXPECT_FALSE(window->progress_bar->isTextVisible());
 
   // The next drop is collected whole and runs.
@@ -837,22 +867,23 @@ TEST_F(MainWindowTest, MessageDlgTitlesButtonsAndAnswers) {
     const char* title;
     QMessageBox::Icon icon;
     QStringList texts;
+    QString default_button;  // a question's is its harmless answer
   };
   const QStringList ok = {"OK"};
   QStringList yes_no = {Q("はい(&Y)"), Q("いいえ(&N)")};
   yes_no.sort();
   const Case cases[] = {
       {MsgKind::Information, MsgButtons::Ok, QMessageBox::Ok, MsgResult::Ok, "情報",
-       QMessageBox::Information, ok},
+       QMessageBox::Information, ok, "OK"},
       {MsgKind::Warning, MsgButtons::Ok, QMessageBox::Ok, MsgResult::Ok, "警告",
-       QMessageBox::Warning, ok},
+       QMessageBox::Warning, ok, "OK"},
       {MsgKind::Warning, MsgButtons::YesNo, QMessageBox::Yes, MsgResult::Yes, "警告",
-       QMessageBox::Warning, yes_no},
+       QMessageBox::Warning, yes_no, Q("いいえ(&N)")},
       {MsgKind::Warning, MsgButtons::YesNo, QMessageBox::No, MsgResult::No, "警告",
-       QMessageBox::Warning, yes_no},
+       QMessageBox::Warning, yes_no, Q("いいえ(&N)")},
       // Closed without a button: no answer, which counts as no.
       {MsgKind::Warning, MsgButtons::YesNo, QMessageBox::NoButton, MsgResult::Cancel, "警告",
-       QMessageBox::Warning, yes_no},
+       QMessageBox::Warning, yes_no, Q("いいえ(&N)")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -864,11 +895,16 @@ TEST_F(MainWindowTest, MessageDlgTitlesButtonsAndAnswers) {
     EXPECT_EQ(boxes[0].text, Q("本文\r\n二行目"));
     EXPECT_EQ(boxes[0].icon, c.icon);
     EXPECT_EQ(boxes[0].buttons, c.texts);
+    if (c.buttons == MsgButtons::YesNo) {
+      EXPECT_EQ(boxes[0].default_button, c.default_button);
+    }
   }
 }
 
 // Every question sets the dialog anew: nothing of an earlier question (its
-// title) shows in the next one.
+// title) shows in the next one. The dialog opens in the function's folder
+// until the user has picked a file; from then on in the folder of the file
+// last picked, remembered between starts.
 TEST_F(MainWindowTest, ChooseFileShowsEachQuestionAsAsked) {
   fs::create_directories(dir / "sub");
   // Without a folder of its own, the dialog opens in the folder of the
@@ -896,12 +932,24 @@ TEST_F(MainWindowTest, ChooseFileShowsEachQuestionAsAsked) {
   EXPECT_EQ(name, "movie.avi");
 
   // A cancel gives nothing.
-  EXPECT_EQ(window->ChooseFile({"", "*.zkc", "x.zkc", ""}), std::nullopt);
+  EXPECT_EQ(window->ChooseFile({"", "*.zkc", "x.zkc", dir.path() + "/"}), std::nullopt);
   EXPECT_EQ(title, "");
   EXPECT_EQ(filters, QStringList{"*.zkc (*.zkc)"});
-  EXPECT_EQ(directory.toStdString(), fs::canonical(dir.path()).string());
+  EXPECT_EQ(directory.toStdString(), fs::canonical(dir / "sub").string());
   EXPECT_EQ(name, "x.zkc");
   EXPECT_EQ(dialogs.size(), 2u);
+}
+
+// Before the user has picked any file, a question without a folder of its
+// own opens where the latest run's files are.
+TEST_F(MainWindowTest, ChooseFileWithoutAFolderOpensWhereTheRunWorked) {
+  fs::create_directories(dir / "run");
+  window->function_list->setCurrentIndex(6);  // a cut that the user declines
+  window->RunDrop({dir.Write("run/a.bin", "a")});
+  QString directory;
+  on_file_dialog = [&](QFileDialog& dialog) { directory = dialog.directory().absolutePath(); };
+  EXPECT_EQ(window->ChooseFile({"", "*.zkc", "x.zkc", ""}), std::nullopt);
+  EXPECT_EQ(directory.toStdString(), fs::canonical(dir / "run").string());
 }
 
 // --- the log's menu ---
@@ -1114,6 +1162,345 @@ TEST_F(MainWindowTest, SelectAllCopyAndClear) {
   EXPECT_TRUE(window->LogLines().empty());
   window->Log("next");  // a function goes on writing into the cleared log
   EXPECT_EQ(window->LogLines(), std::vector<std::string>{"next"});
+}
+
+// --- the window's size, its option labels and its status line ---
+
+// A first start opens wider than the design, so that a CRC list of typical
+// names shows whole rows without scrolling; the design stays the smallest
+// size.
+TEST_F(MainWindowTest, OpensWideEnoughForWholeRowsOfACrcList) {
+  EXPECT_EQ(window->size(), QSize(640, 420));
+  for (const char* name :
+       {"IMG_20240612_183015.jpg", "夏休みの写真_2024.jpg",
+        "02 - The Quiet Hours - Harbour Lights (Live).flac", "家族旅行_2024年夏_第2部_フルHD.mp4"})
+    dir.Write(name, std::string(123456, 'x'));
+  window->function_list->setCurrentIndex(1);
+  window->show();
+  window->RunDrop({dir.path()});
+  const QFontMetrics metrics(window->log_view->font());
+  const int room = window->log_view->viewport()->width();
+  for (const std::string& line : window->LogLines())
+    EXPECT_LE(metrics.horizontalAdvance(Q(line.c_str())), room) << line;
+  EXPECT_EQ(window->log_view->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(window->StatusText(), "");
+}
+
+// Lines that go on beyond the log's right edge are announced in the status
+// line until the user has scrolled to their end.
+TEST_F(MainWindowTest, TheStatusLineTellsOfLinesBeyondTheRightEdge) {
+  window->show();
+  window->Log(std::string(300, 'n') + "  1A2B3C4D  1,234");
+  QCoreApplication::processEvents();
+  const QString hint = Q("右に続きのある行があります。横にスクロールすると見えます");
+  EXPECT_EQ(window->StatusText(), hint);
+  EXPECT_TRUE(window->progress_bar->isTextVisible());
+  EXPECT_EQ(window->progress_bar->format(), hint);
+  QScrollBar* across = window->log_view->horizontalScrollBar();
+  across->setValue(across->maximum());
+  EXPECT_EQ(window->StatusText(), "");
+  EXPECT_FALSE(window->progress_bar->isTextVisible());
+}
+
+// Every option control has a label before it, in the window's language,
+// wherever the top row has room: at the size the window opens at, each
+// label stands just left of its control and the row ends where the
+// design's does. At the design size the controls keep their design places,
+// and labels that find no room there hide; the tooltips still tell what
+// the controls are.
+TEST_F(MainWindowTest, OptionControlsHaveLabelsWhereTheRowHasRoom) {
+  struct Case {
+    int function;
+    std::vector<std::pair<const zk::OptionDeclaration*, const char*>> labels;
+  };
+  const Case cases[] = {
+      {1, {{&zk::kCrcWidthOption, "CRC"}}},
+      {3, {{&zk::kCrcWidthOption, "CRC"}}},
+      {6, {{&zk::kCutSizeOption, "カット"}}},
+      {7,
+       {{&zk::kDummyPrefixOption, "先頭"},
+        {&zk::kDummySizeUnitOption, "単位"},
+        {&zk::kDummyExtensionOption, "拡張子"}}},
+  };
+  window->show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    window->function_list->setCurrentIndex(c.function);
+    int right_of_previous = window->function_list->geometry().right();
+    for (const auto& [option, text] : c.labels) {
+      QLabel* label = window->options.LabelOf(*option);
+      QWidget* control = window->options.ControlOf(*option);
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text(), Q(text));
+      EXPECT_TRUE(label->isVisible());
+      EXPECT_EQ(label->buddy(), control);
+      EXPECT_GE(QFontMetrics(label->font()).boundingRect(label->text()).width(), 0);
+      EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()));
+      EXPECT_GT(label->geometry().left(), right_of_previous);
+      EXPECT_LT(label->geometry().right(), control->geometry().left());
+      EXPECT_EQ(control->size(), QSize(option->control.rect.width, option->control.rect.height));
+      right_of_previous = control->geometry().right();
+    }
+    EXPECT_LT(right_of_previous, window->abort_button->geometry().left());
+  }
+  // The cut's unit stays beside its list.
+  window->function_list->setCurrentIndex(6);
+  EXPECT_EQ(window->options.UnitLabelOf(zk::kCutSizeOption)->geometry().left(),
+            window->options.ControlOf(zk::kCutSizeOption)->geometry().right() + 6);
+
+  window->resize(kDesignSize);
+  QCoreApplication::processEvents();
+  for (const Case& c : cases) {
+    window->function_list->setCurrentIndex(c.function);
+    for (const auto& [option, text] : c.labels) {
+      // One control and its label fit; the tagging's two and the dummy
+      // files' three do not.
+      EXPECT_EQ(window->options.LabelOf(*option)->isVisible(), c.function == 1 || c.function == 6)
+          << text;
+      const zk::DesignRect& r = option->control.rect;
+      EXPECT_EQ(window->options.ControlOf(*option)->geometry(),
+                QRect(r.left, r.top, r.width, r.height))
+          << text;
+    }
+  }
+}
+
+// The window's texts follow the user's language: English under an English
+// locale, whatever locales the machine has installed.
+TEST_F(MainWindowTest, AnEnglishLocaleGetsAnEnglishWindow) {
+  const std::string saved = getenv("LC_ALL");
+  setenv("LC_ALL", "en_US.UTF-8", 1);
+  zk::MainWindow english;
+  setenv("LC_ALL", saved.c_str(), 1);
+
+  QStringList items;
+  for (int i = 0; i < english.function_list->count(); ++i)
+    items << english.function_list->itemText(i);
+  EXPECT_EQ(items,
+            QStringList({"Block repair", "Make CRC list", "Verify CRC list",
+                         "Add CRC to file names", "Check CRC in file names",
+                         "Remove CRC from file names", "Cut end of file", "Make dummy files"}));
+  EXPECT_EQ(english.abort_button->text(), "Stop");
+  EXPECT_EQ(english.save_log_action->text(), "&Save to file…");
+  EXPECT_EQ(english.copy_action->text(), "&Copy");
+  EXPECT_EQ(english.select_all_action->text(), "Select &all");
+  EXPECT_EQ(english.clear_log_action->text(), "C&lear");
+  EXPECT_EQ(english.LogLines(),
+            std::vector<std::string>{"Choose a function and drop files onto the window."});
+  EXPECT_EQ(english.options.LabelOf(zk::kDummyPrefixOption)->text(), "Prefix");
+  EXPECT_EQ(english.options.LabelOf(zk::kDummySizeUnitOption)->text(), "Unit");
+  EXPECT_EQ(english.options.LabelOf(zk::kDummyExtensionOption)->text(), "Extension");
+  EXPECT_EQ(english.options.LabelOf(zk::kCutSizeOption)->text(), "Cut");
+  EXPECT_EQ(english.options.ControlOf(zk::kDummySizeUnitOption)->toolTip(),
+            "Unit of the file size in the dummy files' names");
+  EXPECT_TRUE(english.save_dialog->nameFilters().front().startsWith("CRC list (*.crc)"));
+}
+
+// --- remembered settings ---
+
+// The function, every option, the window's size and place and the dialogs'
+// folders come back at the next start; a first start shows the design
+// state, and a remembered value that an option no longer takes is passed
+// over.
+TEST_F(MainWindowTest, RemembersTheFunctionTheOptionsAndTheWindowBetweenStarts) {
+  window->function_list->setCurrentIndex(7);
+  OptionControlsOf(*window).dummy_prefix_edit->setText(Q("控え_"));
+  OptionControlsOf(*window).dummy_size_unit_list->setCurrentIndex(2);
+  OptionControlsOf(*window).crc_width_list->setCurrentIndex(0);
+  window->show();
+  window->resize(700, 500);
+  QCoreApplication::processEvents();
+  window->close();
+
+  zk::MainWindow again;
+  EXPECT_EQ(again.function_list->currentIndex(), 7);
+  EXPECT_TRUE(OptionControlsOf(again).dummy_prefix_edit->isVisibleTo(&again));
+  EXPECT_EQ(OptionControlsOf(again).dummy_prefix_edit->text(), Q("控え_"));
+  EXPECT_EQ(OptionControlsOf(again).dummy_size_unit_list->currentText(), "MB");
+  EXPECT_EQ(OptionControlsOf(again).crc_width_list->currentText(), "16bit");
+  EXPECT_EQ(OptionControlsOf(again).dummy_extension_edit->text(), ".txt");
+  EXPECT_EQ(again.size(), QSize(700, 500));
+
+  RememberedSettings().setValue("options/unit", "GB");
+  RememberedSettings().setValue("function", "no-such-function");
+  zk::MainWindow odd;
+  EXPECT_EQ(OptionControlsOf(odd).dummy_size_unit_list->currentText(), "Byte");
+  EXPECT_EQ(odd.function_list->currentIndex(), 0);
+
+  RememberedSettings().clear();
+  zk::MainWindow first;
+  EXPECT_EQ(first.function_list->currentIndex(), 0);
+  EXPECT_EQ(OptionControlsOf(first).dummy_prefix_edit->text(), "");
+  EXPECT_EQ(OptionControlsOf(first).crc_width_list->currentText(), "32bit");
+}
+
+// A CRC list is saved in the folder of its files; any other log where the
+// user last saved one, remembered between starts.
+TEST_F(MainWindowTest, TheSaveDialogOpensWhereTheLogBelongs) {
+  fs::create_directories(dir / "files");
+  fs::create_directories(dir / "logs");
+  QString directory;
+  on_file_dialog = [&](QFileDialog& dialog) { directory = dialog.directory().absolutePath(); };
+  window->function_list->setCurrentIndex(1);
+  window->RunDrop({dir.Write("files/a.bin", "a")});
+  window->save_log_action->trigger();  // cancelled
+  EXPECT_EQ(directory.toStdString(), fs::canonical(dir / "files").string());
+
+  // A refusal: the log holds no CRC list of the latest run any more.
+  window->function_list->setCurrentIndex(0);
+  window->RunDrop({dir / "files/a.bin", dir.Write("files/b.bin", "b")});
+  file_answers = {QString::fromStdString(dir / "logs/log.txt")};
+  boxes.clear();
+  window->save_log_action->trigger();
+  EXPECT_EQ(directory.toStdString(), fs::canonical(dir / "files").string());
+  EXPECT_TRUE(boxes.empty());  // no question: the log is no CRC list now
+  zk::MainWindow again;
+  again.save_log_action->trigger();
+  EXPECT_EQ(directory.toStdString(), fs::canonical(dir / "logs").string());
+  // The CRC list still goes beside its files.
+  again.function_list->setCurrentIndex(1);
+  again.RunDrop({dir / "files/a.bin"});
+  again.save_log_action->trigger();
+  EXPECT_EQ(directory.toStdString(), fs::canonical(dir / "files").string());
+}
+
+// Files opened from the command line that are all info or repair files
+// run the block repair, whatever function was remembered; others run the
+// function selected.
+TEST_F(MainWindowTest, OpenedInfoOrRepairFilesRunTheBlockRepair) {
+  const std::string info = dir.Write("x.zkc", "not an info file");
+  const std::string repair = dir.Write("y.zkr", "not a repair file");
+  const std::string other = dir.Write("z.bin", "z");
+  struct Case {
+    std::vector<std::string> paths;
+    int function;
+  };
+  const Case cases[] = {
+      {{info}, 0},
+      {{info, repair}, 0},
+      {{info, other}, 1},
+      {{other}, 1},
+  };
+  for (const Case& c : cases) {
+    window->function_list->setCurrentIndex(1);
+    window->OpenFiles(c.paths);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->function_list->currentIndex(), c.function) << c.paths.size();
+  }
+}
+
+// --- drag feedback ---
+
+QMimeData* FilesData(const std::vector<std::string>& paths) {
+  auto* data = new QMimeData;
+  QList<QUrl> urls;
+  for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+  data->setUrls(urls);
+  return data;
+}
+
+// While files are dragged over the window it shows that it will take them
+// and what they will run; the cue goes when the drag leaves.
+TEST_F(MainWindowTest, DraggedFilesShowWhatADropWillRun) {
+  const std::unique_ptr<QMimeData> data(FilesData({dir.Write("a.bin", "a")}));
+  window->function_list->setCurrentIndex(1);
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, data.get(), Qt::LeftButton,
+                        Qt::NoModifier);
+  QCoreApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_TRUE(window->drop_overlay->isVisibleTo(window.get()));
+  EXPECT_TRUE(window->drop_overlay->Taken());
+  EXPECT_EQ(window->drop_overlay->Text(), Q("ドロップすると「CRCの算出」を実行します"));
+  EXPECT_EQ(window->drop_overlay->geometry(), window->log_view->geometry());
+  QDragLeaveEvent leave;
+  QCoreApplication::sendEvent(window.get(), &leave);
+  EXPECT_FALSE(window->drop_overlay->isVisibleTo(window.get()));
+}
+
+// Files dragged over the window while a function runs are refused, and the
+// window says why: over the log while they are dragged, in the status line
+// once they are dropped, until the function has returned.
+TEST_F(MainWindowTest, ADropWhileAFunctionRunsIsRefusedWithTheReason) {
+  const std::string file = dir.Write("data.bin", std::string(1000, 'd'));
+  const std::unique_ptr<QMimeData> data(FilesData({dir.Write("other.bin", "o")}));
+  bool move_accepted = true;
+  bool drop_accepted = true;
+  QString cue, status;
+  on_box = [&] {
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, data.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &enter);
+    QDragMoveEvent move(QPoint(110, 110), Qt::CopyAction, data.get(), Qt::LeftButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &move);
+    move_accepted = move.isAccepted();
+    cue = window->drop_overlay->Text();
+    QDropEvent drop(QPointF(110, 110), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &drop);
+    drop_accepted = drop.isAccepted();
+    status = window->StatusText();
+  };
+
+  window->RunDrop({file});
+
+  EXPECT_FALSE(move_accepted);
+  EXPECT_EQ(cue, Q("実行中です。終わってからドロップしてください"));
+  EXPECT_FALSE(drop_accepted);
+  EXPECT_EQ(status,
+            Q("実行中のため、ドロップを受け付けませんでした。終わってからドロップしてください"));
+  // The refused drop ran nothing; the function that ran is the first drop's.
+  EXPECT_FALSE(zk::FileExists(dir / "[ZKZK] other.bin (1).zkc"));
+  EXPECT_TRUE(zk::FileExists(dir / "[ZKZK] data.bin (1,000).zkc"));
+  EXPECT_EQ(window->StatusText(), "");
+  EXPECT_FALSE(window->drop_overlay->isVisibleTo(window.get()));
+  EXPECT_TRUE(window->TakesDrops());
+}
+
+// --- Qt's file dialogs ---
+
+// The file dialogs open over the middle of the window, with the file
+// list's size, type and date in the window's language (Japanese here, the
+// C locale's design language) and wide enough to be read whole.
+TEST_F(MainWindowTest, FileDialogsOpenOverTheWindowWithReadableColumns) {
+  fs::create_directories(dir / "folder");
+  dir.Write("file.txt", std::string(839, 't'));
+  // In the middle of the screen, where the dialog fits whole over it.
+  window->move(window->screen()->availableGeometry().center() -
+               QPoint(window->width() / 2, window->height() / 2));
+  window->show();
+  QCoreApplication::processEvents();
+  QPoint dialog_centre;
+  QStringList cells;
+  std::vector<std::pair<int, int>> widths;  // column width, width of its text
+  on_file_dialog = [&](QFileDialog& dialog) {
+    dialog_centre = dialog.frameGeometry().center();
+    auto* files = qobject_cast<QFileSystemModel*>(dialog.proxyModel()->sourceModel());
+    ASSERT_NE(files, nullptr);
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    const QFontMetrics metrics(list->font());
+    for (const char* name : {"folder", "file.txt"}) {
+      const QModelIndex row = files->index(QString::fromStdString(dir / name));
+      for (int column = 1; column <= 3; ++column) {
+        const QString cell =
+            dialog.proxyModel()->mapFromSource(row.siblingAtColumn(column)).data().toString();
+        cells << cell;
+        widths.emplace_back(list->header()->sectionSize(column), metrics.horizontalAdvance(cell));
+      }
+    }
+  };
+  window->ChooseFile({"", "*", "", dir.path() + "/"});
+
+  EXPECT_LE((dialog_centre - window->frameGeometry().center()).manhattanLength(), 2);
+  ASSERT_EQ(cells.size(), 6);
+  EXPECT_EQ(cells[0], "");  // a folder has no size
+  EXPECT_EQ(cells[1], Q("フォルダ"));
+  EXPECT_EQ(cells[3], Q("839 バイト"));
+  for (const QString& cell : cells) {
+    EXPECT_FALSE(cell.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))))
+        << cell.toStdString();
+  }
+  for (const auto& [width, needed] : widths) EXPECT_GT(width, needed);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/fonts.h"
+
 namespace {
 
 // The application object, set up as at start-up, in a process whose locale
@@ -57,6 +59,8 @@ TEST(SetUpApplication, NamesTheApplicationAfterTheProgramNotTheCaption) {
   EXPECT_EQ(QGuiApplication::desktopFileName(), ZKZK_APP_ID);
   // No display name: Qt would append it to every title, the boxes' too.
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), "zkzk");
+  // Qt's dialogs and boxes speak in the window's font.
+  EXPECT_EQ(QGuiApplication::font(), zk::WindowFont());
   const QIcon icon = QGuiApplication::windowIcon();
   ASSERT_FALSE(icon.isNull());
   for (const int size : {16, 32, 48, 256})
@@ -79,6 +83,29 @@ TEST(SetUpApplication, QtsOwnDialogsSpeakJapaneseInACLocale) {
   for (QAbstractButton* button : buttons.buttons())
     EXPECT_FALSE(IsAscii(button->text())) << button->text().toStdString();
   EXPECT_EQ(QLocale().language(), QLocale::Japanese);
+}
+
+// Qt's own texts follow the window's language: English for an English
+// user, Japanese for every other, the C locale's design language included.
+TEST(WindowLanguage, IsJapaneseUnlessTheUserReadsEnglish) {
+  struct Case {
+    const char* lc_all;
+    zk::Language language;
+  };
+  const Case cases[] = {
+      {"C", zk::Language::Japanese},
+      {"ja_JP.UTF-8", zk::Language::Japanese},
+      {"en_US.UTF-8", zk::Language::English},
+      {"fr_FR.UTF-8", zk::Language::English},
+  };
+  const std::string saved = std::getenv("LC_ALL");
+  ::unsetenv("LANGUAGE");
+  for (const Case& c : cases) {
+    ::setenv("LC_ALL", c.lc_all, 1);
+    EXPECT_EQ(zk::WindowLanguage(), c.language) << c.lc_all;
+  }
+  ::setenv("LC_ALL", saved.c_str(), 1);
+  ::setenv("LANGUAGE", "C", 1);
 }
 
 }  // namespace

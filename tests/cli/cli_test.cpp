@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -86,6 +87,11 @@ class CliTest : public testing::Test {
       if (out_fd < 0 || err < 0) _exit(121);
       ::dup2(out_fd, STDOUT_FILENO);
       ::dup2(err, STDERR_FILENO);
+      // The locale of the run: the tests' own (C) unless a test set others.
+      for (const auto& [name, value] : locale)
+        if (value.empty() ? ::unsetenv(name.c_str()) != 0
+                          : ::setenv(name.c_str(), value.c_str(), 1) != 0)
+          _exit(124);
       if (as == As::PlainUser && ::geteuid() == 0 &&
           (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
         _exit(123);
@@ -162,6 +168,8 @@ class CliTest : public testing::Test {
   }
 
   TempDir dir;  // the files the runs work on
+  // Locale variables the runs get, by name; an empty value unsets one.
+  std::map<std::string, std::string> locale;
 
  private:
   TempDir io_;  // the captured output, apart so that walks don't see it
@@ -204,6 +212,76 @@ TEST_F(CliTest, HelpNamesFunctionsAndExitStatusesAndVersionPrintsNameAndVersion)
   const Result version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "zkzk-cli " ZKZK_PROJECT_VERSION "\n");
+}
+
+// Every text of a run is English under an English locale, also where the
+// machine has no such locale installed (the test's does not need one),
+// and under a language the program has no catalog for; file names stay
+// as they are. The texts checked here are the window's functions' that
+// speak through the shared texts and the command line's own.
+TEST_F(CliTest, AnEnglishLocaleGetsEnglishTexts) {
+  const std::string info = "[ZKZK] movie.avi (200,000).zkc";
+  const std::string repair = "[ZKZK] movie.avi (200,000).zkr";
+  const auto copy = [this](const std::string& from, const std::string& to) {
+    fs::create_directories(fs::path(dir / to).parent_path());
+    fs::copy_file(dir / from, dir / to, fs::copy_options::overwrite_existing);
+  };
+  for (const char* lang : {"en_US.UTF-8", "de_DE.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    locale = {{"LC_ALL", ""}, {"LANGUAGE", ""}, {"LANG", lang}};
+    const auto run = [this](const std::vector<std::string>& args) {
+      const Result r = Run(args);
+      for (const std::string* text : {&r.out, &r.err})
+        EXPECT_FALSE(std::any_of(text->begin(), text->end(), [](char c) { return c & 0x80; }))
+            << args[0] << ": " << *text;
+      return r;
+    };
+    WriteRepairPair();
+    dir.Write("small.bin", "small");
+    run({"--help"});
+    run({"nosuch", "x"});
+    run({"crc-list", "--crc", "8", "x"});
+    run({"repair", "damaged/movie.avi"});
+    copy("damaged/" + info, "good/" + info);
+    copy("damaged/" + info, "lone/" + info);
+    run({"repair", "good/" + info});
+    run({"repair", "lone/" + info});  // the good file is not there: asked for
+    copy("good/" + repair, "damaged/" + repair);
+    const Result repaired = run({"repair", "damaged/" + repair});
+    EXPECT_EQ(repaired.status, 0);
+    EXPECT_EQ(repaired.err, "Information: Done.\n");
+    run({"cut", "--cut-kib", "1", "small.bin"});
+    const Result cut = run({"cut", "--cut-kib", "1", "damaged/movie.avi"});
+    EXPECT_EQ(cut.err, "Warning: Cut off the end of the file?\nThe last 1 KiB of \"" +
+                           std::string(dir / "damaged/movie.avi") + "\"\n");
+    EXPECT_EQ(cut.out, "Stopped.\n");
+    run({"dummy", "--ext", "/x", "small.bin"});
+    run({"repair", "small.bin", "damaged/movie.avi"});
+    run({"repair", "missing.bin"});
+    run({"cut", "--yes", "--cut-kib", "1", "missing.bin"});
+  }
+}
+
+// Under a Japanese locale the command line's own texts are Japanese too:
+// the help's lines and the usage errors. The functions' texts are
+// Japanese in every locale but an English one.
+TEST_F(CliTest, AJapaneseLocaleGetsTheCommandLinesOwnTextsInJapanese) {
+  locale = {{"LC_ALL", ""}, {"LANGUAGE", ""}, {"LANG", "ja_JP.UTF-8"}};
+  const Result help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* text : {"使い方: zkzk-cli [オプション] FUNCTION PATH...",
+                           "  -h,--help                   このヘルプを表示して終了する",
+                           "  FUNCTION 必須               実行する機能（下記参照）",
+                           "終了ステータス:", "  2  使い方の誤り"})
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+
+  const Result usage = Run({"crc-list", "--crc", "8", "x"});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.err,
+            "--crc: 8 は {16,32} のどれでもありません\n"
+            "詳しくは --help を付けて実行してください。\n");
+  const Result several = Run({"repair", dir.Write("a", "a"), dir.Write("b", "b")});
+  EXPECT_EQ(several.out, std::string(kSeveralFilesText) + "\n");
 }
 
 // --dry-run shows what a drop of the paths collects: the paths go to the
@@ -722,13 +800,15 @@ TEST_F(CliTest, SeveralListsAtOnce) {
   EXPECT_EQ(r.OutLines().back(), "合計（CRCリスト2個）  ◎ 1  × 1  △ 0");
 }
 
-// The tail cut asks first: without --yes the file stays whole; --cut-kib
-// sets the amount, and a file smaller than that is refused.
+// The tail cut asks first, its designed line and then a line naming the
+// file and the KiB: without --yes the file stays whole; --cut-kib sets the
+// amount, and a file smaller than that is refused without a question.
 TEST_F(CliTest, TailCutOnlyWithYes) {
   std::string data(5000, '\0');
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 251);
   dir.Write("f.bin", data);
-  const std::string question = "警告: ファイルの末尾を削除します\n";
+  const std::string question =
+      "警告: ファイルの末尾を削除します\n「" + std::string(dir / "f.bin") + "」の末尾 1 KiB\n";
 
   Result r = Run({"cut", "--cut-kib", "1", "f.bin"});
   EXPECT_EQ(r.status, 1);
@@ -745,6 +825,7 @@ TEST_F(CliTest, TailCutOnlyWithYes) {
   r = Run({"6", "--cut-kib", "4", "--yes", "f.bin"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "ファイルが小さすぎます\n");
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(fs::file_size(dir / "f.bin"), 5000u - 1024);
 }
 
@@ -908,9 +989,9 @@ TEST_F(CliTest, AClosedStandardOutputEndsNothing) {
 }
 
 // A file that another run holds is refused at once with a line that names
-// it, status 1 and no box: a file being written (here held by the test
-// process for writing) is not described by an info file, and a file being
-// read is not cut.
+// it, status 1 and no box or question: a file being written (here held by
+// the test process for writing) is not described by an info file, and a
+// file being read is not cut.
 TEST_F(CliTest, AFileThatAnotherRunHoldsIsRefused) {
   const std::string file = dir.Write("f.bin", std::string(5000, 'f'));
   struct Case {
@@ -928,7 +1009,7 @@ TEST_F(CliTest, AFileThatAnotherRunHoldsIsRefused) {
     EXPECT_EQ(r.status, 1) << r.err;
     ASSERT_FALSE(r.OutLines().empty());
     EXPECT_EQ(r.OutLines().back(), "「" + file + "」は別の処理で使用中です");
-    EXPECT_EQ(r.err, c.holder_writes ? "" : "警告: ファイルの末尾を削除します\n");
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(TempDir::Read(file), std::string(5000, 'f'));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),

@@ -8,6 +8,8 @@
 #   install_test.sh install|package BUILD_DIR APP_ID MIME_PROBE VERSION
 set -eu
 mode=$1 build=$2 app_id=$3 mime_probe=$4 version=$5
+# The programs' texts as the source writes them, whatever the tester's locale.
+export LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -116,11 +118,13 @@ done
 grep -q 'MimeType=application/x-zkzk-info;application/x-zkzk-repair;' "$desktop" ||
   fail "the desktop entry does not open the file types"
 
-# --- manual pages: they render without warnings and list the command line ---
-for page in zkzk zkzk-cli; do
-  man=$share/man/man1/$page.1.gz
+# --- manual pages, English and Japanese: they render without warnings
+# (the Japanese through preconv, as man-db renders them) and list the
+# command line ---
+for page in man1/zkzk man1/zkzk-cli ja/man1/zkzk ja/man1/zkzk-cli; do
+  man=$share/man/$page.1.gz
   [ -f "$man" ] || fail "no manual page $page.1.gz"
-  zcat "$man" | groff -man -Tutf8 -ww -z 2>"$work/groff.log"
+  zcat "$man" | groff -k -man -Tutf8 -ww -z 2>"$work/groff.log"
   [ ! -s "$work/groff.log" ] || fail "$page.1: $(cat "$work/groff.log")"
   zcat "$man" | head -n 1 | grep -q "^\.TH .* \"ZKZK $version\" " ||
     fail "$page.1 header: $(zcat "$man" | head -n 1)"
@@ -129,10 +133,15 @@ help=$("$usr/bin/zkzk-cli" --help)
 functions=$(echo "$help" | sed -n '/^FUNCTION (/,/^$/p' | awk '/^  [a-z]/ { print $1 }')
 options=$(echo "$help" | sed -n '/^Options:/,/^$/p' | grep -o -- '--[a-z-]*')
 if [ -z "$functions" ] || [ -z "$options" ]; then fail "no functions or options in the help"; fi
-page=$(zcat "$share/man/man1/zkzk-cli.1.gz" | groff -man -Tutf8 2>/dev/null | sed 's/.\x08//g')
-for word in $functions $options; do
-  echo "$page" | grep -q -- "$word" || fail "the manual page lacks $word"
+for page in man1 ja/man1; do
+  text=$(zcat "$share/man/$page/zkzk-cli.1.gz" | groff -k -man -Tutf8 2>/dev/null | sed 's/.\x08//g')
+  for word in $functions $options; do
+    echo "$text" | grep -q -- "$word" || fail "the manual page $page/zkzk-cli.1 lacks $word"
+  done
 done
+# The Japanese page is the Japanese help's: its options' lines too.
+zcat "$share/man/ja/man1/zkzk-cli.1.gz" | grep -q 'このヘルプを表示して終了する' ||
+  fail "the Japanese manual page is not written from the Japanese help"
 
 # --- bash completion ---
 completion=$share/bash-completion/completions/zkzk-cli

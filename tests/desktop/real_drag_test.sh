@@ -5,8 +5,9 @@
 #      the info file must appear beside the file;
 #   2. the good side makes the repair file (zkzk-cli);
 #   3. the window is started with the repair file on its command line, as a
-#      file manager opens it on a double-click; the damaged file must come out
-#      equal to the good one.
+#      file manager opens it on a double-click, in English and with another
+#      function remembered; the damaged file must come out equal to the good
+#      one.
 # It also checks the window's X class, which a desktop matches to the
 # desktop entry.
 #   real_drag_test.sh ZKZK ZKZK_CLI DRAG_SOURCE
@@ -44,6 +45,10 @@ export DISPLAY
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The window's texts as designed (the C locale), and settings of its own
+# rather than the user's.
+export LC_ALL=C.UTF-8
+export XDG_CONFIG_HOME="$work/config"
 
 mkdir "$work/damaged" "$work/good"
 head -c 300000 /dev/urandom >"$work/good/movie.bin"
@@ -119,9 +124,14 @@ cp "$info" "$work/good/"
 cmp -s "$work/good/movie.bin" "$work/damaged/movie.bin" && fail "the damaged copy is already good"
 
 # --- 3. the repair file opened with the window, as from a file manager ---
+# An English user whose window remembers the CRC list: a repair file still
+# goes to the block repair.
 mv "$repair" "$work/damaged/"
-(cd "$work" && exec "$zkzk" "damaged/$(basename "$repair")") >"$work/zkzk2.log" 2>&1 &
+mkdir -p "$XDG_CONFIG_HOME/zkzk"
+printf '[General]\nfunction=crc-list\n' >"$XDG_CONFIG_HOME/zkzk/zkzk.conf"
+(cd "$work" && LC_ALL= LANGUAGE= LANG=en_US.UTF-8 exec "$zkzk" "damaged/$(basename "$repair")") \
+  >"$work/zkzk2.log" 2>&1 &
 pids="$pids $!"
-wait_for 30 find_window --name '^情報$' || fail "no box after the repair: $(cat "$work/zkzk2.log")"
+wait_for 30 find_window --name '^Information$' || fail "no box after the repair: $(cat "$work/zkzk2.log")"
 cmp "$work/good/movie.bin" "$work/damaged/movie.bin" || fail "the repaired copy differs from the good one"
 echo "real drag: info file written; command-line repair file: damaged copy repaired"

@@ -52,7 +52,10 @@ void PrintTo(const CutCase& c, std::ostream* os) {
 
 class CutSizes : public CutFileTailTest, public testing::WithParamInterface<CutCase> {};
 
-TEST_P(CutSizes, KeepsTheHeadOrRefusesASmallerFile) {
+// The question comes only for a file that the cut fits: its first line the
+// designed one, which scripts look for, the file and the KiB on a line of
+// their own. A smaller file is refused without a question.
+TEST_P(CutSizes, KeepsTheHeadOrRefusesASmallerFileBeforeAsking) {
   const CutCase& c = GetParam();
   const std::string data = Pattern(c.size);
   const std::string path = dir.Write("f.bin", data);
@@ -60,10 +63,15 @@ TEST_P(CutSizes, KeepsTheHeadOrRefusesASmallerFile) {
 
   EXPECT_EQ(CutFileTail(ui, path, c.cut_kib), c.outcome);
 
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, "ファイルの末尾を削除します");
-  EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
-  EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNo);
+  if (c.outcome == Outcome::Refused) {
+    EXPECT_TRUE(ui.boxes.empty());
+  } else {
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "ファイルの末尾を削除します\r\n「" + path + "」の末尾 " +
+                                    std::to_string(c.cut_kib) + " KiB");
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
+    EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNo);
+  }
   EXPECT_EQ(ui.lines, (std::vector<std::string>{"前の行", c.line}));
   EXPECT_EQ(TempDir::Read(path), data.substr(0, c.size_after));
 }
@@ -77,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CutCase{0, 1, Outcome::Refused, 0, "ファイルが小さすぎます"},
                     CutCase{16777216 + 1, 16384, Outcome::Done, 1, "カット完了"}));
 
-TEST_F(CutFileTailTest, AnyAnswerButYesCutsNothingAndOpensNothing) {
+TEST_F(CutFileTailTest, AnyAnswerButYesCutsNothing) {
   const std::string data = Pattern(300000);
   const std::string path = dir.Write("f.bin", data);
   for (MsgResult answer : {MsgResult::No, MsgResult::Cancel, MsgResult::Ok}) {
@@ -87,8 +95,6 @@ TEST_F(CutFileTailTest, AnyAnswerButYesCutsNothingAndOpensNothing) {
     EXPECT_EQ(fresh.lines, std::vector<std::string>{kCancelledText});
     EXPECT_EQ(TempDir::Read(path), data);
   }
-  // A file that is not there is never opened, so nothing is raised.
-  EXPECT_EQ(CutFileTail(ui, dir / "missing", 256), Outcome::Cancelled);
 }
 
 // Files of 2 GiB and more, sparse so that they take no room: the new end is
@@ -133,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LargeFiles,
                                          LargeCase{std::uint64_t{2} << 30, 1}));
 
 // A file that cannot be opened for writing fails with the system's error
-// before anything changes, and the log gets no line.
+// before anything changes and before the question, and the log gets no
+// line.
 TEST_F(CutFileTailTest, AFailedOpenRaisesTheSystemsErrorAndChangesNothing) {
   const std::string data = Pattern(300000);
   const std::string read_only = dir.Write("read-only.bin", data);
@@ -160,6 +167,7 @@ TEST_F(CutFileTailTest, AFailedOpenRaisesTheSystemsErrorAndChangesNothing) {
       EXPECT_EQ(std::string(e.what()), c.message) << c.path;
     }
     EXPECT_TRUE(fresh.lines.empty()) << c.path;
+    EXPECT_TRUE(fresh.boxes.empty()) << c.path;
   }
   EXPECT_EQ(TempDir::Read(read_only), data);
   EXPECT_TRUE(fs::is_directory(dir / "folder"));

@@ -1,0 +1,81 @@
+#include "app/window_settings.h"
+
+#include <QLatin1String>
+#include <span>
+#include <string>
+
+#include "app/option_controls.h"
+#include "app/qt_strings.h"
+#include "shell/function_table.h"
+
+namespace zk {
+
+namespace {
+
+// The keys. Functions and options are named as the command line names
+// them, so that a function list in another order finds its own again.
+constexpr char kFunctionKey[] = "function";
+constexpr char kOptionsGroup[] = "options/";
+constexpr char kGeometryKey[] = "window/geometry";
+constexpr char kOpenFolderKey[] = "dialogs/open-folder";
+constexpr char kSaveFolderKey[] = "dialogs/save-folder";
+
+QString Key(const char* group, const char* name) {
+  return QLatin1String(group) + QLatin1String(name);
+}
+
+}  // namespace
+
+WindowSettings::WindowSettings()
+    : settings_(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("zkzk"),
+                QStringLiteral("zkzk")) {}
+
+int WindowSettings::Function(int fallback) const {
+  const QString name = settings_.value(QLatin1String(kFunctionKey)).toString();
+  const std::span<const FunctionRow> table = FunctionTable();
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (name == QLatin1String(table[i].cli_name)) return static_cast<int>(i);
+  return fallback;
+}
+
+void WindowSettings::SetFunction(int index) {
+  const std::span<const FunctionRow> table = FunctionTable();
+  if (index < 0 || index >= static_cast<int>(table.size())) return;
+  settings_.setValue(QLatin1String(kFunctionKey),
+                     QLatin1String(table[static_cast<std::size_t>(index)].cli_name));
+}
+
+void WindowSettings::RestoreOptions(OptionControls& options) const {
+  OptionValues values = options.Values();
+  for (const OptionDeclaration* option : options.Options()) {
+    const QString key = Key(kOptionsGroup, option->flag);
+    if (settings_.contains(key)) values.Set(*option, ToUtf8(settings_.value(key).toString()));
+  }
+  options.SetValues(values);
+}
+
+void WindowSettings::SetOptions(const OptionControls& options) {
+  const OptionValues values = options.Values();
+  for (const OptionDeclaration* option : options.Options())
+    settings_.setValue(Key(kOptionsGroup, option->flag), ToQString(values.Value(*option)));
+}
+
+QByteArray WindowSettings::Geometry() const {
+  return settings_.value(QLatin1String(kGeometryKey)).toByteArray();
+}
+
+void WindowSettings::SetGeometry(const QByteArray& geometry) {
+  settings_.setValue(QLatin1String(kGeometryKey), geometry);
+}
+
+QString WindowSettings::LastFolder(Dialog dialog) const {
+  return settings_.value(QLatin1String(dialog == Dialog::Open ? kOpenFolderKey : kSaveFolderKey))
+      .toString();
+}
+
+void WindowSettings::SetLastFolder(Dialog dialog, const QString& folder) {
+  settings_.setValue(QLatin1String(dialog == Dialog::Open ? kOpenFolderKey : kSaveFolderKey),
+                     folder);
+}
+
+}  // namespace zk
