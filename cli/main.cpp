@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
   std::string save_log;
   zk::cli::Answers answers;
   bool dry_run = false;
+  zk::Reading reading;
 
   CLI::App app("Runs a ZKZK function on files and folders, as a drop on the window does.",
                "zkzk-cli");
@@ -162,6 +163,12 @@ int main(int argc, char** argv) {
   app.add_option("--save-log", save_log, "After the run, save the whole log to FILE")
       ->type_name("FILE");
   app.add_flag("--dry-run", dry_run, "List the files that the paths collect, run nothing");
+  app.add_option("--threads", reading.threads,
+                 "Threads that read and checksum files at once, 1 to " +
+                     std::to_string(zk::kMaxReadingThreads) +
+                     " (1: one file at a time on one core; default: one per core)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, zk::kMaxReadingThreads));
 
   try {
     app.parse(argc, argv);
@@ -202,9 +209,10 @@ int main(int argc, char** argv) {
       }
       reached_end = collected;
     } else {
-      const zk::Outcome outcome =
-          zk::RunDrop(ui, paths, function_index, values,
-                      [&inputs](const zk::Request& request) { inputs = request.files; });
+      const zk::Outcome outcome = zk::RunDrop(
+          ui, paths, function_index, values,
+          [&inputs](const zk::Request& request) { inputs = request.files; }, zk::kMaxDropFiles,
+          reading);
       status = StatusOf(outcome);
       reached_end = ReachedItsEnd(outcome);
     }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "core/reading.h"
 #include "core/request.h"
 #include "core/services.h"
 
@@ -18,10 +19,12 @@ namespace zk {
 // after the total line, which counts the files listed, and the run goes on
 // (Failed at the end). On abort, the file being summed gets no line (no
 // CRC of part of a file is ever shown), the list is closed as it stands and
-// the report ends with "中止しました".
+// the report ends with "中止しました". The files are read with a thread per
+// core (checksum/file_sums.h); the report is that of one thread.
 Outcome ListCrc16(Services& ui, std::span<const std::string> files);
 Outcome ListCrc32(Services& ui, std::span<const std::string> files);
-// The report of the request's files, in the width of the CRC width option.
+// The report of the request's files, in the width of the CRC width option,
+// read with the threads of the request's Reading.
 Outcome ListCrc(Services& ui, const Request& request);
 
 // The verification: reads the CRC list at `path` and checks every listed
@@ -34,8 +37,9 @@ Outcome ListCrc(Services& ui, const Request& request);
 // saved from a stopped report is checked as far as it goes and said to be
 // incomplete (Finding). Else Finding when any entry is not "◎ "; Refused,
 // with "CRCリストのフォーマットが不正です", when the file is no CRC list or
-// lists nothing. On abort, the file being summed gets no mark.
-Outcome VerifyCrcList(Services& ui, const std::string& path);
+// lists nothing. On abort, the file being summed gets no mark. The files
+// are read with the threads that `reading` allows.
+Outcome VerifyCrcList(Services& ui, const std::string& path, const Reading& reading = {});
 // The verification of the request's one file.
 Outcome VerifyCrcList(Services& ui, const Request& request);
 

@@ -9,9 +9,10 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "checksum/crc_width.h"
-#include "checksum/stream_crc.h"
+#include "checksum/file_sums.h"
 #include "core/error.h"
 #include "core/file.h"
 #include "core/messages.h"
@@ -102,7 +103,7 @@ Lookup LookUp(const Folder& folder, const ListedFile& entry) {
 
 }  // namespace
 
-Outcome VerifyCrcList(Services& ui, const std::string& path) {
+Outcome VerifyCrcList(Services& ui, const std::string& path, const Reading& reading) {
   ui.ClearLog();
   // The listed names are names of files beside the list.
   const Folder folder = Folder::Holding(path);
@@ -112,13 +113,19 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
     return Outcome::Refused;
   }
 
-  // First pass: the total of the sizes, for the progress bar.
+  // First pass: the total of the sizes, for the progress bar, and the
+  // files that the second pass will sum, which worker threads begin to sum
+  // at once: one job per entry, under the name found here.
   std::uint64_t total = 0;
+  std::vector<FileSums::Job> jobs;
+  jobs.reserve(list->entries.size());
   for (const ListedFile& entry : list->entries) {
     const Lookup found = LookUp(folder, entry);
-    if (const auto* file = std::get_if<RegularFile>(&found))
-      total += static_cast<std::uint64_t>(file->size);
+    const auto* file = std::get_if<RegularFile>(&found);
+    if (file) total += static_cast<std::uint64_t>(file->size);
+    jobs.push_back({file ? file->name : std::string(), list->width, &folder, file != nullptr});
   }
+  FileSums sums(reading, std::move(jobs));
   ui.SetProgressMax(static_cast<std::int64_t>(total / 100));
   ui.SetProgressPosition(0);
 
@@ -129,7 +136,8 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
   std::uint64_t differing = 0;
   std::uint64_t missing = 0;
   bool all_read = true;
-  for (const ListedFile& entry : list->entries) {
+  for (std::size_t index = 0; index < list->entries.size(); ++index) {
+    const ListedFile& entry = list->entries[index];
     if (!GoOnWithNextFile(ui)) break;
     const std::string shown = LogName(entry.shown_name);
     const Lookup found = LookUp(folder, entry);
@@ -149,10 +157,10 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
       error = unreadable->reason;
     } else {
       try {
-        File file = File::OpenRead(folder, std::get<RegularFile>(found).name);
-        const std::int64_t size = file.Size();
-        crc_text = CrcHexText(StreamCrc(ui, file, size, list->width), list->width);
-        file.Close();
+        // Under the name found now, which is the first pass's but for a
+        // file that changed between the passes.
+        const FileSums::Sum sum = sums.Take(ui, index, std::get<RegularFile>(found).name);
+        crc_text = CrcHexText(sum.crc, list->width);
       } catch (const Error& e) {
         error = e.what();
       }
@@ -186,7 +194,7 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
 }
 
 Outcome VerifyCrcList(Services& ui, const Request& request) {
-  return VerifyCrcList(ui, request.files.front());
+  return VerifyCrcList(ui, request.files.front(), request.reading);
 }
 
 }  // namespace zk

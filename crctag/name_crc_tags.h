@@ -10,6 +10,7 @@
 #include <string>
 
 #include "checksum/crc_width.h"
+#include "core/reading.h"
 #include "core/request.h"
 #include "core/services.h"
 
@@ -19,16 +20,21 @@ namespace zk {
 // that carries no tag of either width, logging each new name. A rename that
 // fails is logged and the run goes on (Finding at the end, Failed when the
 // file system refused it); so is a file that cannot be read, which keeps
-// its name (Failed). On abort, the file being summed keeps its name.
-Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWidth width);
+// its name (Failed). On abort, the file being summed keeps its name. The
+// files are read with the threads that `reading` allows
+// (checksum/file_sums.h); what the run does is the same.
+Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWidth width,
+                        const Reading& reading = {});
 // The request's files, in the width of the CRC width option.
 Outcome TagNamesWithCrc(Services& ui, const Request& request);
 
 // Recomputes the CRC of every tagged file and logs "◎ " (equal) or "× "
 // (different) with its name; Finding when any differs. A file that cannot
 // be read gets "× " with the reason, and the run goes on (Failed). Renames
-// nothing. On abort, the file being summed gets no line.
-Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files);
+// nothing. On abort, the file being summed gets no line. The files are read
+// with the threads that `reading` allows.
+Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files,
+                         const Reading& reading = {});
 Outcome CheckNameCrcTags(Services& ui, const Request& request);
 
 // Asks first. Then takes the tags out of the names, logging each new full

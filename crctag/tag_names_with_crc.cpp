@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checksum/crc_width_option.h"
+#include "checksum/file_sums.h"
 #include "core/error.h"
 #include "core/messages.h"
 #include "core/pace.h"
@@ -32,13 +33,19 @@ bool CarriesAnyTag(const std::string& path) {
 
 }  // namespace
 
-Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWidth width) {
+Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWidth width,
+                        const Reading& reading) {
   const std::vector<std::string> paths = crctag::DistinctPaths(files);
   ui.ClearLog();
   if (ui.MessageDlg(kTagQuestionText, MsgKind::Warning, MsgButtons::YesNo) != MsgResult::Yes) {
     ui.Log(kCancelledText);
     return Outcome::Cancelled;
   }
+  // The sums of the second pass, begun at once: worker threads sum the
+  // untagged files while this thread learns their sizes.
+  std::vector<FileSums::Job> jobs = FileSums::JobsOf(paths, width);
+  for (FileSums::Job& job : jobs) job.ahead = !CarriesAnyTag(job.name);
+  FileSums sums(reading, std::move(jobs));
 
   std::int64_t total = 0;
   for (const std::string& path : paths)
@@ -47,14 +54,15 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
   ui.SetProgressPosition(0);
 
   Outcome outcome = Outcome::Done;
-  for (const std::string& path : paths) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
     if (CarriesAnyTag(path)) continue;
     // Small files never reach the pump inside the checksum, so the abort
     // button is looked at once per file as well.
     if (!GoOnWithNextFile(ui)) break;
-    std::uint32_t crc = 0;
+    FileSums::Sum sum;
     try {
-      crc = crctag::WholeFileCrc(ui, path, width);
+      sum = sums.Take(ui, i);
     } catch (const Error& e) {
       // The file keeps its name; the others are still tagged.
       ui.Log(CrcNotComputedText(path, e.what()));
@@ -64,10 +72,14 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
     // The sum covers part of the file only: the file keeps its name.
     if (ui.AbortFlag()) break;
     const std::string name = ExtractFileName(path);
-    const std::string new_name = TaggedName(name, CrcTagText(crc, width));
+    const std::string new_name = TaggedName(name, CrcTagText(sum.crc, width));
     const Outcome renamed =
         crctag::RenameLogged(ui, path, ExtractFileDir(path) + new_name, name, new_name);
-    if (renamed == Outcome::Done) ui.Log(LogName(new_name));
+    if (renamed == Outcome::Done) {
+      // A later name may lead to this file, or to its new name, by a link.
+      sums.Renamed(sum.id);
+      ui.Log(LogName(new_name));
+    }
     outcome = Combined(outcome, renamed);
   }
 
@@ -75,7 +87,7 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
 }
 
 Outcome TagNamesWithCrc(Services& ui, const Request& request) {
-  return TagNamesWithCrc(ui, request.files, CrcWidthOf(request.options));
+  return TagNamesWithCrc(ui, request.files, CrcWidthOf(request.options), request.reading);
 }
 
 }  // namespace zk

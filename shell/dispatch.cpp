@@ -33,11 +33,13 @@ Outcome Dispatch(Services& ui, const Request& request, int function_index) {
 
 Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
                 const OptionValues& options,
-                const std::function<void(const Request&)>& before_dispatch, std::size_t max_files) {
+                const std::function<void(const Request&)>& before_dispatch, std::size_t max_files,
+                const Reading& reading) {
   Request request;
   const bool collected = CollectDrop(request.files, paths, max_files);
   if (!request.files.empty()) request.folder = ExtractFileDir(request.files.front());
   request.options = options;
+  request.reading = reading;
   if (before_dispatch) before_dispatch(request);
   ui.SetAbortFlag(0);
   if (!collected) {

@@ -25,14 +25,14 @@ inline constexpr char kNoFileText[] = "処理するファイルがありませ�
 Outcome Dispatch(Services& ui, const Request& request, int function_index);
 
 // A whole drop, as both front ends run it: collect `paths` into a request
-// with `options`, call `before_dispatch` with it (the window stops being a
-// drop target, comes to the front and notes the request's folder), clear
-// the abort flag, then either log TooManyFilesText and refuse, or Dispatch.
-// The caller becomes a drop target again however this returns, an
-// exception included.
+// with `options` and `reading`, call `before_dispatch` with it (the window
+// stops being a drop target, comes to the front and notes the request's
+// folder), clear the abort flag, then either log TooManyFilesText and
+// refuse, or Dispatch. The caller becomes a drop target again however this
+// returns, an exception included.
 Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
                 const OptionValues& options,
                 const std::function<void(const Request&)>& before_dispatch = {},
-                std::size_t max_files = kMaxDropFiles);
+                std::size_t max_files = kMaxDropFiles, const Reading& reading = {});
 
 }  // namespace zk
