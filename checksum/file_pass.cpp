@@ -24,8 +24,9 @@ RangeReader ReaderOf(File& file) {
 }  // namespace
 
 bool PassesInParallel(const Reading& reading, const File& file, std::int64_t length) {
-  // The cheap tests first: the disk's answer costs system calls.
-  return ReadingThreads(reading) > 1 && length >= kMinSharedLength &&
+  // The cheap tests first: the thread count and the disk's answer cost
+  // system calls.
+  return length >= kMinSharedLength && ReadingThreads(reading) > 1 &&
          !ReadsAsSeeking(reading, file, length);
 }
 
@@ -33,7 +34,7 @@ std::uint32_t FileCrc(Services& ui, File& file, std::int64_t count, CrcWidth wid
                       const Reading& reading) {
   if (!PassesInParallel(reading, file, count)) return StreamCrc(ui, file, count, width);
   ParallelPass pass(ReaderOf(file), static_cast<std::uint64_t>(count),
-                    {width, ReadingThreads(reading), false, {}});
+                    {width, ReadingThreads(reading), {}, {}});
   // The chunks' CRCs, laid one after the other.
   std::uint32_t crc = EmptyCrc(width);
   const std::int64_t full = count / static_cast<std::int64_t>(kChunkSize);
@@ -54,17 +55,22 @@ std::uint32_t FileCrc(Services& ui, File& file, std::int64_t count, CrcWidth wid
   return crc;
 }
 
-BlockSums::BlockSums(File file, std::uint64_t length, CrcWidth width, Bytes bytes,
-                     const Reading& reading)
+BlockSums::BlockSums(File file, std::uint64_t length, CrcWidth width, const Reading& reading,
+                     KeepBlock keep)
     : length_(length), width_(width) {
   if (!PassesInParallel(reading, file, static_cast<std::int64_t>(length))) {
     reader_.emplace(std::move(file));
     return;
   }
   file_ = std::move(file);
+  KeepBytes keep_bytes;
+  if (keep)
+    keep_bytes = [keep = std::move(keep)](std::uint64_t offset, std::size_t, std::uint32_t crc) {
+      return keep(offset / kChunkSize, crc);
+    };
   pass_ = std::make_unique<ParallelPass>(
       ReaderOf(file_), length,
-      ParallelPass::Options{width, ReadingThreads(reading), bytes == Bytes::Kept, {}});
+      ParallelPass::Options{width, ReadingThreads(reading), std::move(keep_bytes), {}});
 }
 
 BlockSums::~BlockSums() {

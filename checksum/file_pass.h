@@ -9,6 +9,7 @@
 // raises the same errors; it alone talks to the services.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,21 +36,26 @@ std::uint32_t FileCrc(Services& ui, File& file, std::int64_t count, CrcWidth wid
 
 // A file's blocks front to back, as ChecksumReader::NextBlock hands them
 // out, for callers that go through a file block by block (the info file,
-// the block comparison): each block's CRC, and its bytes when asked for.
+// the block comparison): each block's CRC, and the bytes of the blocks the
+// caller keeps.
 class BlockSums {
  public:
-  enum class Bytes { Dropped, Kept };
+  // Whether a block's bytes are wanted, by its index and CRC; asked on the
+  // threads that read.
+  using KeepBlock = std::function<bool(std::uint64_t index, std::uint32_t crc)>;
   // Over the first `length` bytes of `file`, which it owns; nothing may
   // write to the file meanwhile.
-  BlockSums(File file, std::uint64_t length, CrcWidth width, Bytes bytes, const Reading& reading);
+  BlockSums(File file, std::uint64_t length, CrcWidth width, const Reading& reading,
+            KeepBlock keep = {});
   ~BlockSums();  // closes the file without raising
   BlockSums(const BlockSums&) = delete;
   BlockSums& operator=(const BlockSums&) = delete;
 
   // The next `count` bytes (at most 64 KiB) as a block, with the contract
   // of ChecksumReader::NextBlock: the pump before a full block, the
-  // progress after it (the abort test is the caller's), and the bytes
-  // (with Bytes::Kept) valid until the next call. Blocks are the file's
+  // progress after it (the abort test is the caller's), and the bytes of a
+  // kept block valid until the next call (of the others maybe none).
+  // Blocks are the file's
   // 64 KiB blocks from its start, the last one shorter; after an abort a
   // caller may take a last block of any size from where it stopped, whose
   // CRC is then meaningless.

@@ -42,10 +42,13 @@ FileSums::FileSums(const Reading& reading, std::vector<Job> jobs)
     : reading_(reading),
       jobs_(std::move(jobs)),
       slots_(std::clamp<std::size_t>(jobs_.size(), 1, kWindow)) {
+  // The caller's thread is one of the run's threads: it sums the files
+  // that no worker has taken when their turn comes (Take), and it has its
+  // own work besides (a run's first pass over the sizes). One thread, or a
+  // disk taken to seek, reads every file there, in order.
   const unsigned threads = ReadingThreads(reading_);
-  // One thread, or a disk taken to seek, reads every file here, in order.
   if (threads == 1 || reading_.disk == DiskKind::Seeks || jobs_.empty()) return;
-  workers_.Start(static_cast<unsigned>(std::min<std::size_t>(threads, jobs_.size())),
+  workers_.Start(static_cast<unsigned>(std::min<std::size_t>(threads - 1, jobs_.size())),
                  [this] { Work(); });
 }
 
@@ -65,29 +68,38 @@ FileSums::~FileSums() {
   workers_.Join();
 }
 
+bool FileSums::Claim(std::size_t& i) {
+  while (next_ < jobs_.size() && !jobs_[next_].ahead) ++next_;
+  if (stop_ || one_at_a_time_ || next_ >= jobs_.size() || next_ >= taken_ + slots_.size())
+    return false;
+  // The slot is the claimer's until it is Ready: the job that used it
+  // before has been taken or dropped, and the caller waits for Ready.
+  i = next_++;
+  Slot& slot = SlotOf(i);
+  slot.state = Slot::State::Working;
+  slot.renames_seen = renames_;
+  return true;
+}
+
 void FileSums::Work() {
   std::unique_ptr<std::uint8_t[]> buffer;
   std::unique_lock lock(mutex_);
   for (;;) {
-    while (next_ < jobs_.size() && !jobs_[next_].ahead) ++next_;
-    if (stop_ || one_at_a_time_ || next_ >= jobs_.size()) return;
-    if (next_ >= taken_ + slots_.size()) {
+    std::size_t i = 0;
+    if (!Claim(i)) {
+      if (stop_ || one_at_a_time_ || next_ >= jobs_.size()) return;
+      // The window is full: wait for the caller to move on.
       ++idle_workers_;
       work_.wait(lock);
       --idle_workers_;
       continue;
     }
-    // The slot is this worker's until it is Ready: the job that used it
-    // before has been taken or dropped, and the caller waits for Ready.
-    const std::size_t i = next_++;
     Slot& slot = SlotOf(i);
-    slot.state = Slot::State::Working;
-    slot.renames_seen = renames_;
     lock.unlock();
     SumAhead(i, slot, buffer);
     lock.lock();
     slot.state = Slot::State::Ready;
-    if (waiting_) results_.notify_one();
+    if (waiting_for_ == i) results_.notify_one();
   }
 }
 
@@ -99,19 +111,7 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[
   const Job& job = jobs_[i];
   File file;
   try {
-    if (job.folder != nullptr) {
-      file = File::OpenRead(*job.folder, job.name);
-    } else {
-      // Against the folder's descriptor: the system looks up one name, not
-      // the whole path. A folder that cannot be opened fails the path the
-      // same way; the path itself then says how.
-      std::shared_ptr<const Folder> folder;
-      try {
-        folder = FolderOf(job.name);
-      } catch (const Error&) {
-      }
-      file = folder ? File::OpenRead(*folder, ExtractFileName(job.name)) : File::OpenRead(job.name);
-    }
+    file = Open(job, job.name);
   } catch (...) {
     slot.open_error = std::current_exception();
     return;
@@ -205,9 +205,22 @@ FileSums::Sum FileSums::Replay(Services& ui, const Slot& slot) {
   return slot.sum;
 }
 
+File FileSums::Open(const Job& job, const std::string& name) {
+  if (job.folder != nullptr) return File::OpenRead(*job.folder, name);
+  // Against the folder's descriptor: the system looks up one name, not the
+  // whole path. A folder that cannot be opened fails the path the same
+  // way; the path itself then says how.
+  std::shared_ptr<const Folder> folder;
+  try {
+    folder = FolderOf(name);
+  } catch (const Error&) {
+    return File::OpenRead(name);
+  }
+  return File::OpenRead(*folder, ExtractFileName(name));
+}
+
 FileSums::Sum FileSums::SumHere(Services& ui, const Job& job) {
-  File file =
-      job.folder != nullptr ? File::OpenRead(*job.folder, job.name) : File::OpenRead(job.name);
+  File file = Open(job, job.name);
   Sum sum{file.OpenedSize(), 0, file.Id()};
   sum.crc = FileCrc(ui, file, sum.size, job.width, reading_);
   if (ui.AbortFlag() == 0) file.Close();
@@ -218,10 +231,25 @@ FileSums::Sum FileSums::Take(Services& ui, std::size_t i) { return Take(ui, i, j
 
 FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& name) {
   std::unique_lock lock(mutex_);
-  const auto wait_for = [&](Slot& slot) {
-    waiting_ = true;
-    results_.wait(lock, [&] { return slot.state != Slot::State::Working; });
-    waiting_ = false;
+  // Waits for a worker to finish job `k`, summing later jobs that nobody
+  // has taken yet meanwhile: on a machine of few cores a thread that sleeps
+  // and wakes for every file costs more than its files.
+  const auto wait_for = [&](std::size_t k) {
+    Slot& slot = SlotOf(k);
+    while (slot.state == Slot::State::Working) {
+      std::size_t j = 0;
+      if (Claim(j)) {
+        Slot& other = SlotOf(j);
+        lock.unlock();
+        SumAhead(j, other, caller_buffer_);
+        lock.lock();
+        other.state = Slot::State::Ready;
+        continue;
+      }
+      waiting_for_ = k;
+      results_.wait(lock);
+      waiting_for_ = kNobody;
+    }
   };
   // Jobs passed over go, once no worker works on them any more. A slot that
   // is Free holds no job: its job was not taken by a worker, and now none
@@ -229,14 +257,14 @@ FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& nam
   for (; taken_ < i; ++taken_) {
     Slot& slot = SlotOf(taken_);
     if (slot.state == Slot::State::Free) continue;
-    wait_for(slot);
+    wait_for(taken_);
     Free(slot);
   }
   next_ = std::max(next_, i);
   Slot& slot = SlotOf(i);
   const bool ahead = slot.state != Slot::State::Free;
   if (ahead)
-    wait_for(slot);
+    wait_for(i);
   else
     next_ = std::max(next_, i + 1);  // nobody took it: it is this thread's
   const bool stale =

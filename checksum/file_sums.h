@@ -2,8 +2,9 @@
 
 // The CRCs of many files, one after the other, as the functions that work
 // on many files list or check them: worker threads open, read and sum the
-// files ahead, up to as many at once as the run has threads, while the
-// calling thread takes the sums in the files' order and shows for each
+// files ahead, while the calling thread takes the sums in the files' order
+// (and sums a file itself when no worker has taken it yet: up to as many
+// files at once as the run has threads) and shows for each
 // what summing it on that thread would have shown (the pump, the progress
 // and the abort test of the stream routines, and the same errors at the
 // same point). So the log, the lists and every output stay those of a run
@@ -84,7 +85,7 @@ class FileSums {
   // only then, would find.
   void Renamed(FileId id);
 
-  // How many worker threads read ahead.
+  // How many worker threads read ahead, besides the caller's.
   unsigned Threads() const { return workers_.Count(); }
 
  private:
@@ -108,8 +109,12 @@ class FileSums {
     bool held = false;
   };
 
+  // Takes the next job to sum ahead, when there is one inside the window
+  // and summing ahead goes on: its slot becomes Working. Under the lock.
+  bool Claim(std::size_t& i);
   void Work();
-  // Opens and, if it may, sums job `i` into `slot` on a worker thread.
+  // Opens and, if it may, sums job `i` into `slot` on a worker thread (or
+  // on the caller's, while it waits).
   void SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer);
   // A job wholly on this thread, as a run on one thread does it.
   Sum SumHere(Services& ui, const Job& job);
@@ -117,6 +122,8 @@ class FileSums {
   static Sum Replay(Services& ui, const Slot& slot);
   // The slot back to the workers, with the file it may hold. Under the lock.
   void Free(Slot& slot);
+  // Opens the job's file under `name`.
+  File Open(const Job& job, const std::string& name);
   // The folder of the file at `path`, held open for the *at calls.
   std::shared_ptr<const Folder> FolderOf(const std::string& path);
   bool DeviceSeeksCached(std::uint64_t device);
@@ -131,7 +138,8 @@ class FileSums {
   std::vector<Slot> slots_;
   std::size_t next_ = 0;   // the next job a worker opens
   std::size_t taken_ = 0;  // jobs before this one are the caller's past
-  bool waiting_ = false;   // the caller waits for a worker's job
+  static constexpr std::size_t kNobody = SIZE_MAX;
+  std::size_t waiting_for_ = kNobody;  // the job the caller waits for
   unsigned idle_workers_ = 0;
   unsigned held_files_ = 0;
   bool stop_ = false;
@@ -141,6 +149,8 @@ class FileSums {
   std::uint64_t renames_ = 0;
   std::set<std::pair<std::uint64_t, std::uint64_t>> renamed_;
   std::map<std::uint64_t, bool> device_seeks_;
+  // Where the caller's thread reads the files it sums ahead itself.
+  std::unique_ptr<std::uint8_t[]> caller_buffer_;
   // The folders that the workers' files lie in, the latest few.
   std::vector<std::pair<std::string, std::shared_ptr<const Folder>>> folders_;
 

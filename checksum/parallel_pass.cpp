@@ -1,6 +1,7 @@
 #include "checksum/parallel_pass.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "checksum/crc_kernels.h"
@@ -21,15 +22,15 @@ constexpr char kReadPastEnd[] = "ファイルの末尾以降を読み込みま�
 // that fails fails for the same chunks on one thread and on several.
 constexpr std::size_t kBatchSize = 8 * kChunkSize;
 
-// How many batches the workers may read ahead of the one the caller takes.
-// With the bytes kept every one of them holds its buffer: at most 16 of
-// 512 KiB, 8 MiB. Without, a worker reads into a buffer of its own and a
-// batch ahead costs only its sums; a few per thread absorb the unevenness
-// of their reads.
-std::uint64_t WindowOf(unsigned threads, bool keep_bytes) {
-  return keep_bytes ? std::min<std::uint64_t>(2 * std::uint64_t{threads} + 2, 16)
-                    : std::min<std::uint64_t>(4 * std::uint64_t{threads}, 64);
-}
+// How many batches may be read ahead of the one the caller takes. A batch
+// ahead costs its sums, and the bytes it keeps: at most the whole batch,
+// 512 KiB, so that a window of 32 holds 16 MiB at worst, when every byte
+// of the range is kept. The window is wide for a reason: when it is full a
+// reader sleeps until the caller moves on, and on a machine whose cores are
+// busy with other work (or a virtual machine, where waking a thread is
+// dear) a reader that sleeps and wakes for every batch costs more than the
+// reading it shares.
+std::uint64_t WindowOf(bool keeps) { return keeps ? 32 : 64; }
 
 }  // namespace
 
@@ -37,16 +38,16 @@ ParallelPass::ParallelPass(RangeReader read, std::uint64_t length, Options optio
     : read_(std::move(read)),
       length_(length),
       width_(options.width),
-      keep_bytes_(options.keep_bytes),
+      keep_(std::move(options.keep)),
       cuts_(std::move(options.cuts)),
       batches_((length + kBatchSize - 1) / kBatchSize),
-      window_(WindowOf(std::max(options.threads, 1u), options.keep_bytes)),
+      window_(WindowOf(static_cast<bool>(keep_))),
       slots_(window_) {
-  const auto threads =
-      static_cast<unsigned>(std::min<std::uint64_t>(std::max(options.threads, 1u), batches_));
-  // A system out of threads gets fewer workers; with none at all the
-  // caller's thread reads every batch itself as it needs it (Next).
-  workers_.Start(threads, [this] { Work(); });
+  // The caller's thread is one of the readers (Next): the others are
+  // workers. A system out of threads gets fewer of them, maybe none.
+  const auto workers =
+      static_cast<unsigned>(std::min<std::uint64_t>(std::max(options.threads, 1u) - 1, batches_));
+  workers_.Start(workers, [this] { Work(); });
 }
 
 ParallelPass::~ParallelPass() {
@@ -59,7 +60,7 @@ ParallelPass::~ParallelPass() {
 }
 
 void ParallelPass::Work() {
-  // Without kept bytes a worker reads every batch into this one buffer.
+  // A worker reads every batch into this one buffer.
   std::unique_ptr<std::uint8_t[]> own;
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -76,15 +77,8 @@ void ParallelPass::Work() {
     const std::uint64_t batch = next_++;
     Slot& slot = slots_[batch % window_];
     lock.unlock();
-    std::uint8_t* buffer;
-    if (keep_bytes_) {
-      if (!slot.buffer) slot.buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
-      buffer = slot.buffer.get();
-    } else {
-      if (!own) own = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
-      buffer = own.get();
-    }
-    SumBatch(batch, slot, buffer);
+    if (!own) own = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
+    SumBatch(batch, slot, own.get());
     lock.lock();
     slot.ready = true;
     if (waiting_ && batch == current_) results_.notify_one();
@@ -95,6 +89,7 @@ void ParallelPass::SumBatch(std::uint64_t batch, Slot& slot, std::uint8_t* buffe
   const std::uint64_t start = batch * kBatchSize;
   const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(kBatchSize, length_ - start));
   slot.segments.clear();
+  slot.kept.clear();
   slot.error = nullptr;
   std::size_t got = 0;
   try {
@@ -114,20 +109,40 @@ void ParallelPass::SumBatch(std::uint64_t batch, Slot& slot, std::uint8_t* buffe
       chunk_end = std::min<std::uint64_t>(at + kChunkSize, start + size);
       if (chunk_end - start > got) {
         slot.error = std::make_exception_ptr(Error(kReadPastEnd));
-        return;
+        break;
       }
     }
     std::uint64_t end = chunk_end;
     while (cut != cuts_.end() && *cut <= at) ++cut;
     if (cut != cuts_.end() && *cut < end) end = *cut;
     const auto n = static_cast<std::size_t>(end - at);
-    const std::uint8_t* bytes = buffer + (at - start);
     crc::CrcRegister reg(width_);
-    reg.Update(bytes, n);
-    slot.segments.push_back(
-        {at, n, reg.Value(),
-         keep_bytes_ ? std::span<const std::uint8_t>(bytes, n) : std::span<const std::uint8_t>()});
+    reg.Update(buffer + (at - start), n);
+    slot.segments.push_back({at, n, reg.Value(), {}});
     at = end;
+  }
+  Keep(slot, start, buffer);
+}
+
+void ParallelPass::Keep(Slot& slot, std::uint64_t start, const std::uint8_t* buffer) {
+  if (!keep_) return;
+  // Copied once all the segments are known, so that the copies stay where
+  // they are while the vector grows.
+  std::vector<bool> keeps(slot.segments.size());
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < slot.segments.size(); ++i) {
+    const Segment& s = slot.segments[i];
+    keeps[i] = keep_(s.offset, s.length, s.crc);
+    if (keeps[i]) bytes += s.length;
+  }
+  slot.kept.resize(bytes);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < slot.segments.size(); ++i) {
+    Segment& s = slot.segments[i];
+    if (!keeps[i]) continue;
+    std::memcpy(slot.kept.data() + at, buffer + (s.offset - start), s.length);
+    s.bytes = {slot.kept.data() + at, s.length};
+    at += s.length;
   }
 }
 
@@ -154,19 +169,25 @@ ParallelPass::Segment ParallelPass::Next() {
     if (current_ >= batches_) throw Error(kReadPastEnd);
     std::unique_lock lock(mutex_);
     Slot& slot = slots_[current_ % window_];
-    if (!slot.ready && workers_.Count() == 0 && next_ == current_) {
-      // No worker to read it: this thread does.
-      ++next_;
-      lock.unlock();
-      std::unique_ptr<std::uint8_t[]>& buffer = keep_bytes_ ? slot.buffer : caller_buffer_;
-      if (!buffer) buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
-      SumBatch(current_, slot, buffer.get());
-      lock.lock();
-      slot.ready = true;
+    while (!slot.ready) {
+      // Rather than wait, the caller reads the next batch that nobody reads
+      // yet, inside the window: on a machine of few cores a thread that
+      // sleeps and wakes for every batch costs more than its reads.
+      if (next_ < batches_ && next_ < current_ + window_) {
+        const std::uint64_t batch = next_++;
+        Slot& mine = slots_[batch % window_];
+        lock.unlock();
+        if (!caller_buffer_)
+          caller_buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
+        SumBatch(batch, mine, caller_buffer_.get());
+        lock.lock();
+        mine.ready = true;
+        continue;
+      }
+      waiting_ = true;
+      results_.wait(lock);
+      waiting_ = false;
     }
-    waiting_ = true;
-    results_.wait(lock, [&] { return slot.ready; });
-    waiting_ = false;
     holding_ = true;
     index_ = 0;
   }

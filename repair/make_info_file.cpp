@@ -78,7 +78,7 @@ Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults,
     // The damaged file is read front to back by the checksum only, one call
     // per block: the blocks are read ahead, by several threads where that
     // pays, saving a read() per 64 KiB.
-    BlockSums blocks(std::move(damaged), size, CrcWidth::Crc32, BlockSums::Bytes::Dropped, reading);
+    BlockSums blocks(std::move(damaged), size, CrcWidth::Crc32, reading);
     for (std::uint64_t i = 0; i < full_blocks; ++i) {
       writer.AddEntry(blocks.Next(ui, kBlockSize).crc);
       if (ui.AbortFlag()) break;

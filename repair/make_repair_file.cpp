@@ -105,9 +105,12 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
   {
     // The good file is read front to back by the checksum only, one call
     // per block: the blocks are read ahead, by several threads where that
-    // pays, saving a read() per 64 KiB, and a differing block's bytes are
-    // kept until it is written.
-    BlockSums reader(std::move(good), good_size, info.width, BlockSums::Bytes::Kept, reading);
+    // pays, saving a read() per 64 KiB, and the bytes of a block that
+    // differs are kept until it is written.
+    BlockSums reader(std::move(good), good_size, info.width, reading,
+                     [&](std::uint64_t index, std::uint32_t crc) {
+                       return index >= recorded_blocks || crc != info.block_crcs[index];
+                     });
     for (std::uint64_t i = 0; i < blocks; ++i) {
       const std::uint64_t offset = i * kBlockSize;
       const auto length =
@@ -115,7 +118,7 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
       const ChecksumReader::Block block = reader.Next(ui, length);
       whole_crc = CrcCombine(info.width, whole_crc, block.crc, length);
       // The block table holds the info file's entries only: blocks beyond
-      // them have no entry to compare.
+      // them have no entry to compare. (The same test keeps the bytes.)
       if (i >= recorded_blocks || block.crc != info.block_crcs[i]) {
         if (!writer) {
           writer.emplace(repair->file(), info.width, wide, info.size, info.recorded);

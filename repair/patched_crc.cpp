@@ -128,7 +128,7 @@ PatchedFile ParallelPatchedCrc(Services& ui, CrcWidth width, std::span<const Rec
         FillPatched(heads, current_size, source, at, out, n);
         return n;
       },
-      patched_size, {width, threads, false, std::move(cuts)});
+      patched_size, {width, threads, {}, std::move(cuts)});
   for (Piece& piece : patched.pieces) piece.crc = EmptyCrc(width);
   std::size_t piece = 0;
   for (std::uint64_t chunk = 0; chunk < patched_size; chunk += kChunkSize) {

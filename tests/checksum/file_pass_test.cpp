@@ -63,9 +63,10 @@ TEST(FileCrc, ShowsWhatStreamCrcShows) {
   }
 }
 
-// Block by block, the blocks and their bytes are those ChecksumReader hands
-// out, with the same show, also when the caller stops after an abort and
-// takes a last short block from there, as the info file does.
+// Block by block, the blocks and the bytes of those kept are those
+// ChecksumReader hands out, with the same show, also when the caller stops
+// after an abort and takes a last short block from there, as the info file
+// does.
 TEST(BlockSums, HandsOutWhatChecksumReaderHandsOut) {
   TempDir dir;
   const std::string data = RandomBytes(3 * kMiB + 12345, 2);
@@ -77,14 +78,19 @@ TEST(BlockSums, HandsOutWhatChecksumReaderHandsOut) {
       FakeServices many;
       one.abort_at_pump = many.abort_at_pump = abort_at;
       ChecksumReader reader(File::OpenRead(path));
-      BlockSums blocks(File::OpenRead(path), size, CrcWidth::Crc32, BlockSums::Bytes::Kept, kMany);
+      // Every third block kept, as the comparison keeps the blocks that
+      // differ.
+      BlockSums blocks(File::OpenRead(path), size, CrcWidth::Crc32, kMany,
+                       [](std::uint64_t index, std::uint32_t) { return index % 3 == 1; });
       for (std::size_t at = 0; at + kChunk <= size; at += kChunk) {
         const ChecksumReader::Block expected = reader.Block32(one, kChunk);
         const ChecksumReader::Block block = blocks.Next(many, kChunk);
         EXPECT_EQ(block.crc, expected.crc) << at;
-        EXPECT_TRUE(std::equal(block.bytes.begin(), block.bytes.end(), expected.bytes.begin(),
-                               expected.bytes.end()))
-            << at;
+        if (at / kChunk % 3 == 1) {
+          EXPECT_TRUE(std::equal(block.bytes.begin(), block.bytes.end(), expected.bytes.begin(),
+                                 expected.bytes.end()))
+              << at;
+        }
         if (one.AbortFlag()) break;
       }
       const std::size_t rest = size % kChunk;

@@ -54,7 +54,8 @@ std::vector<ParallelPass::Segment> AllSegments(ParallelPass& pass, std::uint64_t
 
 // The segments cover the range in order, each ending at the next chunk
 // boundary, cut or the end, with its own bytes' CRC and, when kept, its
-// bytes; across batch edges, with any number of threads.
+// bytes (all, some or none kept); across batch edges, with any number of
+// threads.
 TEST(ParallelPass, SegmentsCoverTheRangeInOrder) {
   struct Case {
     std::uint64_t length;
@@ -74,10 +75,17 @@ TEST(ParallelPass, SegmentsCoverTheRangeInOrder) {
   const std::string data = RandomBytes(3 * kBatch + 12345, 1);
   for (const Case& c : cases) {
     for (unsigned threads : {1u, 2u, 5u}) {
-      for (bool keep : {false, true}) {
+      for (int kept = 0; kept < 3; ++kept) {
+        // None, every segment, or those whose CRC is odd.
+        const KeepBytes keep =
+            kept == 0   ? KeepBytes()
+            : kept == 1 ? KeepBytes([](std::uint64_t, std::size_t, std::uint32_t) { return true; })
+                        : KeepBytes([](std::uint64_t, std::size_t, std::uint32_t crc) {
+                            return crc % 2 == 1;
+                          });
         const CrcWidth width = threads == 2 ? CrcWidth::Crc16 : CrcWidth::Crc32;
         SCOPED_TRACE(testing::Message() << "length " << c.length << ", cuts " << c.cuts.size()
-                                        << ", threads " << threads << (keep ? ", kept" : ""));
+                                        << ", threads " << threads << ", kept " << kept);
         ParallelPass pass(MemoryReader(data), c.length, {width, threads, keep, c.cuts});
         std::vector<std::string> bytes;
         const std::vector<ParallelPass::Segment> segments = AllSegments(pass, c.length, &bytes);
@@ -91,9 +99,8 @@ TEST(ParallelPass, SegmentsCoverTheRangeInOrder) {
           ASSERT_EQ(s.offset + s.length, end) << i;
           const std::string_view expected(data.data() + at, s.length);
           EXPECT_EQ(s.crc, RefCrc(width, expected)) << i;
-          if (keep) {
-            EXPECT_EQ(bytes[i], expected) << i;
-          }
+          const bool keeps = kept == 1 || (kept == 2 && s.crc % 2 == 1);
+          EXPECT_EQ(bytes[i], keeps ? expected : std::string_view()) << i;
           at = end;
         }
         EXPECT_EQ(at, c.length);
@@ -128,7 +135,7 @@ TEST(ParallelPass, ErrorsComeWhereAPassOnOneThreadRaisesThem) {
     // A cut inside the failing chunk: its first segment is whole, and still
     // the chunk fails as a whole.
     ParallelPass pass(MemoryReader(data, c.ends_at, c.fails_at), length,
-                      {CrcWidth::Crc32, 3, false, {5 * kChunk + 5}});
+                      {CrcWidth::Crc32, 3, {}, {5 * kChunk + 5}});
     std::uint64_t at = 0;
     while (at < c.good_bytes) at += pass.Next().length;
     EXPECT_EQ(at, c.good_bytes);
@@ -157,7 +164,8 @@ TEST(ParallelPass, ReadsABoundedStretchAheadAndStopsWhenDropped) {
           std::memcpy(out, data.data(), n);
           return n;
         },
-        length, {CrcWidth::Crc32, 4, true, {}});
+        length,
+        {CrcWidth::Crc32, 4, [](std::uint64_t, std::size_t, std::uint32_t) { return true; }, {}});
     EXPECT_EQ(pass.Next().crc, RefCrc32(std::string_view(data.data(), kChunk)));
     EXPECT_EQ(pass.Threads(), 4u);
   }
