@@ -55,7 +55,7 @@ FileSums::FileSums(const Reading& reading, std::vector<Job> jobs)
 std::vector<FileSums::Job> FileSums::JobsOf(std::span<const std::string> paths, CrcWidth width) {
   std::vector<Job> jobs;
   jobs.reserve(paths.size());
-  for (const std::string& path : paths) jobs.push_back({path, width});
+  for (const std::string& path : paths) jobs.push_back({&path, width});
   return jobs;
 }
 
@@ -111,7 +111,7 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[
   const Job& job = jobs_[i];
   File file;
   try {
-    file = Open(job, job.name);
+    file = Open(job, *job.name);
   } catch (...) {
     slot.open_error = std::current_exception();
     return;
@@ -220,14 +220,14 @@ File FileSums::Open(const Job& job, const std::string& name) {
 }
 
 FileSums::Sum FileSums::SumHere(Services& ui, const Job& job) {
-  File file = Open(job, job.name);
+  File file = Open(job, *job.name);
   Sum sum{file.OpenedSize(), 0, file.Id()};
   sum.crc = FileCrc(ui, file, sum.size, job.width, reading_);
   if (ui.AbortFlag() == 0) file.Close();
   return sum;
 }
 
-FileSums::Sum FileSums::Take(Services& ui, std::size_t i) { return Take(ui, i, jobs_[i].name); }
+FileSums::Sum FileSums::Take(Services& ui, std::size_t i) { return Take(ui, i, *jobs_[i].name); }
 
 FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& name) {
   std::unique_lock lock(mutex_);
@@ -268,7 +268,7 @@ FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& nam
   else
     next_ = std::max(next_, i + 1);  // nobody took it: it is this thread's
   const bool stale =
-      ahead && (name != jobs_[i].name ||
+      ahead && (name != *jobs_[i].name ||
                 (slot.renames_seen < renames_ &&
                  (slot.open_error || renamed_.contains({slot.sum.id.device, slot.sum.id.inode}))));
   lock.unlock();
@@ -293,7 +293,7 @@ FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& nam
 
   if (!ahead || stale) {
     Job job = jobs_[i];
-    job.name = name;
+    job.name = &name;
     return SumHere(ui, job);
   }
   if (slot.open_error) std::rethrow_exception(slot.open_error);

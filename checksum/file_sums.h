@@ -45,8 +45,9 @@ class FileSums {
  public:
   struct Job {
     // The file: a path as File::OpenRead takes one, or a name taken against
-    // `folder`, which must outlive the sums.
-    std::string name;
+    // `folder`. Both are the caller's and must outlive the sums: a run over
+    // tens of thousands of files holds their names once.
+    const std::string* name = nullptr;
     CrcWidth width = CrcWidth::Crc32;
     const Folder* folder = nullptr;
     // False for a job the caller will most likely pass over: no worker
@@ -56,7 +57,7 @@ class FileSums {
 
   // Starts summing `jobs` ahead, as `reading` allows.
   FileSums(const Reading& reading, std::vector<Job> jobs);
-  // The jobs of `paths`, all in `width`.
+  // The jobs of `paths`, all in `width`; `paths` must outlive the sums.
   static std::vector<Job> JobsOf(std::span<const std::string> paths, CrcWidth width);
   // Stops the workers: each finishes the file it reads, then ends.
   ~FileSums();

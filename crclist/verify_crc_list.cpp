@@ -123,7 +123,10 @@ Outcome VerifyCrcList(Services& ui, const std::string& path, const Reading& read
     const Lookup found = LookUp(folder, entry);
     const auto* file = std::get_if<RegularFile>(&found);
     if (file) total += static_cast<std::uint64_t>(file->size);
-    jobs.push_back({file ? file->name : std::string(), list->width, &folder, file != nullptr});
+    const std::string* name = !file                      ? nullptr
+                              : file->name == entry.name ? &entry.name
+                                                         : &entry.decoded_name;
+    jobs.push_back({name, list->width, &folder, file != nullptr});
   }
   FileSums sums(reading, std::move(jobs));
   ui.SetProgressMax(static_cast<std::int64_t>(total / 100));

@@ -42,7 +42,7 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files, const
   // sizes.
   std::vector<FileSums::Job> jobs = FileSums::JobsOf(paths, CrcWidth::Crc32);
   for (FileSums::Job& job : jobs) {
-    const std::optional<NameTag> tag = FindNameTag(ExtractFileName(job.name));
+    const std::optional<NameTag> tag = FindNameTag(ExtractFileName(*job.name));
     job.ahead = tag && tag->digits;
     if (job.ahead) job.width = tag->width;
   }

@@ -44,7 +44,7 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
   // The sums of the second pass, begun at once: worker threads sum the
   // untagged files while this thread learns their sizes.
   std::vector<FileSums::Job> jobs = FileSums::JobsOf(paths, width);
-  for (FileSums::Job& job : jobs) job.ahead = !CarriesAnyTag(job.name);
+  for (FileSums::Job& job : jobs) job.ahead = !CarriesAnyTag(*job.name);
   FileSums sums(reading, std::move(jobs));
 
   std::int64_t total = 0;

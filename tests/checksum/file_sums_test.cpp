@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,15 +52,22 @@ class FileSumsTest : public testing::Test {
     const std::string data = RandomBytes(3 * 1024 * 1024 + 5, 1);
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{99}, kChunk, kChunk + 1,
                              std::size_t{700000}, data.size()}) {
-      jobs.push_back({dir.Write("f" + std::to_string(size), data.substr(0, size)),
-                      jobs.size() % 3 == 1 ? CrcWidth::Crc16 : CrcWidth::Crc32});
+      Add(dir.Write("f" + std::to_string(size), data.substr(0, size)),
+          names.size() % 3 == 1 ? CrcWidth::Crc16 : CrcWidth::Crc32);
     }
     for (int i = 0; i < 40; ++i)
-      jobs.push_back({dir.Write("small" + std::to_string(i), RandomBytes(4096, 10 + i))});
+      Add(dir.Write("small" + std::to_string(i), RandomBytes(4096, 10 + i)));
     ::mkdir((dir / "folder").c_str(), 0755);
     ::mkfifo((dir / "fifo").c_str(), 0644);
-    for (const char* odd : {"missing", "folder", "fifo"}) jobs.push_back({dir / odd});
-    jobs.push_back({dir.Write("last", RandomBytes(2 * kChunk + 3, 2))});
+    for (const char* odd : {"missing", "folder", "fifo"}) Add(dir / odd);
+    Add(dir.Write("last", RandomBytes(2 * kChunk + 3, 2)));
+  }
+
+  // A job of the path, which the fixture keeps for the jobs to point at.
+  const std::string& Add(const std::string& path, CrcWidth width = CrcWidth::Crc32) {
+    const std::string& name = names.emplace_back(path);
+    jobs.push_back({&name, width});
+    return name;
   }
 
   // Takes the jobs that `taken` picks, in order, on one thread and on
@@ -78,13 +86,14 @@ class FileSumsTest : public testing::Test {
       many.ProcessMessages();
       if (one.AbortFlag()) break;
       const Taken expected = TakeJob(one_sums, one, i);
-      EXPECT_EQ(TakeJob(many_sums, many, i), expected) << jobs[i].name;
+      EXPECT_EQ(TakeJob(many_sums, many, i), expected) << *jobs[i].name;
       if (one.AbortFlag()) break;
     }
     test::ExpectSameShow(one, many);
   }
 
   TempDir dir;
+  std::deque<std::string> names;  // where the jobs' names stay put
   std::vector<FileSums::Job> jobs;
 };
 
@@ -109,9 +118,9 @@ TEST_F(FileSumsTest, JobsNotSummedAheadAndOtherNames) {
 
   FakeServices ui;
   FileSums sums(kMany, jobs);
-  const FileSums::Sum sum = sums.Take(ui, 0, jobs.back().name);  // job 0: CRC-32
+  const FileSums::Sum sum = sums.Take(ui, 0, names.back());  // job 0: CRC-32
   EXPECT_EQ(sum.size, 2 * kChunk + 3);
-  EXPECT_EQ(sum.crc, test::RefCrc32(TempDir::Read(jobs.back().name)));
+  EXPECT_EQ(sum.crc, test::RefCrc32(TempDir::Read(names.back())));
 }
 
 // A run that renames a file makes a name summed ahead lead elsewhere: a
@@ -123,7 +132,9 @@ TEST_F(FileSumsTest, NamesThatLeadToARenamedFileAreOpenedAgain) {
   const std::string new_name = dir / "renamed [CRC32_00000000]";
   ASSERT_EQ(::symlink(old_name.c_str(), (dir / "to old").c_str()), 0);
   ASSERT_EQ(::symlink(new_name.c_str(), (dir / "to new").c_str()), 0);
-  const std::vector<FileSums::Job> links = {{old_name}, {dir / "to old"}, {dir / "to new"}};
+  const std::string to_old = dir / "to old";
+  const std::string to_new = dir / "to new";
+  const std::vector<FileSums::Job> links = {{&old_name}, {&to_old}, {&to_new}};
   for (const Reading& reading : {kOne, kMany}) {
     if (FileExists(new_name)) RenameFile(new_name, old_name);
     FakeServices ui;
@@ -143,7 +154,7 @@ TEST_F(FileSumsTest, OnADiskThatSeeksOneFileAtATime) {
   FileSums sums({4, DiskKind::Seeks}, jobs);
   EXPECT_EQ(sums.Threads(), 0u);
   FakeServices ui;
-  const std::string& last = jobs.back().name;
+  const std::string& last = names.back();
   EXPECT_EQ(TakeJob(sums, ui, jobs.size() - 1),
             (Taken{2 * kChunk + 3, test::RefCrc32(TempDir::Read(last)), ""}));
 }
