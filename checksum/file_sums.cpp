@@ -142,9 +142,14 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[
       if (seeks) {
         // On a disk that seeks only what is in memory is read ahead: the
         // first file that is not is the caller's, and so is every one
-        // after it, read one at a time.
-        const std::optional<std::size_t> cached =
+        // after it, read one at a time. Now and then a read is refused
+        // for a moment for a file that is in memory (a page that the
+        // system is busy with): only a file refused twice in a row counts.
+        // The refusal has set off the read from the disk, so the second
+        // asking comes while that read is still under way.
+        std::optional<std::size_t> cached =
             file.ReadCachedAt(static_cast<std::int64_t>(at), buffer.get(), n);
+        if (!cached) cached = file.ReadCachedAt(static_cast<std::int64_t>(at), buffer.get(), n);
         if (!cached) {
           {
             const std::lock_guard lock(mutex_);
