@@ -46,12 +46,14 @@ cmake --build build/sanitize -j "$jobs"
 ctest --test-dir build/sanitize --output-on-failure --no-tests=error -j "$jobs"
 stage "AddressSanitizer and UndefinedBehaviorSanitizer"
 
-# Only the checksum code runs on several threads at once (its tests start
-# them); the tests of the other folders are not built here.
+# The tests that run code on several threads at once carry the label
+# "threads": the checksum engine's, and the functions' that read with it
+# (the block repair, the CRC list and its verification, the tags), each
+# compared with one thread. The other tests are not built here.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKZK_WERROR=ON \
   -DZKZK_TSAN=ON -DZKZK_BUILD_APP=OFF -DZKZK_BUILD_TESTS=ON -DZKZK_BUILD_BENCH=OFF
-cmake --build build/tsan -j "$jobs" --target zk_tests_checksum
-ctest --test-dir build/tsan --output-on-failure --no-tests=error -j "$jobs" -L '^checksum$'
+cmake --build build/tsan -j "$jobs" --target zk_tests_checksum zk_tests_threads
+ctest --test-dir build/tsan --output-on-failure --no-tests=error -j "$jobs" -L '^(checksum|threads)$'
 stage "ThreadSanitizer"
 
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
   std::string save_log;
   zk::cli::Answers answers;
   bool dry_run = false;
+  zk::Reading reading;
 
   CLI::App app(Tr("Runs a ZKZK function on files and folders, as a drop on the window does."),
                "zkzk-cli");
@@ -210,6 +211,12 @@ int main(int argc, char** argv) {
   app.add_option("--save-log", save_log, Tr("After the run, save the whole log to FILE"))
       ->type_name("FILE");
   app.add_flag("--dry-run", dry_run, Tr("List the files that the paths collect, run nothing"));
+  app.add_option("--threads", reading.threads,
+                 zk::Fill(Tr("Threads that read and checksum files at once, 1 to {0} (1: one file "
+                             "at a time on one core; default: one per core)"),
+                          {std::to_string(zk::kMaxReadingThreads)}))
+      ->type_name("N")
+      ->check(CLI::Range(1u, zk::kMaxReadingThreads));
 
   try {
     app.parse(argc, argv);
@@ -255,11 +262,13 @@ int main(int argc, char** argv) {
       if (collection != zk::Collection::Complete) status = kExitNotDone;
       reached_end = collection == zk::Collection::Complete;
     } else {
-      const zk::Outcome outcome =
-          zk::RunDrop(ui, paths, function_index, values, [&](const zk::Request& request) {
+      const zk::Outcome outcome = zk::RunDrop(
+          ui, paths, function_index, values,
+          [&](const zk::Request& request) {
             inputs = request.files;
             base_folder = request.folder;
-          });
+          },
+          zk::kMaxDropFiles, reading);
       status = StatusOf(outcome);
       reached_end = ReachedItsEnd(outcome);
     }

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <utility>
@@ -40,7 +42,14 @@ void LockOrThrow(int fd, bool exclusive, const Folder& folder, const std::string
   throw FileInUse(ShownPath(folder, name));
 }
 
-int OpenOrThrow(const Folder& folder, const std::string& path, int flags) {
+// An open descriptor and what its open found out about the file.
+struct Opened {
+  int fd;
+  std::int64_t size;
+  FileId id;
+};
+
+Opened OpenOrThrow(const Folder& folder, const std::string& path, int flags) {
   int fd;
   // O_NONBLOCK: opening a FIFO would otherwise wait for a writer forever,
   // before the type test below could refuse it. On the regular file that
@@ -64,15 +73,20 @@ int OpenOrThrow(const Folder& folder, const std::string& path, int flags) {
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
     if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR);
-    throw Error(NotRegularFileText(path));
+    throw Error(NotRegularFileText(ShownPath(folder, path)));
   }
   LockOrThrow(fd, (flags & O_ACCMODE) != O_RDONLY, folder, path);
-  if ((flags & O_TRUNC) != 0 && ::ftruncate(fd, 0) != 0) {
-    const int error = errno;
-    ::close(fd);
-    ThrowErrno(error);
+  if ((flags & O_TRUNC) != 0) {
+    if (::ftruncate(fd, 0) != 0) {
+      const int error = errno;
+      ::close(fd);
+      ThrowErrno(error);
+    }
+    st.st_size = 0;
   }
-  return fd;
+  return {fd,
+          static_cast<std::int64_t>(st.st_size),
+          {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
 }
 
 // stat of a name in a folder, links followed.
@@ -213,8 +227,13 @@ File File::OpenRead(const std::string& path, FileFaults* faults) {
   return OpenRead(Folder(), path, faults);
 }
 
+File File::Opening(const Folder& folder, const std::string& name, int flags, FileFaults* faults) {
+  const Opened opened = OpenOrThrow(folder, name, flags);
+  return File(opened.fd, name, faults, opened.size, opened.id);
+}
+
 File File::OpenRead(const Folder& folder, const std::string& name, FileFaults* faults) {
-  return File(OpenOrThrow(folder, name, O_RDONLY), name, faults);
+  return Opening(folder, name, O_RDONLY, faults);
 }
 
 File File::OpenReadWrite(const std::string& path, FileFaults* faults) {
@@ -222,11 +241,11 @@ File File::OpenReadWrite(const std::string& path, FileFaults* faults) {
 }
 
 File File::OpenReadWrite(const Folder& folder, const std::string& name, FileFaults* faults) {
-  return File(OpenOrThrow(folder, name, O_RDWR), name, faults);
+  return Opening(folder, name, O_RDWR, faults);
 }
 
 File File::Create(const std::string& path) {
-  return File(OpenOrThrow(Folder(), path, O_RDWR | O_CREAT | O_TRUNC), path, nullptr);
+  return Opening(Folder(), path, O_RDWR | O_CREAT | O_TRUNC, nullptr);
 }
 
 File File::OpenStream(const std::string& path, Mode mode) {
@@ -241,7 +260,7 @@ File File::OpenStream(const Folder& folder, const std::string& name, Mode mode) 
       case Mode::ReadWrite:
         return OpenReadWrite(folder, name);
       case Mode::Create:
-        return File(OpenOrThrow(folder, name, O_RDWR | O_CREAT | O_TRUNC), name, nullptr);
+        return Opening(folder, name, O_RDWR | O_CREAT | O_TRUNC, nullptr);
     }
   } catch (const FileInUse&) {
     throw;  // a refusal that names the file already, not a failed open
@@ -253,7 +272,9 @@ File File::OpenStream(const Folder& folder, const std::string& name, Mode mode) 
 File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
-      faults_(std::exchange(other.faults_, nullptr)) {}
+      faults_(std::exchange(other.faults_, nullptr)),
+      opened_size_(std::exchange(other.opened_size_, 0)),
+      id_(std::exchange(other.id_, {})) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -261,6 +282,8 @@ File& File::operator=(File&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
     faults_ = std::exchange(other.faults_, nullptr);
+    opened_size_ = std::exchange(other.opened_size_, 0);
+    id_ = std::exchange(other.id_, {});
   }
   return *this;
 }
@@ -289,6 +312,10 @@ void File::Read(void* buffer, std::size_t n) {
 }
 
 void File::ReadAt(std::int64_t position, void* buffer, std::size_t n) {
+  if (ReadSomeAt(position, buffer, n) != n) throw Error(ReadPastEndText());
+}
+
+std::size_t File::ReadSomeAt(std::int64_t position, void* buffer, std::size_t n) {
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -300,9 +327,53 @@ void File::ReadAt(std::int64_t position, void* buffer, std::size_t n) {
       if (errno == EINTR) continue;
       ThrowErrno(errno);
     }
-    if (got == 0) throw Error(ReadPastEndText());
+    if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
+  return done;
+}
+
+std::optional<std::size_t> File::ReadCachedAt(std::int64_t position, void* buffer, std::size_t n) {
+  auto* p = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  // RWF_NOWAIT reads what the page cache holds and refuses with EAGAIN
+  // where it would wait for the disk; a short count is either the end of
+  // the file or the end of what is cached, which the next call tells apart.
+  while (done < n) {
+    struct iovec piece = {p + done, n - done};
+    const ssize_t got =
+        Injected(FileOp::Read)
+            ? -1
+            : ::preadv2(fd_, &piece, 1, static_cast<off_t>(position) + static_cast<off_t>(done),
+                        RWF_NOWAIT);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      // Not cached, or a file system (or kernel) that cannot say.
+      if (errno == EAGAIN || errno == EOPNOTSUPP || errno == EINVAL) return std::nullopt;
+      ThrowErrno(errno);
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+bool File::Cached(std::int64_t length) const {
+  if (length <= 0) return true;
+  // cachestat(2), Linux 6.5 on; glibc 2.36 has no wrapper for it.
+  struct Range {
+    std::uint64_t offset;
+    std::uint64_t length;
+  } range = {0, static_cast<std::uint64_t>(length)};
+  struct Counts {
+    std::uint64_t cache, dirty, writeback, evicted, recently_evicted;
+  } counts = {};
+  // The number is the same on every architecture since the system calls
+  // were numbered alike (Linux 5.1).
+  constexpr long kCachestat = 451;
+  if (::syscall(kCachestat, static_cast<unsigned>(fd_), &range, &counts, 0u) != 0) return false;
+  const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  return counts.cache >= (range.length + page - 1) / page;
 }
 
 void File::Write(const void* buffer, std::size_t n) {
@@ -437,6 +508,17 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) {
   return entries;
 }
 
+FileFaults::FileFaults(const FileFaults& other) { *this = other; }
+
+FileFaults& FileFaults::operator=(const FileFaults& other) {
+  for (int op = 0; op < 4; ++op) calls_[op] = other.calls_[op].load();
+  armed_ = other.armed_;
+  op_ = other.op_;
+  nth_ = other.nth_;
+  error_number_ = other.error_number_;
+  return *this;
+}
+
 void FileFaults::Arm(FileOp op, std::uint64_t n, int error_number) {
   armed_ = true;
   op_ = op;
@@ -445,7 +527,7 @@ void FileFaults::Arm(FileOp op, std::uint64_t n, int error_number) {
 }
 
 bool FileFaults::Fails(FileOp op) {
-  const std::uint64_t call = ++calls_[static_cast<int>(op)];
+  const std::uint64_t call = calls_[static_cast<int>(op)].fetch_add(1) + 1;
   if (!armed_ || op_ != op || nth_ != call) return false;
   errno = error_number_;
   return true;

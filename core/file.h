@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -86,6 +87,14 @@ class FileInUse : public Error {
   ~FileInUse() override;  // out of line, as Error's: one virtual table
 };
 
+// Which file an open file is, whatever name reached it: its device and
+// inode.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
 class File {
  public:
   enum class Mode { Read, ReadWrite, Create };
@@ -115,6 +124,10 @@ class File {
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
   const std::string& Path() const { return path_; }
+  // What the open found, without another system call: the size then (Size
+  // asks again) and which file it is. Zero for a file an OutputFile made.
+  std::int64_t OpenedSize() const { return opened_size_; }
+  FileId Id() const { return id_; }
 
   // Reads up to n bytes, retrying short reads; returns how many arrived
   // (fewer only at the end of the file).
@@ -125,6 +138,17 @@ class File {
   // the file's position alone: several threads may read one file this way
   // at once, through its one locked descriptor.
   void ReadAt(std::int64_t position, void* buffer, std::size_t n);
+  // The same, up to n bytes: how many arrived (fewer only at the end of
+  // the file).
+  std::size_t ReadSomeAt(std::int64_t position, void* buffer, std::size_t n);
+  // ReadSomeAt of what the page cache holds: nothing, and no bytes read or
+  // asked of the disk to wait for, when a byte of the range would have to
+  // come from the disk (or the file system cannot tell). One system call
+  // for a cached range, as ReadSomeAt.
+  std::optional<std::size_t> ReadCachedAt(std::int64_t position, void* buffer, std::size_t n);
+  // Whether every byte of the first `length` bytes is in the page cache;
+  // false where the system cannot tell (a kernel older than 6.5).
+  bool Cached(std::int64_t length) const;
   // Writes all n bytes or raises.
   void Write(const void* buffer, std::size_t n);
   void Seek(std::int64_t position);
@@ -140,13 +164,20 @@ class File {
  private:
   // An OutputFile creates its file itself, without a name.
   friend class OutputFile;
+  // Opens `name` against `folder` with open(2)'s `flags`, checked and
+  // locked as above.
+  static File Opening(const Folder& folder, const std::string& name, int flags, FileFaults* faults);
   File(int fd, std::string path, FileFaults* faults)
       : fd_(fd), path_(std::move(path)), faults_(faults) {}
+  File(int fd, std::string path, FileFaults* faults, std::int64_t opened_size, FileId id)
+      : fd_(fd), path_(std::move(path)), faults_(faults), opened_size_(opened_size), id_(id) {}
   // True when the seam fails this call of `op` (errno then set).
   bool Injected(FileOp op);
   int fd_ = -1;
   std::string path_;
   FileFaults* faults_ = nullptr;
+  std::int64_t opened_size_ = 0;
+  FileId id_;
 };
 
 // Raises zk::Error with the text for an errno value.
@@ -228,10 +259,16 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path);
 // costs a null test per call. An OutputFile made with one counts its
 // creation as CreateUnnamed, the open of a file without a name (O_TMPFILE):
 // failed with EOPNOTSUPP it stands for a file system that has no such
-// files.
+// files. Threads that read one file at once count in one object: the
+// count is exact, the order of their calls is theirs. Arm before the run.
 enum class FileOp { Read, Write, Sync, CreateUnnamed };
 class FileFaults {
  public:
+  FileFaults() = default;
+  // A copy counts on from the counts as they stand.
+  FileFaults(const FileFaults& other);
+  FileFaults& operator=(const FileFaults& other);
+
   void Arm(FileOp op, std::uint64_t n, int error_number);
   std::uint64_t Calls(FileOp op) const { return calls_[static_cast<int>(op)]; }
   // Counts a call of `op`; true when it is the one armed to fail, with
@@ -239,7 +276,7 @@ class FileFaults {
   bool Fails(FileOp op);
 
  private:
-  std::uint64_t calls_[4] = {};
+  std::atomic<std::uint64_t> calls_[4] = {};
   bool armed_ = false;
   FileOp op_ = FileOp::Read;
   std::uint64_t nth_ = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/option.h"
+#include "core/reading.h"
 
 namespace zk {
 
@@ -21,6 +22,9 @@ struct Request {
   std::string folder;
   // The values of the options the function declares.
   OptionValues options;
+  // How the run reads the files it checksums: the window leaves it as it
+  // is (a thread per core), the command line sets it from --threads.
+  Reading reading = {};
 };
 
 }  // namespace zk

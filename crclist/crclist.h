@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "core/reading.h"
 #include "core/request.h"
 #include "core/services.h"
 
@@ -20,7 +21,8 @@ namespace zk {
 // the reason after the total line, which counts the files listed, and the
 // run goes on (Failed at the end). On abort, the file being summed gets no
 // line (no CRC of part of a file is ever shown), the list is closed as it
-// stands and the report ends with "中止しました".
+// stands and the report ends with "中止しました". The files are read with a
+// thread per core (checksum/file_sums.h); the report is that of one thread.
 Outcome ListCrc16(Services& ui, std::span<const std::string> files);
 Outcome ListCrc32(Services& ui, std::span<const std::string> files);
 // The report of the request's files, in the width of the CRC width option.
@@ -42,7 +44,8 @@ Outcome ListCrc(Services& ui, const Request& request);
 // to be incomplete (Finding). Else Finding when any entry is not "◎ ";
 // Refused, with "CRCリストのフォーマットが不正です", when the file is no
 // CRC list or lists nothing. On abort, the file being summed gets no mark.
-Outcome VerifyCrcList(Services& ui, const std::string& path);
+// The files are read with the threads that `reading` allows.
+Outcome VerifyCrcList(Services& ui, const std::string& path, const Reading& reading = {});
 // Several lists, each in turn under a heading naming it, with its marks and
 // summary as above; a list that cannot be read gets the reason, and the
 // next list follows. A file that is no list is passed over with a one-line
@@ -50,8 +53,10 @@ Outcome VerifyCrcList(Services& ui, const std::string& path);
 // describe along with the lists. Then the total of all marks and one box.
 // The outcome is the worst of the lists'; Refused, with the format line,
 // when none is a list. One list is checked as VerifyCrcList checks it.
-Outcome VerifyCrcLists(Services& ui, std::span<const std::string> paths);
-// The verification of the request's files, each a list.
+Outcome VerifyCrcLists(Services& ui, std::span<const std::string> paths,
+                       const Reading& reading = {});
+// The verification of the request's files, each a list, read with the
+// request's threads.
 Outcome VerifyCrcList(Services& ui, const Request& request);
 
 }  // namespace zk

@@ -9,7 +9,7 @@
 
 #include "checksum/crc_width.h"
 #include "checksum/crc_width_option.h"
-#include "checksum/stream_crc.h"
+#include "checksum/file_sums.h"
 #include "core/error.h"
 #include "core/file.h"
 #include "core/messages.h"
@@ -42,8 +42,11 @@ std::string ListedName(const std::string& path, const std::string& base_folder) 
 File OpenListed(const std::string& path) { return File::OpenRead(path); }
 
 Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width,
-                const std::string& base_folder) {
+                const std::string& base_folder, const Reading& reading) {
   ui.ClearLog();
+  // The second pass's sums, begun at once: worker threads sum the files
+  // while this thread learns their sizes.
+  FileSums sums(reading, FileSums::JobsOf(files, width));
   std::size_t name_width = crclist::kMinNameWidth;
   std::size_t size_width = crclist::kMinSizeWidth;
   std::uint64_t size_total = 0;
@@ -58,7 +61,7 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width
     std::uint64_t size = 0;
     try {
       File file = OpenListed(files[i]);
-      size = static_cast<std::uint64_t>(file.Size());
+      size = static_cast<std::uint64_t>(file.OpenedSize());
       file.Close();
     } catch (const Error& e) {
       failures[i] = e.what();
@@ -92,13 +95,12 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width
     std::int64_t size = 0;
     std::uint32_t crc = 0;
     try {
-      File file = OpenListed(files[i]);
-      size = file.Size();
-      crc = StreamCrc(ui, file, size, width);
+      const FileSums::Sum sum = sums.Take(ui, i);
+      size = sum.size;
+      crc = sum.crc;
       // Aborted inside the checksum: the CRC covers part of the file only,
       // and a list must never show one.
       if (ui.AbortFlag()) break;
-      file.Close();
     } catch (const Error& e) {
       failures[i] = e.what();
       continue;
@@ -136,15 +138,15 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width
 // Names below the current folder: a relative path as it stands, an
 // absolute one by its bare name.
 Outcome ListCrc16(Services& ui, std::span<const std::string> files) {
-  return ListCrc(ui, files, CrcWidth::Crc16, {});
+  return ListCrc(ui, files, CrcWidth::Crc16, {}, Reading());
 }
 
 Outcome ListCrc32(Services& ui, std::span<const std::string> files) {
-  return ListCrc(ui, files, CrcWidth::Crc32, {});
+  return ListCrc(ui, files, CrcWidth::Crc32, {}, Reading());
 }
 
 Outcome ListCrc(Services& ui, const Request& request) {
-  return ListCrc(ui, request.files, CrcWidthOf(request.options), request.folder);
+  return ListCrc(ui, request.files, CrcWidthOf(request.options), request.folder, request.reading);
 }
 
 }  // namespace zk

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "checksum/crc_width.h"
-#include "checksum/stream_crc.h"
+#include "checksum/file_sums.h"
 #include "core/error.h"
 #include "core/file.h"
 #include "core/messages.h"
@@ -182,7 +182,8 @@ struct ListResult {
 // `heading` is empty and nothing otherwise. On abort, the file being summed
 // gets no mark and "中止しました" follows the last mark. Raises when the list
 // cannot be read.
-ListResult CheckList(Services& ui, const std::string& path, const std::string& heading = {}) {
+ListResult CheckList(Services& ui, const std::string& path, const Reading& reading,
+                     const std::string& heading = {}) {
   ListResult result;
   // The listed names are names of files below the list's folder.
   const Folder folder = Folder::Holding(path);
@@ -195,13 +196,23 @@ ListResult CheckList(Services& ui, const std::string& path, const std::string& h
   result.is_list = true;
   result.incomplete = list->incomplete;
 
-  // First pass: the total of the sizes, for the progress bar.
+  // First pass: the total of the sizes, for the progress bar, and the
+  // files that the second pass will sum, which worker threads begin to sum
+  // at once: one job per entry, under the name and in the folder found
+  // here (the lookups hold both for as long as the sums run).
   std::uint64_t total = 0;
+  std::vector<Lookup> first_lookups;
+  first_lookups.reserve(list->entries.size());
+  std::vector<FileSums::Job> jobs;
+  jobs.reserve(list->entries.size());
   for (const ListedFile& entry : list->entries) {
-    const Lookup found = LookUp(folder, entry, list->cp932);
-    if (const auto* file = std::get_if<RegularFile>(&found))
-      total += static_cast<std::uint64_t>(file->size);
+    const Lookup& found = first_lookups.emplace_back(LookUp(folder, entry, list->cp932));
+    const auto* file = std::get_if<RegularFile>(&found);
+    if (file) total += static_cast<std::uint64_t>(file->size);
+    jobs.push_back({file ? &file->name : nullptr, list->width,
+                    file && file->below ? &*file->below : &folder, file != nullptr});
   }
+  FileSums sums(reading, std::move(jobs));
   ui.SetProgressMax(static_cast<std::int64_t>(total / 100));
   ui.SetProgressPosition(0);
 
@@ -209,7 +220,8 @@ ListResult CheckList(Services& ui, const std::string& path, const std::string& h
   // files is counted right. The pump before each entry keeps the window
   // answering through many small files.
   Counts& counts = result.counts;
-  for (const ListedFile& entry : list->entries) {
+  for (std::size_t index = 0; index < list->entries.size(); ++index) {
+    const ListedFile& entry = list->entries[index];
     if (!GoOnWithNextFile(ui)) break;
     const std::string shown = LogName(entry.shown_name);
     const Lookup found = LookUp(folder, entry, list->cp932);
@@ -229,11 +241,10 @@ ListResult CheckList(Services& ui, const std::string& path, const std::string& h
       error = unreadable->reason;
     } else {
       try {
-        const RegularFile& regular = std::get<RegularFile>(found);
-        File file = File::OpenRead(regular.below ? *regular.below : folder, regular.name);
-        const std::int64_t size = file.Size();
-        crc_text = CrcHexText(StreamCrc(ui, file, size, list->width), list->width);
-        file.Close();
+        // Under the name found now, which is the first pass's but for a
+        // file that changed between the passes.
+        const FileSums::Sum sum = sums.Take(ui, index, std::get<RegularFile>(found).name);
+        crc_text = CrcHexText(sum.crc, list->width);
       } catch (const Error& e) {
         error = e.what();
       }
@@ -272,9 +283,9 @@ Outcome OutcomeOf(bool aborted, bool all_read, bool finding) {
 
 }  // namespace
 
-Outcome VerifyCrcList(Services& ui, const std::string& path) {
+Outcome VerifyCrcList(Services& ui, const std::string& path, const Reading& reading) {
   ui.ClearLog();
-  const ListResult result = CheckList(ui, path);
+  const ListResult result = CheckList(ui, path, reading);
   if (!result.is_list) return Outcome::Refused;
   ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
   const Counts& counts = result.counts;
@@ -282,8 +293,8 @@ Outcome VerifyCrcList(Services& ui, const std::string& path) {
                    counts.differing + counts.missing > 0 || result.incomplete);
 }
 
-Outcome VerifyCrcLists(Services& ui, std::span<const std::string> paths) {
-  if (paths.size() == 1) return VerifyCrcList(ui, paths.front());
+Outcome VerifyCrcLists(Services& ui, std::span<const std::string> paths, const Reading& reading) {
+  if (paths.size() == 1) return VerifyCrcList(ui, paths.front(), reading);
   ui.ClearLog();
   Counts total;
   std::uint64_t checked = 0;  // lists that were read to their end, or to the stop
@@ -300,7 +311,7 @@ Outcome VerifyCrcLists(Services& ui, std::span<const std::string> paths) {
     const std::string heading = Fill(Tr("CRCリスト「{0}」"), {LogName(path)});
     ListResult result;
     try {
-      result = CheckList(ui, path, apart(false) ? "\r\n" + heading : heading);
+      result = CheckList(ui, path, reading, apart(false) ? "\r\n" + heading : heading);
     } catch (const Error& e) {
       // A list that cannot be read (gone, no right to it, held by another
       // run) is named with the reason; the others are checked all the same.
@@ -336,7 +347,7 @@ Outcome VerifyCrcLists(Services& ui, std::span<const std::string> paths) {
 }
 
 Outcome VerifyCrcList(Services& ui, const Request& request) {
-  return VerifyCrcLists(ui, request.files);
+  return VerifyCrcLists(ui, request.files, request.reading);
 }
 
 }  // namespace zk

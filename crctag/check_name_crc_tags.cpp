@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "checksum/file_sums.h"
 #include "core/error.h"
 #include "core/messages.h"
 #include "core/pace.h"
@@ -33,16 +34,27 @@ bool HasReadableTag(const std::string& path) {
 
 }  // namespace
 
-Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files) {
+Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files, const Reading& reading) {
   const std::vector<std::string> paths = crctag::DistinctPaths(files);
   ui.ClearLog();
+  // The sums of the second pass, begun at once: worker threads sum the
+  // files with a readable tag, in its width, while this thread learns their
+  // sizes.
+  std::vector<FileSums::Job> jobs = FileSums::JobsOf(paths, CrcWidth::Crc32);
+  for (FileSums::Job& job : jobs) {
+    const std::optional<NameTag> tag = FindNameTag(ExtractFileName(*job.name));
+    job.ahead = tag && tag->digits;
+    if (job.ahead) job.width = tag->width;
+  }
+  FileSums sums(reading, std::move(jobs));
 
   const std::int64_t total = crctag::TotalSize(ui, paths, HasReadableTag);
   ui.SetProgressMax(total / 100);
   ui.SetProgressPosition(0);
 
   Outcome outcome = Outcome::Done;
-  for (const std::string& path : paths) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
     const std::string name = ExtractFileName(path);
     const std::optional<NameTag> tag = FindNameTag(name);
     if (!tag) continue;
@@ -55,7 +67,7 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files) {
       if (!GoOnWithNextFile(ui)) break;
       std::uint32_t crc = 0;
       try {
-        crc = crctag::WholeFileCrc(ui, path, tag->width);
+        crc = sums.Take(ui, i).crc;
       } catch (const Error& e) {
         ui.Log(kMismatchMark + LogName(name) + ReasonText(e.what()));
         outcome = Combined(outcome, Outcome::Failed);
@@ -73,7 +85,7 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files) {
 }
 
 Outcome CheckNameCrcTags(Services& ui, const Request& request) {
-  return CheckNameCrcTags(ui, request.files);
+  return CheckNameCrcTags(ui, request.files, request.reading);
 }
 
 }  // namespace zk

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "checksum/crc_width.h"
+#include "core/reading.h"
 #include "core/request.h"
 #include "core/services.h"
 #include "crctag/name_tag.h"
@@ -22,18 +23,22 @@ namespace zk {
 // Failed when the file system refused it); so is a file that cannot be
 // read, which keeps its name (Failed). On abort, the file being summed
 // keeps its name. The bare form with 16 bits is refused with a line before
-// anything is asked (Refused).
+// anything is asked (Refused). The files are read with the threads that
+// `reading` allows (checksum/file_sums.h); what the run does is the same.
 Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWidth width,
-                        TagForm form = TagForm::Original);
-// The request's files, in the width and form of their options.
+                        TagForm form = TagForm::Original, const Reading& reading = {});
+// The request's files, in the width and form of their options, read with
+// the request's threads.
 Outcome TagNamesWithCrc(Services& ui, const Request& request);
 
 // Recomputes the CRC of every tagged file, whatever the form of its tag,
 // and logs "◎ " (equal) or "× " (different) with its name; Finding when
 // any differs. A file that cannot
 // be read gets "× " with the reason, and the run goes on (Failed). Renames
-// nothing. On abort, the file being summed gets no line.
-Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files);
+// nothing. On abort, the file being summed gets no line. The files are read
+// with the threads that `reading` allows.
+Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files,
+                         const Reading& reading = {});
 Outcome CheckNameCrcTags(Services& ui, const Request& request);
 
 // Asks first. Then takes the tags out of the names, logging each new full

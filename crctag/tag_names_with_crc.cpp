@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checksum/crc_width_option.h"
+#include "checksum/file_sums.h"
 #include "core/error.h"
 #include "core/messages.h"
 #include "core/pace.h"
@@ -32,7 +33,7 @@ bool IsTagged(const std::string& path) { return CarriesAnyTag(ExtractFileName(pa
 }  // namespace
 
 Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWidth width,
-                        TagForm form) {
+                        TagForm form, const Reading& reading) {
   // Refused before the question, so that nothing is asked that cannot be
   // done; the log keeps what it held, as with the drop's own refusals.
   if (form == TagForm::Bare && width != CrcWidth::Crc32) {
@@ -45,6 +46,11 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
     ui.Log(kCancelledText);
     return Outcome::Cancelled;
   }
+  // The sums of the second pass, begun at once: worker threads sum the
+  // untagged files while this thread learns their sizes.
+  std::vector<FileSums::Job> jobs = FileSums::JobsOf(paths, width);
+  for (FileSums::Job& job : jobs) job.ahead = !IsTagged(*job.name);
+  FileSums sums(reading, std::move(jobs));
 
   const std::int64_t total =
       crctag::TotalSize(ui, paths, [](const std::string& path) { return !IsTagged(path); });
@@ -52,14 +58,15 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
   ui.SetProgressPosition(0);
 
   Outcome outcome = Outcome::Done;
-  for (const std::string& path : paths) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
     if (IsTagged(path)) continue;
     // Small files never reach the pump inside the checksum, so the abort
     // button is looked at once per file as well.
     if (!GoOnWithNextFile(ui)) break;
-    std::uint32_t crc = 0;
+    FileSums::Sum sum;
     try {
-      crc = crctag::WholeFileCrc(ui, path, width);
+      sum = sums.Take(ui, i);
     } catch (const Error& e) {
       // The file keeps its name; the others are still tagged.
       ui.Log(CrcNotComputedText(path, e.what()));
@@ -69,11 +76,16 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
     // The sum covers part of the file only: the file keeps its name.
     if (ui.AbortFlag()) break;
     const std::string name = ExtractFileName(path);
-    const std::string tag = form == TagForm::Bare ? BareCrcTagText(crc) : CrcTagText(crc, width);
+    const std::string tag =
+        form == TagForm::Bare ? BareCrcTagText(sum.crc) : CrcTagText(sum.crc, width);
     const std::string new_name = TaggedName(name, tag);
     const Outcome renamed =
         crctag::RenameLogged(ui, path, ExtractFileDir(path) + new_name, name, new_name);
-    if (renamed == Outcome::Done) ui.Log(LogName(new_name));
+    if (renamed == Outcome::Done) {
+      // A later name may lead to this file, or to its new name, by a link.
+      sums.Renamed(sum.id);
+      ui.Log(LogName(new_name));
+    }
     outcome = Combined(outcome, renamed);
   }
 
@@ -81,8 +93,8 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
 }
 
 Outcome TagNamesWithCrc(Services& ui, const Request& request) {
-  return TagNamesWithCrc(ui, request.files, CrcWidthOf(request.options),
-                         TagFormOf(request.options));
+  return TagNamesWithCrc(ui, request.files, CrcWidthOf(request.options), TagFormOf(request.options),
+                         request.reading);
 }
 
 }  // namespace zk

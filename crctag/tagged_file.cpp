@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <unordered_set>
 
-#include "checksum/stream_crc.h"
 #include "core/error.h"
 #include "core/file.h"
 #include "core/messages.h"
@@ -33,7 +32,7 @@ std::vector<std::string> DistinctPaths(std::span<const std::string> files) {
 std::int64_t FileSizeAt(const std::string& path) {
   try {
     File file = File::OpenRead(path);
-    const std::int64_t size = file.Size();
+    const std::int64_t size = file.OpenedSize();
     file.Close();
     return size;
   } catch (const Error&) {
@@ -50,14 +49,6 @@ std::int64_t TotalSize(Services& ui, std::span<const std::string> paths,
     total += FileSizeAt(path);
   }
   return total;
-}
-
-std::uint32_t WholeFileCrc(Services& ui, const std::string& path, CrcWidth width) {
-  File file = File::OpenRead(path);
-  const std::int64_t size = file.Size();
-  const std::uint32_t crc = StreamCrc(ui, file, size, width);
-  file.Close();
-  return crc;
 }
 
 Outcome RenameLogged(Services& ui, const std::string& from, const std::string& to,

@@ -31,11 +31,6 @@ std::int64_t FileSizeAt(const std::string& path);
 std::int64_t TotalSize(Services& ui, std::span<const std::string> paths,
                        bool (*summed)(const std::string& path));
 
-// The CRC of `width` over the whole file at `path`, with the progress, the
-// event pump and the abort test of the stream checksums. After an abort the
-// value covers part of the file only and must not be used. Errors raise.
-std::uint32_t WholeFileCrc(Services& ui, const std::string& path, CrcWidth width);
-
 // Renames `from` to `to`, never replacing an existing file. A failure is
 // not an error of the run: it is logged as a line naming both names (as
 // `shown_from` and `shown_to`, made fit for the log here) and the reason,

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "checksum/file_pass.h"
 #include "core/file.h"
 #include "core/messages.h"
 #include "core/text.h"
@@ -42,7 +43,8 @@ constexpr const char* kFailedBoxText = TrLater("修復できませんでした")
 
 }  // namespace
 
-Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* faults) {
+Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* faults,
+                        const Reading& reading) {
   ui.Log(Tr("修復ファイル(*.zkr)を元にファイルの修復を開始"));
   const std::string repair_path = AbsolutePath(path);
   Folder folder = Folder::Holding(repair_path);
@@ -99,7 +101,7 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
     const std::uint32_t stored_crc = reader.ReadSelfCrc();
     ui.SetProgressPosition(0);
     ui.SetProgressMax(static_cast<std::int64_t>(reader.SealedLength() / 100));
-    const std::uint32_t crc = reader.SumSealed(ui);
+    const std::uint32_t crc = reader.SumSealed(ui, reading);
     // A pass cut short by the abort button proves nothing about the file.
     if (ui.AbortFlag()) {
       ui.Log(Tr(kAbortedText));
@@ -112,18 +114,23 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
   if (!patched_size) return damaged_repair_file();
 
   // The file as the records would make it, before anything is written.
+  // Both files are read at given offsets, so that several threads may read
+  // them at once.
   const PatchSource source{
       [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
         damaged.ReadAt(static_cast<std::int64_t>(offset), out, n);
       },
       [&](std::size_t r, std::uint32_t within, std::uint8_t* out, std::size_t n) {
-        repair.Seek(static_cast<std::int64_t>(RecordDataPosition(r) + within));
-        repair.Read(out, n);
+        repair.ReadAt(static_cast<std::int64_t>(RecordDataPosition(r) + within), out, n);
       }};
   ui.SetProgressPosition(0);
   ui.SetProgressMax(static_cast<std::int64_t>(*patched_size / 100));
+  const unsigned threads =
+      PassesInParallel(reading, damaged, static_cast<std::int64_t>(*patched_size))
+          ? ReadingThreads(reading)
+          : 1;
   const PatchedFile patched =
-      PatchedCrc(ui, head.width, heads, damaged_size, *patched_size, source);
+      PatchedCrc(ui, head.width, heads, damaged_size, *patched_size, source, threads);
   if (ui.AbortFlag()) {
     ui.Log(Tr(kAbortedText));
     return Outcome::Aborted;

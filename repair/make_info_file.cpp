@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "checksum/stream_crc.h"
+#include "checksum/file_pass.h"
 #include "core/error.h"
 #include "core/file.h"
 #include "core/messages.h"
@@ -37,7 +37,8 @@ std::string InfoFileName(const std::string& name, std::uint64_t size) {
 
 }  // namespace
 
-Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults) {
+Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults,
+                     const Reading& reading) {
   // Both limits come from the format's fields; nothing is cut to fit. The
   // name is a matter of the path alone, so it is tested first.
   const std::string name = ExtractFileName(path);
@@ -76,13 +77,14 @@ Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults) 
   const std::uint64_t full_blocks = size / kBlockSize;
   {
     // The damaged file is read front to back by the checksum only, one call
-    // per block: the reader reads ahead, saving a read() per 64 KiB.
-    ChecksumReader blocks(std::move(damaged));
+    // per block: the blocks are read ahead, by several threads where that
+    // pays, saving a read() per 64 KiB.
+    BlockSums blocks(std::move(damaged), size, CrcWidth::Crc32, reading);
     for (std::uint64_t i = 0; i < full_blocks; ++i) {
-      writer.AddEntry(blocks.Block32(ui, kBlockSize).crc);
+      writer.AddEntry(blocks.Next(ui, kBlockSize).crc);
       if (ui.AbortFlag()) break;
     }
-    writer.AddEntry(blocks.Block32(ui, static_cast<std::size_t>(size % kBlockSize)).crc);
+    writer.AddEntry(blocks.Next(ui, static_cast<std::size_t>(size % kBlockSize)).crc);
     blocks.Close();
   }
   writer.FlushEntries();

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "checksum/crc_combine.h"
-#include "checksum/stream_crc.h"
+#include "checksum/file_pass.h"
 #include "core/file.h"
 #include "core/messages.h"
 #include "core/output_file.h"
@@ -32,7 +32,8 @@ namespace zk {
 using namespace zk::format;
 using namespace zk::repair;
 
-Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults) {
+Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults,
+                       const Reading& reading) {
   ui.Log("\r\n" + Tr("情報ファイル(*.zkc)を元に比較、修復ファイル(*.zkr)生成開始"));
   const std::string info_path = AbsolutePath(path);
   Folder folder = Folder::Holding(info_path);
@@ -105,16 +106,21 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
   std::uint32_t whole_crc = EmptyCrc(info.width);
   {
     // The good file is read front to back by the checksum only, one call
-    // per block: the reader reads ahead, saving a read() per 64 KiB.
-    ChecksumReader reader(std::move(good));
+    // per block: the blocks are read ahead, by several threads where that
+    // pays, saving a read() per 64 KiB, and the bytes of a block that
+    // differs are kept until it is written.
+    BlockSums reader(std::move(good), good_size, info.width, reading,
+                     [&](std::uint64_t index, std::uint32_t crc) {
+                       return index >= recorded_blocks || crc != info.block_crcs[index];
+                     });
     for (std::uint64_t i = 0; i < blocks; ++i) {
       const std::uint64_t offset = i * kBlockSize;
       const auto length =
           static_cast<std::uint32_t>(std::min<std::uint64_t>(kBlockSize, good_size - offset));
-      const ChecksumReader::Block block = reader.NextBlock(ui, length, info.width);
+      const ChecksumReader::Block block = reader.Next(ui, length);
       whole_crc = CrcCombine(info.width, whole_crc, block.crc, length);
       // The block table holds the info file's entries only: blocks beyond
-      // them have no entry to compare.
+      // them have no entry to compare. (The same test keeps the bytes.)
       if (i >= recorded_blocks || block.crc != info.block_crcs[i]) {
         if (!writer) {
           writer.emplace(repair->file(), info.width, wide, info.size, info.recorded);

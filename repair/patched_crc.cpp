@@ -7,6 +7,7 @@
 #include "checksum/crc_combine.h"
 #include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
+#include "checksum/parallel_pass.h"
 #include "core/pace.h"
 
 namespace zk::repair {
@@ -18,47 +19,40 @@ namespace {
 // file, and 512 KiB still folds from the second-level cache.
 constexpr std::size_t kBatchSize = 8 * kChunkSize;
 
-// The patched file's bytes, in order, from the records and the damaged file.
-class PatchedBytes {
- public:
-  PatchedBytes(std::span<const RecordHead> heads, std::uint64_t current_size,
-               const PatchSource& source)
-      : heads_(heads), current_size_(current_size), source_(source) {}
-
-  // Fills out[0, n) with the patched bytes from `at`; calls come in order.
-  void Fill(std::uint64_t at, std::uint8_t* out, std::size_t n) {
-    while (n > 0) {
-      while (next_ < heads_.size() && End(heads_[next_]) <= at) ++next_;
-      std::size_t take;
-      if (next_ < heads_.size() && heads_[next_].offset <= at) {
-        const RecordHead& head = heads_[next_];
-        take = static_cast<std::size_t>(std::min<std::uint64_t>(n, End(head) - at));
-        source_.record(next_, static_cast<std::uint32_t>(at - head.offset), out, take);
-      } else {
-        // A stretch no record covers: the damaged file's bytes, then zeros.
-        const std::uint64_t stretch_end = next_ < heads_.size() ? heads_[next_].offset : UINT64_MAX;
-        take = static_cast<std::size_t>(std::min<std::uint64_t>(n, stretch_end - at));
-        const std::size_t from_file =
-            at < current_size_
-                ? static_cast<std::size_t>(std::min<std::uint64_t>(take, current_size_ - at))
-                : 0;
-        if (from_file > 0) source_.damaged(at, out, from_file);
-        std::memset(out + from_file, 0, take - from_file);
-      }
-      at += take;
-      out += take;
-      n -= take;
+// Fills out[0, n) with the patched file's bytes from `at`: each from the
+// record that covers it, else from the damaged file, else zero. The records
+// are in file order and do not overlap, so the first that may cover `at` is
+// found by halving; calls may come in any order, from several threads.
+void FillPatched(std::span<const RecordHead> heads, std::uint64_t current_size,
+                 const PatchSource& source, std::uint64_t at, std::uint8_t* out, std::size_t n) {
+  const auto end_of = [](const RecordHead& head) { return head.offset + head.length; };
+  std::size_t next = static_cast<std::size_t>(
+      std::partition_point(heads.begin(), heads.end(),
+                           [&](const RecordHead& head) { return end_of(head) <= at; }) -
+      heads.begin());
+  while (n > 0) {
+    while (next < heads.size() && end_of(heads[next]) <= at) ++next;
+    std::size_t take;
+    if (next < heads.size() && heads[next].offset <= at) {
+      const RecordHead& head = heads[next];
+      take = static_cast<std::size_t>(std::min<std::uint64_t>(n, end_of(head) - at));
+      source.record(next, static_cast<std::uint32_t>(at - head.offset), out, take);
+    } else {
+      // A stretch no record covers: the damaged file's bytes, then zeros.
+      const std::uint64_t stretch_end = next < heads.size() ? heads[next].offset : UINT64_MAX;
+      take = static_cast<std::size_t>(std::min<std::uint64_t>(n, stretch_end - at));
+      const std::size_t from_file =
+          at < current_size
+              ? static_cast<std::size_t>(std::min<std::uint64_t>(take, current_size - at))
+              : 0;
+      if (from_file > 0) source.damaged(at, out, from_file);
+      std::memset(out + from_file, 0, take - from_file);
     }
+    at += take;
+    out += take;
+    n -= take;
   }
-
- private:
-  static std::uint64_t End(const RecordHead& head) { return head.offset + head.length; }
-
-  std::span<const RecordHead> heads_;
-  std::uint64_t current_size_;
-  const PatchSource& source_;
-  std::size_t next_ = 0;  // the first record that may still cover a byte
-};
+}
 
 // The stretches of the patched file, in order: a piece per record, and one
 // per gap between them (the damaged file's bytes, then zeros past its end).
@@ -119,18 +113,54 @@ bool FoldChunks(Services& ui, const std::uint8_t* p, std::size_t n, Fold&& fold)
   return true;
 }
 
+// The same pass, read and summed by `threads` threads: the patched file's
+// chunks arrive cut at the pieces' edges as well, so that every segment
+// belongs to one piece, whose CRC is laid together from its segments'.
+PatchedFile ParallelPatchedCrc(Services& ui, CrcWidth width, std::span<const RecordHead> heads,
+                               std::uint64_t current_size, std::uint64_t patched_size,
+                               const PatchSource& source, unsigned threads) {
+  PatchedFile patched{0, PiecesOf(heads, patched_size)};
+  std::vector<std::uint64_t> cuts;
+  for (const Piece& piece : patched.pieces)
+    if (piece.offset > 0) cuts.push_back(piece.offset);
+  ParallelPass pass(
+      [&](std::uint64_t at, std::uint8_t* out, std::size_t n) {
+        FillPatched(heads, current_size, source, at, out, n);
+        return n;
+      },
+      patched_size, {width, threads, {}, std::move(cuts)});
+  for (Piece& piece : patched.pieces) piece.crc = EmptyCrc(width);
+  std::size_t piece = 0;
+  for (std::uint64_t chunk = 0; chunk < patched_size; chunk += kChunkSize) {
+    const auto n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, patched_size - chunk));
+    BeforeChunk(ui, n);
+    for (std::uint64_t at = chunk; at < chunk + n;) {
+      const ParallelPass::Segment segment = pass.Next();
+      Piece& into = patched.pieces[piece];
+      into.crc = CrcCombine(width, into.crc, segment.crc, segment.length);
+      at += segment.length;
+      if (at == into.offset + into.length) ++piece;
+    }
+    if (!AfterChunk(ui, n)) return patched;
+  }
+  patched.crc = CombinePieces(width, patched.pieces);
+  return patched;
+}
+
 }  // namespace
 
 PatchedFile PatchedCrc(Services& ui, CrcWidth width, std::span<const RecordHead> heads,
                        std::uint64_t current_size, std::uint64_t patched_size,
-                       const PatchSource& source) {
+                       const PatchSource& source, unsigned threads) {
+  if (threads > 1)
+    return ParallelPatchedCrc(ui, width, heads, current_size, patched_size, source, threads);
   PatchedFile patched{0, PiecesOf(heads, patched_size)};
   PieceFolder folder(width, patched.pieces);
-  PatchedBytes bytes(heads, current_size, source);
   std::vector<std::uint8_t> batch(std::min<std::uint64_t>(kBatchSize, patched_size));
   for (std::uint64_t at = 0; at < patched_size;) {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBatchSize, patched_size - at));
-    bytes.Fill(at, batch.data(), n);
+    FillPatched(heads, current_size, source, at, batch.data(), n);
     // Batches are whole chunks: only the file's last chunk is short.
     if (!FoldChunks(ui, batch.data(), n,
                     [&](const std::uint8_t* p, std::size_t m) { folder.Fold(p, m); }))

@@ -19,6 +19,7 @@
 namespace zk::repair {
 
 // Where the bytes come from; each call fills exactly n bytes or raises.
+// A pass with several threads calls them from all of them at once.
 struct PatchSource {
   // n bytes of the damaged file from `offset`, all below its current size.
   std::function<void(std::uint64_t offset, std::uint8_t* out, std::size_t n)> damaged;
@@ -51,9 +52,12 @@ struct PatchedFile {
 // +655 per full chunk and + rest div 100, and the abort test after every
 // full chunk; an abort ends the pass at once with a meaningless result.
 // The pieces' CRCs let the check after writing read back only the records.
+// With `threads` above 1 that many threads read and sum the patched file
+// at once (checksum/parallel_pass.h), and the calling thread shows the
+// same.
 PatchedFile PatchedCrc(Services& ui, CrcWidth width, std::span<const RecordHead> heads,
                        std::uint64_t current_size, std::uint64_t patched_size,
-                       const PatchSource& source);
+                       const PatchSource& source, unsigned threads = 1);
 
 // The CRC of the file that `pieces` make up, from their CRCs alone.
 std::uint32_t CombinePieces(CrcWidth width, std::span<const Piece> pieces);

@@ -5,7 +5,7 @@
 
 #include "checksum/crc_combine.h"
 #include "checksum/crc_kernels.h"
-#include "checksum/stream_crc.h"
+#include "checksum/file_pass.h"
 #include "repair/formats.h"
 #include "repair/le_fields.h"
 
@@ -196,9 +196,9 @@ std::uint32_t RepairFileReader::ReadSelfCrc() {
 
 std::uint64_t RepairFileReader::SealedLength() const { return length_ - kSelfCrcSize; }
 
-std::uint32_t RepairFileReader::SumSealed(Services& ui) {
+std::uint32_t RepairFileReader::SumSealed(Services& ui, const Reading& reading) {
   file_.Seek(0);
-  return StreamCrc32(ui, file_, static_cast<std::int64_t>(SealedLength()));
+  return FileCrc(ui, file_, static_cast<std::int64_t>(SealedLength()), CrcWidth::Crc32, reading);
 }
 
 std::vector<RecordHead> RepairFileReader::ReadRecordHeads() {

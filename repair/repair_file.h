@@ -14,6 +14,7 @@
 
 #include "checksum/crc_width.h"
 #include "core/file.h"
+#include "core/reading.h"
 #include "core/services.h"
 
 namespace zk::repair {
@@ -146,10 +147,10 @@ class RepairFileReader {
   // The self-CRC stored after the last record's data (Seal::SelfCrc), and
   // the CRC-32 of everything before it, summed from the disk in a
   // StreamCrc32 pass from the start (its progress, pump and abort test; an
-  // abort makes the result meaningless).
+  // abort makes the result meaningless), with the threads `reading` allows.
   std::uint32_t ReadSelfCrc();
   std::uint64_t SealedLength() const;
-  std::uint32_t SumSealed(Services& ui);
+  std::uint32_t SumSealed(Services& ui, const Reading& reading);
   // Every record head, in order; the file must hold the last one.
   std::vector<RecordHead> ReadRecordHeads();
 

@@ -31,7 +31,8 @@ Outcome Dispatch(Services& ui, const Request& request, int function_index) {
 
 Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
                 const OptionValues& options,
-                const std::function<void(const Request&)>& before_dispatch, std::size_t max_files) {
+                const std::function<void(const Request&)>& before_dispatch, std::size_t max_files,
+                const Reading& reading) {
   // Cleared before the collection, which the abort button stops too; a
   // click after the collection stops the function at its first look.
   ui.SetAbortFlag(0);
@@ -40,6 +41,7 @@ Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int functio
   const Collection collection = CollectDrop(ui, request.files, items, max_files);
   request.folder = BaseFolderOf(items);
   request.options = options;
+  request.reading = reading;
   if (before_dispatch) before_dispatch(request);
   switch (collection) {
     case Collection::Complete:

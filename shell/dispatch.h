@@ -27,7 +27,7 @@ inline constexpr const char* kNoFileText = TrLater("処理するファイルが�
 Outcome Dispatch(Services& ui, const Request& request, int function_index);
 
 // A whole drop, as both front ends run it: clear the abort flag, collect
-// `paths` into a request with `options` (CollectDrop, which the abort
+// `paths` into a request with `options` and `reading` (CollectDrop, which the abort
 // button stops) and the drop's base folder (BaseFolderOf, the paths taken
 // as NameableDropPaths gives them), call `before_dispatch` with it (the
 // window notes the request's folder), then Dispatch; or log
@@ -38,6 +38,6 @@ Outcome Dispatch(Services& ui, const Request& request, int function_index);
 Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
                 const OptionValues& options,
                 const std::function<void(const Request&)>& before_dispatch = {},
-                std::size_t max_files = kMaxDropFiles);
+                std::size_t max_files = kMaxDropFiles, const Reading& reading = {});
 
 }  // namespace zk

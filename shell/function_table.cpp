@@ -22,9 +22,9 @@ namespace {
 Outcome RunBlockRepair(Services& ui, const Request& request) {
   const std::string& path = request.files.front();
   const std::string ext = ExtractFileExt(path);
-  if (ext == ".zkc") return MakeRepairFile(ui, path);
-  if (ext == ".zkr") return ApplyRepairFile(ui, path);
-  return MakeInfoFile(ui, path);
+  if (ext == ".zkc") return MakeRepairFile(ui, path, nullptr, request.reading);
+  if (ext == ".zkr") return ApplyRepairFile(ui, path, nullptr, request.reading);
+  return MakeInfoFile(ui, path, nullptr, request.reading);
 }
 
 constexpr const OptionDeclaration* kCrcWidthOptions[] = {&kCrcWidthOption};

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -69,6 +70,10 @@ class CliTest : public testing::Test {
   pid_t Start(const std::vector<std::string>& args, int out_fd, As as = As::Tester) {
     std::vector<std::string> copies = args;
     copies.insert(copies.begin(), ZKZK_CLI_PATH);
+    // The suite runs a second time with every run on one thread (the tests
+    // named "one_thread.*"): what it checks must hold either way.
+    if (const char* threads = std::getenv("ZKZK_CLI_TEST_THREADS"))
+      copies.insert(copies.end(), {"--threads", threads});
     std::vector<char*> argv;
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -798,6 +803,75 @@ TEST_F(CliTest, SeveralListsAtOnce) {
   r = Run({"crc-verify", "a.crc", "b.sfv"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.OutLines().back(), "合計（CRCリスト2個）  ◎ 1  × 1  △ 0");
+}
+
+// One thread or many write the same: the same runs over the same files, with
+// --threads 1, the default and --threads 4, give the same output, boxes,
+// status and files, byte for byte. The files are large enough to be read
+// by several threads at once, and many enough to be summed ahead.
+TEST_F(CliTest, OneThreadOrManyWriteTheSame) {
+  if (std::getenv("ZKZK_CLI_TEST_THREADS") != nullptr) GTEST_SKIP() << "sets --threads itself";
+  const std::string good = test::RandomBytes(3 * 1024 * 1024 + 12345, 1);
+  std::string damaged = good;
+  for (std::size_t at : {std::size_t{100}, std::size_t{9 * 65536 + 5}, good.size() - 1})
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+  const std::string info = "[ZKZK] movie.avi (" + SizeText(good.size()) + ").zkc";
+  const std::string repair = "[ZKZK] movie.avi (" + SizeText(good.size()) + ").zkr";
+  // Each step: the arguments, and the files the test moves between the two
+  // sides beforehand (from, to).
+  struct Step {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> moves = {};
+  };
+  const std::vector<Step> steps = {
+      {{"crc-list", "w"}},
+      {{"crc-list", "--crc", "16", "--save-log", "w/tree/sub/list.crc", "w/tree/sub"}},
+      {{"crc-verify", "w/tree/sub/list.crc"}},
+      {{"repair", "w/damaged/movie.avi"}},
+      {{"repair", "w/good/" + info}, {{"w/damaged/" + info, "w/good/" + info}}},
+      {{"repair", "w/damaged/" + repair}, {{"w/good/" + repair, "w/damaged/" + repair}}},
+      {{"check-tags", "w/tree"}},
+      {{"tag", "--yes", "w/tree"}},
+      {{"check-tags", "w/tree"}},
+      {{"untag", "--yes", "w/tree"}},
+  };
+  const auto transcript = [&](const std::vector<std::string>& threads) {
+    fs::remove_all(dir / "w");
+    fs::create_directories(dir / "w/tree/sub");
+    fs::create_directories(dir / "w/damaged");
+    fs::create_directories(dir / "w/good");
+    dir.Write("w/good/movie.avi", good);
+    dir.Write("w/damaged/movie.avi", damaged);
+    dir.Write("w/tree/sub/large.bin", good.substr(0, 2 * 1024 * 1024 + 99));
+    for (int i = 0; i < 50; ++i)
+      dir.Write("w/tree/sub/" + std::to_string(i) + ".txt", test::RandomBytes(100 * i, 10 + i));
+    dir.Write("w/tree/tagged [CRC32_00000000].txt", "wrong");
+    std::string text;
+    for (const Step& step : steps) {
+      for (const auto& [from, to] : step.moves) fs::rename(dir / from, dir / to);
+      std::vector<std::string> args = step.args;
+      args.insert(args.end(), threads.begin(), threads.end());
+      const Result r = Run(args);
+      text += std::to_string(r.status) + "\n" + r.out + r.err;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "w"))
+      if (entry.is_regular_file())
+        text += entry.path().string() + " " +
+                std::to_string(test::RefCrc32(TempDir::Read(entry.path())));
+    return text;
+  };
+  const std::string one = transcript({"--threads", "1"});
+  EXPECT_EQ(transcript({}), one);
+  EXPECT_EQ(transcript({"--threads", "4"}), one);
+  // The runs did what they say, so that the comparison means something.
+  EXPECT_NE(one.find("正常に修復できました"), std::string::npos) << one;
+  EXPECT_NE(one.find("◎ 51  × 0  △ 0"), std::string::npos) << one;
+
+  for (const char* count : {"0", "17", "two"}) {
+    const Result r = Run({"crc-list", "--threads", count, "w"});
+    EXPECT_EQ(r.status, 2) << count;
+    EXPECT_EQ(r.out, "") << count;
+  }
 }
 
 // The tail cut asks first, its designed line and then a line naming the

@@ -1,0 +1,263 @@
+// The functions as a user runs them: whole zkzk-cli processes, from exec to
+// exit, each against a baseline process in the same run.
+//   cat/file              cat FILE, a page-cached file of 1 GiB + 12,345 bytes
+//   repair/info           step 1 on a damaged copy of it (16 blocks damaged)
+//   repair/compare        step 2 on the good copy, from that info file
+//   repair/apply          step 3, the same 16 blocks applied again
+//   crc-list/file         the CRC list of the good copy
+//   rhash/file            rhash --crc32 on it, for comparison
+//   rhash/tree            rhash --crc32 -r over 10,000 files of 4 KiB in 100 folders
+//   crc-list/tree         the CRC list of the same folder
+// and every zkzk-cli run again with --threads 1 ("…/1-thread"), the program
+// on one core. The file runs are timed against cat, the tree against rhash.
+// Both write to /dev/null. The largest resident memory of any zkzk-cli run
+// is shown at the end.
+//
+// rhash is a baseline of the benchmark only (Debian's package "rhash"); the
+// program does not use it. Without it the rhash figures and their ratios
+// show as not run.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ratio_reporter.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using zk::bench::Goal;
+using zk::bench::RatioReporter;
+
+// --- the test data -----------------------------------------------------------
+
+constexpr int kTreeFolders = 100;
+constexpr int kFilesPerFolder = 100;
+constexpr std::size_t kTreeFileSize = 4096;
+constexpr std::size_t kBlock = 65536;
+constexpr int kDamagedBlocks = 16;
+constexpr std::size_t kTail = 12345;
+
+std::string g_dir;  // holds everything; removed at the end
+std::string g_tree;
+std::string g_good;     // good/movie.bin
+std::string g_damaged;  // damaged/movie.bin
+std::string g_info;     // the info file in good/, from the damaged copy
+std::string g_repair;   // the repair file in damaged/, from the good copy
+long g_peak_kib = 0;    // the most memory a zkzk-cli run held
+
+void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot create " + path);
+  if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+    throw std::runtime_error("cannot write " + path);
+  ::close(fd);
+}
+
+// Reads a file once, so that every run sees it in the page cache.
+void ReadOnce(const std::string& path) {
+  std::vector<char> buffer(1 << 20);
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  while (fd >= 0 && ::read(fd, buffer.data(), buffer.size()) > 0) {
+  }
+  if (fd >= 0) ::close(fd);
+}
+
+// Runs a program to its end with stdout and stderr on /dev/null; false when
+// it cannot be started or ends with a status other than `status`. The most
+// memory it held goes to `peak_kib`.
+bool RunToEnd(const std::vector<std::string>& args, int status = 0, long* peak_kib = nullptr) {
+  std::vector<char*> argv;
+  std::vector<std::string> copies = args;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return false;
+  int wait_status = 0;
+  struct rusage usage = {};
+  if (::wait4(pid, &wait_status, 0, &usage) != pid) return false;
+  if (peak_kib != nullptr) *peak_kib = std::max(*peak_kib, usage.ru_maxrss);
+  return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == status;
+}
+
+std::string SizeText(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
+}
+
+void PrepareData() {
+  std::string pattern = (fs::temp_directory_path() / "zkzk-process-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a folder");
+  g_dir = pattern;
+  std::mt19937_64 rng(1);
+  const auto fill = [&rng](std::vector<std::uint8_t>& bytes) {
+    for (std::size_t j = 0; j + 8 <= bytes.size(); j += 8) {
+      const std::uint64_t v = rng();
+      std::memcpy(&bytes[j], &v, 8);
+    }
+  };
+
+  g_tree = g_dir + "/tree";
+  std::vector<std::uint8_t> small(kTreeFileSize);
+  for (int d = 0; d < kTreeFolders; ++d) {
+    const std::string folder = g_tree + "/d" + std::to_string(d);
+    fs::create_directories(folder);
+    for (int f = 0; f < kFilesPerFolder; ++f) {
+      fill(small);
+      WriteAll(folder + "/f" + std::to_string(f) + ".bin", small);
+    }
+  }
+
+  // The good copy, written in 1 MiB pieces (the page cache then holds it
+  // in large folios, as it holds a downloaded file), and the damaged copy:
+  // the same with a byte changed in 16 blocks spread over the file.
+  const char* mib_text = std::getenv("ZKZK_BENCH_MIB");
+  const long mib = mib_text ? std::atol(mib_text) : 1024;
+  fs::create_directories(g_dir + "/good");
+  fs::create_directories(g_dir + "/damaged");
+  g_good = g_dir + "/good/movie.bin";
+  g_damaged = g_dir + "/damaged/movie.bin";
+  const std::uint64_t size = static_cast<std::uint64_t>(mib) * (1 << 20) + kTail;
+  const std::uint64_t blocks = (size + kBlock - 1) / kBlock;
+  std::vector<std::uint8_t> piece(1 << 20);
+  for (const std::string& path : {g_good, g_damaged}) {
+    std::mt19937_64 same(2);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (std::uint64_t at = 0; at < size; at += piece.size()) {
+      for (std::size_t j = 0; j + 8 <= piece.size(); j += 8) {
+        const std::uint64_t v = same();
+        std::memcpy(&piece[j], &v, 8);
+      }
+      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), size - at));
+      if (path == g_damaged) {
+        for (int d = 0; d < kDamagedBlocks; ++d) {
+          const std::uint64_t offset = (blocks - 1) * static_cast<std::uint64_t>(d) /
+                                           (kDamagedBlocks - 1) * kBlock +
+                                       7;
+          if (offset >= at && offset < at + n) piece[offset - at] ^= 0x5A;
+        }
+      }
+      if (::write(fd, piece.data(), n) != static_cast<ssize_t>(n))
+        throw std::runtime_error("cannot write " + path);
+    }
+    ::close(fd);
+  }
+
+  // The info file of the damaged copy goes to the good side, the repair
+  // file back to the damaged side.
+  const std::string name = "[ZKZK] movie.bin (" + SizeText(size) + ")";
+  if (!RunToEnd({ZKZK_CLI_PATH, "repair", g_damaged}))
+    throw std::runtime_error("step 1 failed");
+  g_info = g_dir + "/good/" + name + ".zkc";
+  fs::rename(g_dir + "/damaged/" + name + ".zkc", g_info);
+  if (!RunToEnd({ZKZK_CLI_PATH, "repair", g_info})) throw std::runtime_error("step 2 failed");
+  g_repair = g_dir + "/damaged/" + name + ".zkr";
+  fs::rename(g_dir + "/good/" + name + ".zkr", g_repair);
+  ReadOnce(g_good);
+  ReadOnce(g_damaged);
+}
+
+// --- the runs ----------------------------------------------------------------
+
+void Process(benchmark::State& state, std::vector<std::string> args, bool ours) {
+  long peak = 0;
+  for (auto _ : state) {
+    if (!RunToEnd(args, 0, ours ? &peak : nullptr)) {
+      state.SkipWithError((args[0] + " did not run to its end").c_str());
+      break;
+    }
+  }
+  g_peak_kib = std::max(g_peak_kib, peak);
+}
+
+void Add(RatioReporter& reporter, const std::string& name, const std::string& baseline,
+         std::vector<std::string> args) {
+  const bool ours = args[0] == ZKZK_CLI_PATH;
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [args, ours](benchmark::State& s) { Process(s, args, ours); })
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2.0);
+  reporter.SetBaseline(name, baseline);
+}
+
+// A zkzk-cli run with the threads of a core each, and with one.
+void AddOurs(RatioReporter& reporter, const std::string& name, const std::string& baseline,
+             std::vector<std::string> args) {
+  args.insert(args.begin(), ZKZK_CLI_PATH);
+  Add(reporter, name, baseline, args);
+  args.insert(args.end(), {"--threads", "1"});
+  Add(reporter, name + "/1-thread", baseline, args);
+}
+
+void RegisterAll(RatioReporter& reporter) {
+  Add(reporter, "cat/file", "cat/file", {"cat", g_good});
+  AddOurs(reporter, "repair/info", "cat/file", {"repair", g_damaged});
+  AddOurs(reporter, "repair/compare", "cat/file", {"repair", g_info});
+  AddOurs(reporter, "repair/apply", "cat/file", {"repair", g_repair});
+  AddOurs(reporter, "crc-list/file", "cat/file", {"crc-list", g_good});
+  Add(reporter, "rhash/file", "cat/file", {"rhash", "--crc32", g_good});
+  Add(reporter, "rhash/tree", "rhash/tree", {"rhash", "--crc32", "-r", g_tree});
+  AddOurs(reporter, "crc-list/tree", "rhash/tree", {"crc-list", g_tree});
+}
+
+void PrintTargets(const RatioReporter& r) {
+  std::printf("\nTargets (time of a whole zkzk-cli run / time of its baseline)\n");
+  const auto target = [&r](const char* what, const char* name, const char* base, double limit) {
+    zk::bench::PrintTarget(what, r.Ratio(name, base), Goal::AtMost, limit);
+  };
+  target("step 1, info file / cat", "repair/info", "cat/file", 1.0);
+  target("step 2, repair file / cat", "repair/compare", "cat/file", 1.0);
+  target("step 3, apply / cat", "repair/apply", "cat/file", 1.1);
+  target("CRC list of the file / cat", "crc-list/file", "cat/file", 0.8);
+  target("CRC list of 10,000 files / rhash", "crc-list/tree", "rhash/tree", 0.5);
+  target("step 1 on one thread / cat", "repair/info/1-thread", "cat/file", 1.4);
+  target("step 2 on one thread / cat", "repair/compare/1-thread", "cat/file", 1.4);
+  target("step 3 on one thread / cat", "repair/apply/1-thread", "cat/file", 1.5);
+  target("CRC list of the file, one thread / cat", "crc-list/file/1-thread", "cat/file", 1.5);
+  target("10,000 files on one thread / rhash", "crc-list/tree/1-thread", "rhash/tree", 0.8);
+  std::printf("%-44s %7.1f  MiB (goal <= 32)\n", "largest memory of a zkzk-cli run",
+              static_cast<double>(g_peak_kib) / 1024);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  PrepareData();
+  std::printf("tree %s, %d files of %zu bytes; file %s and its damaged copy\n", g_tree.c_str(),
+              kTreeFolders * kFilesPerFolder, kTreeFileSize, g_good.c_str());
+  RatioReporter reporter(RatioReporter::Kind::Time);
+  RegisterAll(reporter);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintTargets(reporter);
+  benchmark::Shutdown();
+  std::error_code ignored;
+  fs::remove_all(g_dir, ignored);
+  return 0;
+}

@@ -1,0 +1,355 @@
+#include "checksum/file_sums.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "checksum/crc_kernels.h"
+#include "checksum/crc_tables.h"
+#include "checksum/file_pass.h"
+#include "core/error.h"
+#include "core/file.h"
+#include "core/pace.h"
+#include "core/path.h"
+
+namespace zk {
+
+namespace {
+
+// A worker reads a file in batches of 8 chunks, as the stream routines do
+// (bench/README.md): a file that fits one takes one read().
+constexpr std::size_t kBatchSize = 8 * kChunkSize;
+
+// Files up to this size a worker reads and sums whole; a larger one waits,
+// open, for the calling thread, which sums it with every thread.
+constexpr std::int64_t kLargeFile = 4 * static_cast<std::int64_t>(kBatchSize);
+
+// How many files the workers may open ahead of the one the caller takes: a
+// sum ahead costs a slot of a few hundred bytes, so a run over many small
+// files has its files summed while the caller is still busy with its first
+// pass over them (their sizes). At most kHeldFiles of them are large files
+// held open for the caller; a worker meets more, it closes the file again
+// and the caller opens it itself.
+constexpr std::size_t kWindow = 1024;
+constexpr unsigned kHeldFiles = 8;
+
+// The folders of the latest files, held open to open names against.
+constexpr std::size_t kFoldersKept = 8;
+
+}  // namespace
+
+FileSums::FileSums(const Reading& reading, std::vector<Job> jobs)
+    : reading_(reading),
+      jobs_(std::move(jobs)),
+      slots_(std::clamp<std::size_t>(jobs_.size(), 1, kWindow)) {
+  // The caller's thread is one of the run's threads: it sums the files
+  // that no worker has taken when their turn comes (Take), and it has its
+  // own work besides (a run's first pass over the sizes). One thread, or a
+  // disk taken to seek, reads every file there, in order.
+  const unsigned threads = ReadingThreads(reading_);
+  if (threads == 1 || reading_.disk == DiskKind::Seeks || jobs_.empty()) return;
+  workers_.Start(static_cast<unsigned>(std::min<std::size_t>(threads - 1, jobs_.size())),
+                 [this] { Work(); });
+}
+
+std::vector<FileSums::Job> FileSums::JobsOf(std::span<const std::string> paths, CrcWidth width) {
+  std::vector<Job> jobs;
+  jobs.reserve(paths.size());
+  for (const std::string& path : paths) jobs.push_back({&path, width});
+  return jobs;
+}
+
+FileSums::~FileSums() {
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  work_.notify_all();
+  workers_.Join();
+}
+
+bool FileSums::Claim(std::size_t& i) {
+  while (next_ < jobs_.size() && !jobs_[next_].ahead) ++next_;
+  if (stop_ || one_at_a_time_ || next_ >= jobs_.size() || next_ >= taken_ + slots_.size())
+    return false;
+  // The slot is the claimer's until it is Ready: the job that used it
+  // before has been taken or dropped, and the caller waits for Ready.
+  i = next_++;
+  Slot& slot = SlotOf(i);
+  slot.state = Slot::State::Working;
+  slot.renames_seen = renames_;
+  return true;
+}
+
+void FileSums::Work() {
+  std::unique_ptr<std::uint8_t[]> buffer;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    std::size_t i = 0;
+    if (!Claim(i)) {
+      if (stop_ || one_at_a_time_ || next_ >= jobs_.size()) return;
+      // The window is full: wait for the caller to move on.
+      ++idle_workers_;
+      work_.wait(lock);
+      --idle_workers_;
+      continue;
+    }
+    Slot& slot = SlotOf(i);
+    lock.unlock();
+    SumAhead(i, slot, buffer);
+    lock.lock();
+    slot.state = Slot::State::Ready;
+    if (waiting_for_ == i) results_.notify_one();
+  }
+}
+
+void FileSums::SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer) {
+  slot.open_error = nullptr;
+  slot.summed = false;
+  slot.read_error = nullptr;
+  slot.close_error = nullptr;
+  const Job& job = jobs_[i];
+  File file;
+  try {
+    file = Open(job, *job.name);
+  } catch (...) {
+    slot.open_error = std::current_exception();
+    return;
+  }
+  const std::int64_t size = file.OpenedSize();
+  slot.sum = {size, 0, file.Id()};
+
+  const auto leave_to_caller = [&] {
+    const std::lock_guard lock(mutex_);
+    // Held for the caller, or closed when enough are held: the caller
+    // then opens it again (SumHere).
+    if (held_files_ < kHeldFiles) {
+      ++held_files_;
+      slot.file = std::move(file);
+      slot.held = true;
+    }
+  };
+  if (size > kLargeFile) return leave_to_caller();
+
+  const bool seeks = reading_.disk == DiskKind::Probe && DeviceSeeksCached(file.Id().device);
+  if (!buffer) buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
+  crc::CrcRegister reg(job.width);
+  const auto length = static_cast<std::uint64_t>(size);
+  for (std::uint64_t at = 0; at < length;) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBatchSize, length - at));
+    std::size_t got = 0;
+    try {
+      if (seeks) {
+        // On a disk that seeks only what is in memory is read ahead: the
+        // first file that is not is the caller's, and so is every one
+        // after it, read one at a time. Now and then a read is refused
+        // for a moment for a file that is in memory (a page that the
+        // system is busy with): only a file refused twice in a row counts.
+        // The refusal has set off the read from the disk, so the second
+        // asking comes while that read is still under way.
+        std::optional<std::size_t> cached =
+            file.ReadCachedAt(static_cast<std::int64_t>(at), buffer.get(), n);
+        if (!cached) cached = file.ReadCachedAt(static_cast<std::int64_t>(at), buffer.get(), n);
+        if (!cached) {
+          {
+            const std::lock_guard lock(mutex_);
+            one_at_a_time_ = true;
+          }
+          return leave_to_caller();
+        }
+        got = *cached;
+      } else {
+        got = file.ReadSomeAt(static_cast<std::int64_t>(at), buffer.get(), n);
+      }
+    } catch (...) {
+      // A failed read fails its whole batch, from its first chunk on.
+      slot.read_error = std::current_exception();
+      slot.error_chunk = at / kChunkSize;
+      slot.summed = true;
+      return;
+    }
+    for (std::size_t c = 0; c < n; c += kChunkSize) {
+      const std::size_t m = std::min(kChunkSize, n - c);
+      if (c + m > got) {
+        // The file ended early: raised for the chunk it ended in.
+        slot.read_error = std::make_exception_ptr(Error(ReadPastEndText()));
+        slot.error_chunk = (at + c) / kChunkSize;
+        slot.summed = true;
+        return;
+      }
+      reg.Update(buffer.get() + c, m);
+    }
+    at += n;
+  }
+  slot.sum.crc = reg.Value();
+  slot.summed = true;
+  try {
+    file.Close();
+  } catch (...) {
+    slot.close_error = std::current_exception();
+  }
+}
+
+FileSums::Sum FileSums::Replay(Services& ui, const Slot& slot) {
+  // What StreamCrc shows over the file, chunk by chunk, with the error
+  // where it raised it.
+  const std::int64_t full = slot.sum.size / static_cast<std::int64_t>(kChunkSize);
+  const auto rest = static_cast<std::size_t>(slot.sum.size % static_cast<std::int64_t>(kChunkSize));
+  for (std::int64_t k = 0; k < full; ++k) {
+    BeforeChunk(ui, kChunkSize);
+    if (slot.read_error && slot.error_chunk == static_cast<std::uint64_t>(k))
+      std::rethrow_exception(slot.read_error);
+    if (!AfterChunk(ui, kChunkSize)) {
+      AfterChunk(ui, rest);
+      return slot.sum;
+    }
+  }
+  if (slot.read_error) std::rethrow_exception(slot.read_error);
+  AfterChunk(ui, rest);
+  if (slot.close_error) std::rethrow_exception(slot.close_error);
+  return slot.sum;
+}
+
+File FileSums::Open(const Job& job, const std::string& name) {
+  if (job.folder != nullptr) return File::OpenRead(*job.folder, name);
+  // Against the folder's descriptor: the system looks up one name, not the
+  // whole path. A folder that cannot be opened fails the path the same
+  // way; the path itself then says how.
+  std::shared_ptr<const Folder> folder;
+  try {
+    folder = FolderOf(name);
+  } catch (const Error&) {
+    return File::OpenRead(name);
+  }
+  return File::OpenRead(*folder, ExtractFileName(name));
+}
+
+FileSums::Sum FileSums::SumHere(Services& ui, const Job& job) {
+  File file = Open(job, *job.name);
+  Sum sum{file.OpenedSize(), 0, file.Id()};
+  sum.crc = FileCrc(ui, file, sum.size, job.width, reading_);
+  if (ui.AbortFlag() == 0) file.Close();
+  return sum;
+}
+
+FileSums::Sum FileSums::Take(Services& ui, std::size_t i) { return Take(ui, i, *jobs_[i].name); }
+
+FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& name) {
+  std::unique_lock lock(mutex_);
+  // Waits for a worker to finish job `k`, summing later jobs that nobody
+  // has taken yet meanwhile: on a machine of few cores a thread that sleeps
+  // and wakes for every file costs more than its files.
+  const auto wait_for = [&](std::size_t k) {
+    Slot& slot = SlotOf(k);
+    while (slot.state == Slot::State::Working) {
+      std::size_t j = 0;
+      if (Claim(j)) {
+        Slot& other = SlotOf(j);
+        lock.unlock();
+        SumAhead(j, other, caller_buffer_);
+        lock.lock();
+        other.state = Slot::State::Ready;
+        continue;
+      }
+      waiting_for_ = k;
+      results_.wait(lock);
+      waiting_for_ = kNobody;
+    }
+  };
+  // Jobs passed over go, once no worker works on them any more. A slot that
+  // is Free holds no job: its job was not taken by a worker, and now none
+  // will take it.
+  for (; taken_ < i; ++taken_) {
+    Slot& slot = SlotOf(taken_);
+    if (slot.state == Slot::State::Free) continue;
+    wait_for(taken_);
+    Free(slot);
+  }
+  next_ = std::max(next_, i);
+  Slot& slot = SlotOf(i);
+  const bool ahead = slot.state != Slot::State::Free;
+  if (ahead)
+    wait_for(i);
+  else
+    next_ = std::max(next_, i + 1);  // nobody took it: it is this thread's
+  const bool stale =
+      ahead && (name != *jobs_[i].name ||
+                (slot.renames_seen < renames_ &&
+                 (slot.open_error || renamed_.contains({slot.sum.id.device, slot.sum.id.inode}))));
+  lock.unlock();
+
+  // However the job ends, its slot goes back and the window moves on.
+  struct Done {
+    FileSums& sums;
+    Slot& slot;
+    std::size_t i;
+    bool ahead;
+    ~Done() {
+      bool wake = false;
+      {
+        const std::lock_guard lock(sums.mutex_);
+        if (ahead) sums.Free(slot);
+        sums.taken_ = i + 1;
+        wake = sums.idle_workers_ > 0;
+      }
+      if (wake) sums.work_.notify_all();
+    }
+  } done{*this, slot, i, ahead};
+
+  if (!ahead || stale) {
+    Job job = jobs_[i];
+    job.name = &name;
+    return SumHere(ui, job);
+  }
+  if (slot.open_error) std::rethrow_exception(slot.open_error);
+  if (slot.summed) return Replay(ui, slot);
+  // Left to this thread: a large file, or one not in memory on a disk that
+  // seeks, held open; or one a worker had to close again.
+  if (!slot.file.IsOpen()) return SumHere(ui, jobs_[i]);
+  Sum sum = slot.sum;
+  sum.crc = FileCrc(ui, slot.file, sum.size, jobs_[i].width, reading_);
+  if (ui.AbortFlag() == 0) slot.file.Close();
+  return sum;
+}
+
+void FileSums::Free(Slot& slot) {
+  if (slot.held) --held_files_;
+  slot.held = false;
+  slot.file = File();
+  slot.state = Slot::State::Free;
+}
+
+void FileSums::Renamed(FileId id) {
+  const std::lock_guard lock(mutex_);
+  ++renames_;
+  renamed_.insert({id.device, id.inode});
+}
+
+std::shared_ptr<const Folder> FileSums::FolderOf(const std::string& path) {
+  const std::string dir = ExtractFileDir(path);
+  {
+    const std::lock_guard lock(mutex_);
+    for (const auto& [name, folder] : folders_)
+      if (name == dir) return folder;
+  }
+  auto folder = std::make_shared<const Folder>(Folder::Holding(path));
+  const std::lock_guard lock(mutex_);
+  for (const auto& [name, other] : folders_)
+    if (name == dir) return other;  // another worker was quicker
+  if (folders_.size() == kFoldersKept) folders_.erase(folders_.begin());
+  folders_.emplace_back(dir, folder);
+  return folder;
+}
+
+bool FileSums::DeviceSeeksCached(std::uint64_t device) {
+  {
+    const std::lock_guard lock(mutex_);
+    const auto found = device_seeks_.find(device);
+    if (found != device_seeks_.end()) return found->second;
+  }
+  const bool seeks = DeviceSeeks(device);
+  const std::lock_guard lock(mutex_);
+  device_seeks_[device] = seeks;
+  return seeks;
+}
+
+}  // namespace zk

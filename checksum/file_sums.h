@@ -1,0 +1,161 @@
+#pragma once
+
+// The CRCs of many files, one after the other, as the functions that work
+// on many files list or check them: worker threads open, read and sum the
+// files ahead, while the calling thread takes the sums in the files' order
+// (and sums a file itself when no worker has taken it yet: up to as many
+// files at once as the run has threads) and shows for each
+// what summing it on that thread would have shown (the pump, the progress
+// and the abort test of the stream routines, and the same errors at the
+// same point). So the log, the lists and every output stay those of a run
+// on one thread; only the time differs.
+//
+// A large file is not read by one worker: the calling thread sums it when
+// its turn comes, with every thread (FileCrc). A file that reads as from a
+// disk that seeks is not read ahead at all: from the first such file on,
+// the calling thread reads every file itself, one at a time, front to
+// back, as a run on one thread does.
+//
+// A worker opens a file against its folder's descriptor, takes the size
+// from the open's own fstat and reads a file that fits its buffer with one
+// read: five system calls for a small file.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "checksum/crc_width.h"
+#include "checksum/worker_threads.h"
+#include "core/file.h"
+#include "core/reading.h"
+#include "core/services.h"
+
+namespace zk {
+
+class FileSums {
+ public:
+  struct Job {
+    // The file: a path as File::OpenRead takes one, or a name taken against
+    // `folder`. Both are the caller's and must outlive the sums: a run over
+    // tens of thousands of files holds their names once.
+    const std::string* name = nullptr;
+    CrcWidth width = CrcWidth::Crc32;
+    const Folder* folder = nullptr;
+    // False for a job the caller will most likely pass over: no worker
+    // reads it, and taken all the same it is summed on the caller's thread.
+    bool ahead = true;
+  };
+
+  // Starts summing `jobs` ahead, as `reading` allows.
+  FileSums(const Reading& reading, std::vector<Job> jobs);
+  // The jobs of `paths`, all in `width`; `paths` must outlive the sums.
+  static std::vector<Job> JobsOf(std::span<const std::string> paths, CrcWidth width);
+  // Stops the workers: each finishes the file it reads, then ends.
+  ~FileSums();
+  FileSums(const FileSums&) = delete;
+  FileSums& operator=(const FileSums&) = delete;
+
+  struct Sum {
+    std::int64_t size = 0;  // as the open found it
+    std::uint32_t crc = 0;  // the CRC-16 in the low bits; meaningless after an abort
+    FileId id;
+  };
+  // Job `i` on this thread, as File::OpenRead, StreamCrc over the size the
+  // open found, and Close would take it, raising what they raise. After an
+  // abort inside the pass the close is not waited for, nor its error raised:
+  // a caller stops there. Jobs are taken in increasing order; one passed
+  // over is dropped.
+  Sum Take(Services& ui, std::size_t i);
+  // The same for the file as it is named now, `name` against the job's
+  // folder: a name other than the job's own drops what was summed ahead.
+  Sum Take(Services& ui, std::size_t i, const std::string& name);
+
+  // Tells that the run renamed file `id` under a new name. A job opened
+  // ahead before then is opened again when its turn comes if it found that
+  // file, or failed to open: its name may now lead elsewhere (a link to the
+  // renamed file, or to its new name), as a run on one thread, opening it
+  // only then, would find.
+  void Renamed(FileId id);
+
+  // How many worker threads read ahead, besides the caller's.
+  unsigned Threads() const { return workers_.Count(); }
+
+ private:
+  // A job in the window of those summed ahead.
+  struct Slot {
+    enum class State { Free, Working, Ready };
+    State state = State::Free;
+    std::uint64_t renames_seen = 0;  // Renamed calls before it was opened
+    std::exception_ptr open_error;
+    Sum sum;
+    // Summed: the sum is complete, up to `read_error`, raised where the
+    // one-thread pass raises it (before chunk `error_chunk`, or the tail
+    // when that is the number of full chunks), then `close_error`.
+    bool summed = false;
+    std::exception_ptr read_error;
+    std::uint64_t error_chunk = 0;
+    std::exception_ptr close_error;
+    // Not summed ahead: the open file, for the calling thread to sum, held
+    // (counted in held_files_) until the slot is free again.
+    File file;
+    bool held = false;
+  };
+
+  // Takes the next job to sum ahead, when there is one inside the window
+  // and summing ahead goes on: its slot becomes Working. Under the lock.
+  bool Claim(std::size_t& i);
+  void Work();
+  // Opens and, if it may, sums job `i` into `slot` on a worker thread (or
+  // on the caller's, while it waits).
+  void SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer);
+  // A job wholly on this thread, as a run on one thread does it.
+  Sum SumHere(Services& ui, const Job& job);
+  // What a worker's sum shows on the calling thread.
+  static Sum Replay(Services& ui, const Slot& slot);
+  // The slot back to the workers, with the file it may hold. Under the lock.
+  void Free(Slot& slot);
+  // Opens the job's file under `name`.
+  File Open(const Job& job, const std::string& name);
+  // The folder of the file at `path`, held open for the *at calls.
+  std::shared_ptr<const Folder> FolderOf(const std::string& path);
+  bool DeviceSeeksCached(std::uint64_t device);
+  Slot& SlotOf(std::size_t i) { return slots_[i % slots_.size()]; }
+
+  const Reading reading_;
+  const std::vector<Job> jobs_;
+
+  std::mutex mutex_;
+  std::condition_variable work_;     // workers wait here for room
+  std::condition_variable results_;  // the caller waits here for its job
+  std::vector<Slot> slots_;
+  std::size_t next_ = 0;   // the next job a worker opens
+  std::size_t taken_ = 0;  // jobs before this one are the caller's past
+  static constexpr std::size_t kNobody = SIZE_MAX;
+  std::size_t waiting_for_ = kNobody;  // the job the caller waits for
+  unsigned idle_workers_ = 0;
+  unsigned held_files_ = 0;
+  bool stop_ = false;
+  // Set once a worker found a file that reads as from a disk that seeks:
+  // from then on the caller reads every file itself.
+  bool one_at_a_time_ = false;
+  std::uint64_t renames_ = 0;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> renamed_;
+  std::map<std::uint64_t, bool> device_seeks_;
+  // Where the caller's thread reads the files it sums ahead itself.
+  std::unique_ptr<std::uint8_t[]> caller_buffer_;
+  // The folders that the workers' files lie in, the latest few.
+  std::vector<std::pair<std::string, std::shared_ptr<const Folder>>> folders_;
+
+  WorkerThreads workers_;
+};
+
+}  // namespace zk

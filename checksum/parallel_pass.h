@@ -1,0 +1,128 @@
+#pragma once
+
+// One pass over a range of bytes, read and summed by several threads at once
+// and handed out on the calling thread in the range's order.
+//
+// On a cached file one core cannot keep up with the copy of read() and the
+// CRC of what it copied: each thread of the pass reads batches of its own
+// from the range (pread through one shared descriptor) and sums them, while
+// the calling thread takes the sums in order, and reads batches itself
+// while it would otherwise wait. That thread alone talks to the window: it
+// keeps the pace of a pass on one thread (core/pace.h) around Next, so a
+// caller shows exactly what the same pass on one thread shows, and the
+// workers never touch the services.
+//
+// Memory stays bounded: the workers read at most a window of batches ahead
+// of the one the caller takes; they wait until the caller moves on.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "checksum/crc_width.h"
+#include "checksum/worker_threads.h"
+
+namespace zk {
+
+// Reads up to n bytes of the range from `offset` on into `out`, and tells
+// how many arrived: fewer only where the source ends. Raises zk::Error when
+// a read fails. Several threads call it at once, on different offsets.
+using RangeReader =
+    std::function<std::size_t(std::uint64_t offset, std::uint8_t* out, std::size_t n)>;
+
+// Whether a segment's bytes are handed out with it, from its offset in the
+// range, its length and its CRC. Called on the readers' threads.
+using KeepBytes = std::function<bool(std::uint64_t offset, std::size_t length, std::uint32_t crc)>;
+
+class ParallelPass {
+ public:
+  struct Options {
+    CrcWidth width = CrcWidth::Crc32;
+    // The threads that read, the caller's among them.
+    unsigned threads = 2;
+    // The segments whose bytes Next hands out as well (none when empty):
+    // a reader copies those out of its buffer, which it reads every batch
+    // into, so that the buffer stays in the cache; the copies wait until
+    // the caller has taken their batch's segments. A caller that needs the
+    // bytes of a few segments only (the blocks that differ) costs no more
+    // than one that needs none.
+    KeepBytes keep;
+    // Offsets inside the range, ascending, where a segment ends besides the
+    // chunk boundaries: the caller sums stretches of its own with them.
+    std::vector<std::uint64_t> cuts;
+  };
+
+  // The pass over `length` bytes from `read`; its threads start at once.
+  ParallelPass(RangeReader read, std::uint64_t length, Options options);
+  // Stops the threads: each finishes the batch it reads, then ends.
+  ~ParallelPass();
+  ParallelPass(const ParallelPass&) = delete;
+  ParallelPass& operator=(const ParallelPass&) = delete;
+
+  struct Segment {
+    std::uint64_t offset = 0;
+    std::size_t length = 0;
+    std::uint32_t crc = 0;  // of the segment's bytes alone; the CRC-16 in the low bits
+    // When kept, the segment's bytes, valid until the next call; else empty.
+    std::span<const std::uint8_t> bytes;
+  };
+  // The next segment, in the range's order: from where the last one ended
+  // to the next multiple of 64 KiB from the range's start, the next cut or
+  // the end of the range, whichever comes first. Reads batches ahead while
+  // its own is being read, then waits for it.
+  // Raises what the read of its batch raised, or "ファイルの末尾以降を
+  // 読み込みました" where the source ended before the segment's chunk did
+  // (a pass on one thread raises there as well); again on every later call.
+  Segment Next();
+  // How many threads read for the pass, the caller's among them.
+  unsigned Threads() const { return workers_.Count() + 1; }
+
+ private:
+  // What the readers made of one batch, in a ring of `window_` slots.
+  struct Slot {
+    bool ready = false;
+    std::vector<Segment> segments;   // every whole segment the read delivered
+    std::exception_ptr error;        // raised after the segments
+    std::vector<std::uint8_t> kept;  // the bytes of the segments kept
+  };
+
+  void Work();
+  void SumBatch(std::uint64_t batch, Slot& slot, std::uint8_t* buffer);
+  // Copies the bytes of the slot's segments that the caller keeps out of
+  // the buffer the batch was read into.
+  void Keep(Slot& slot, std::uint64_t start, const std::uint8_t* buffer);
+  // The caller is done with the batch it holds: the slot goes back.
+  void Release();
+
+  const RangeReader read_;
+  const std::uint64_t length_;
+  const CrcWidth width_;
+  const KeepBytes keep_;
+  const std::vector<std::uint64_t> cuts_;
+  const std::uint64_t batches_;
+  const std::uint64_t window_;
+
+  std::mutex mutex_;
+  std::condition_variable work_;     // the workers wait here for room
+  std::condition_variable results_;  // the caller waits here for its batch
+  std::vector<Slot> slots_;
+  std::uint64_t next_ = 0;     // the next batch a worker takes
+  std::uint64_t current_ = 0;  // the batch the caller takes segments of
+  bool holding_ = false;       // whether the caller holds `current_`'s slot
+  bool waiting_ = false;       // whether the caller waits for `current_`
+  unsigned idle_workers_ = 0;  // workers waiting for room
+  bool stop_ = false;
+  std::size_t index_ = 0;  // the caller's next segment in its batch
+  // Where the caller's thread reads the batches it reads itself.
+  std::unique_ptr<std::uint8_t[]> caller_buffer_;
+
+  WorkerThreads workers_;
+};
+
+}  // namespace zk

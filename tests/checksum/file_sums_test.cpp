@@ -1,0 +1,163 @@
+#include "checksum/file_sums.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "support/fake_services.h"
+#include "support/reference.h"
+#include "support/same_show.h"
+#include "support/temp_dir.h"
+
+namespace zk {
+namespace {
+
+using test::FakeServices;
+using test::RandomBytes;
+using test::TempDir;
+
+constexpr std::size_t kChunk = 65536;
+constexpr Reading kOne{1};
+constexpr Reading kMany{4, DiskKind::DoesNotSeek};
+
+// What taking a job gave: its sum, or the text it raised.
+struct Taken {
+  std::int64_t size = 0;
+  std::uint32_t crc = 0;
+  std::string error;
+  bool operator==(const Taken&) const = default;
+};
+
+Taken TakeJob(FileSums& sums, Services& ui, std::size_t i) {
+  try {
+    const FileSums::Sum sum = sums.Take(ui, i);
+    // After an abort a sum covers part of a file: nobody looks at it.
+    return {sum.size, ui.AbortFlag() ? 0 : sum.crc, ""};
+  } catch (const Error& e) {
+    return {0, 0, e.what()};
+  }
+}
+
+// A folder of files of every kind that a run over many meets, large and
+// small, and some that cannot be read.
+class FileSumsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string data = RandomBytes(3 * 1024 * 1024 + 5, 1);
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{99}, kChunk, kChunk + 1,
+                             std::size_t{700000}, data.size()}) {
+      Add(dir.Write("f" + std::to_string(size), data.substr(0, size)),
+          names.size() % 3 == 1 ? CrcWidth::Crc16 : CrcWidth::Crc32);
+    }
+    for (int i = 0; i < 40; ++i)
+      Add(dir.Write("small" + std::to_string(i), RandomBytes(4096, 10 + i)));
+    ::mkdir((dir / "folder").c_str(), 0755);
+    ::mkfifo((dir / "fifo").c_str(), 0644);
+    for (const char* odd : {"missing", "folder", "fifo"}) Add(dir / odd);
+    Add(dir.Write("last", RandomBytes(2 * kChunk + 3, 2)));
+  }
+
+  // A job of the path, which the fixture keeps for the jobs to point at.
+  const std::string& Add(const std::string& path, CrcWidth width = CrcWidth::Crc32) {
+    const std::string& name = names.emplace_back(path);
+    jobs.push_back({&name, width});
+    return name;
+  }
+
+  // Takes the jobs that `taken` picks, in order, on one thread and on
+  // several: what each gives and what the run shows must be the same.
+  void ExpectSameAsOneThread(const std::vector<bool>& taken, int abort_at_pump) {
+    FakeServices one;
+    FakeServices many;
+    one.abort_at_pump = many.abort_at_pump = abort_at_pump;
+    FileSums one_sums(kOne, jobs);
+    FileSums many_sums(kMany, jobs);
+    EXPECT_EQ(one_sums.Threads(), 0u);
+    EXPECT_GT(many_sums.Threads(), 0u);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      if (!taken[i]) continue;
+      one.ProcessMessages();  // as a run pumps before each file
+      many.ProcessMessages();
+      if (one.AbortFlag()) break;
+      const Taken expected = TakeJob(one_sums, one, i);
+      EXPECT_EQ(TakeJob(many_sums, many, i), expected) << *jobs[i].name;
+      if (one.AbortFlag()) break;
+    }
+    test::ExpectSameShow(one, many);
+  }
+
+  TempDir dir;
+  std::deque<std::string> names;  // where the jobs' names stay put
+  std::vector<FileSums::Job> jobs;
+};
+
+TEST_F(FileSumsTest, TakesWhatOneThreadTakes) {
+  const std::vector<bool> all(jobs.size(), true);
+  std::vector<bool> some(jobs.size(), true);
+  for (std::size_t i = 0; i < jobs.size(); i += 3) some[i] = false;
+  for (const auto& [what, taken] : {std::pair{"all", all}, std::pair{"some", some}}) {
+    for (int abort_at : {0, 1, 5, 12, 30, 80}) {
+      SCOPED_TRACE(testing::Message() << what << ", abort at " << abort_at);
+      ExpectSameAsOneThread(taken, abort_at);
+    }
+  }
+}
+
+// Jobs not meant to be summed ahead, and a job taken under another name
+// than its own, are summed when taken, as on one thread.
+TEST_F(FileSumsTest, JobsNotSummedAheadAndOtherNames) {
+  for (std::size_t i = 0; i < jobs.size(); i += 2) jobs[i].ahead = false;
+  const std::vector<bool> all(jobs.size(), true);
+  ExpectSameAsOneThread(all, 0);
+
+  FakeServices ui;
+  FileSums sums(kMany, jobs);
+  const FileSums::Sum sum = sums.Take(ui, 0, names.back());  // job 0: CRC-32
+  EXPECT_EQ(sum.size, 2 * kChunk + 3);
+  EXPECT_EQ(sum.crc, test::RefCrc32(TempDir::Read(names.back())));
+}
+
+// A run that renames a file makes a name summed ahead lead elsewhere: a
+// link to the renamed file leads nowhere now, and a link to its new name
+// leads to it. Both are summed as a run on one thread, opening them only
+// when their turn comes, finds them.
+TEST_F(FileSumsTest, NamesThatLeadToARenamedFileAreOpenedAgain) {
+  const std::string old_name = dir.Write("renamed", "the renamed file");
+  const std::string new_name = dir / "renamed [CRC32_00000000]";
+  ASSERT_EQ(::symlink(old_name.c_str(), (dir / "to old").c_str()), 0);
+  ASSERT_EQ(::symlink(new_name.c_str(), (dir / "to new").c_str()), 0);
+  const std::string to_old = dir / "to old";
+  const std::string to_new = dir / "to new";
+  const std::vector<FileSums::Job> links = {{&old_name}, {&to_old}, {&to_new}};
+  for (const Reading& reading : {kOne, kMany}) {
+    if (FileExists(new_name)) RenameFile(new_name, old_name);
+    FakeServices ui;
+    FileSums sums(reading, links);
+    const FileSums::Sum renamed = sums.Take(ui, 0);
+    RenameFile(old_name, new_name);
+    sums.Renamed(renamed.id);
+    EXPECT_EQ(TakeJob(sums, ui, 1).error, "ファイルが見つかりません") << reading.threads;
+    EXPECT_EQ(TakeJob(sums, ui, 2), (Taken{16, test::RefCrc32("the renamed file"), ""}))
+        << reading.threads;
+  }
+}
+
+// On a disk that seeks nothing is read ahead: every file is read on the
+// calling thread, one at a time, front to back, as on one thread.
+TEST_F(FileSumsTest, OnADiskThatSeeksOneFileAtATime) {
+  FileSums sums({4, DiskKind::Seeks}, jobs);
+  EXPECT_EQ(sums.Threads(), 0u);
+  FakeServices ui;
+  const std::string& last = names.back();
+  EXPECT_EQ(TakeJob(sums, ui, jobs.size() - 1),
+            (Taken{2 * kChunk + 3, test::RefCrc32(TempDir::Read(last)), ""}));
+}
+
+}  // namespace
+}  // namespace zk
