@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "checksum/crc_width.h"
+#include "core/translate.h"
 
 // The CRC list: the log of a CRC list report saved as text, and the file
 // that the verification reads back. Windows peers write and read the same
@@ -26,10 +27,10 @@
 // naming the file and the reason, so that the list above stays whole and
 // its total counts the files listed. A report stopped by the abort button
 // still closes its list with the dash line and the total of the files done,
-// then the files that could not be read, and ends with "中止しました": a
-// reader stops at the dash line and takes that last line as the mark of an
-// incomplete list. (Older reports put "中止しました" in place of the last
-// two lines; it marks them as well.)
+// then the files that could not be read, and ends with "中止しました" in the language of the run
+// ("Stopped." in English): a reader stops at the dash line and takes that last line, in either
+// language, as the mark of an incomplete list. (Older reports put "中止しました" in place of the
+// last two lines; it marks them as well.)
 namespace zk::crclist {
 
 // "Name" and at least two spaces open the header; the CRC column of every
@@ -71,12 +72,13 @@ inline constexpr char kTotalBytes[] = " Bytes";
 inline constexpr char kTotalPattern[] = "*Total*Files*Bytes*";
 
 // The verification's marks, each a double-byte character of CP932 and a
-// space, put before the name.
-inline constexpr char kMatchedMark[] = "◎ ";
-inline constexpr char kDifferingMark[] = "× ";
-inline constexpr char kMissingMark[] = "△ ";
+// space, put before the name. The same in every language: users search a
+// log for them.
+inline constexpr char kMatchedMark[] = "◎ ";    // format text
+inline constexpr char kDifferingMark[] = "× ";  // format text
+inline constexpr char kMissingMark[] = "△ ";    // format text
 
 // A list without a header of either kind, or without entries.
-inline constexpr char kBadFormatText[] = "CRCリストのフォーマットが不正です";
+inline constexpr const char* kBadFormatText = TrLater("CRCリストのフォーマットが不正です");
 
 }  // namespace zk::crclist

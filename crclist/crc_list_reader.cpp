@@ -1,6 +1,7 @@
 #include "crclist/crc_list_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "core/messages.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "core/wildcard.h"
 #include "crclist/crc_list_format.h"
 #include "crclist/sfv.h"
@@ -175,7 +177,8 @@ class ListReading {
   explicit ListReading(bool utf8)
       : utf8_(utf8),
         columns_(utf8),
-        incomplete_mark_(utf8 ? std::string(kCancelledText) : *Utf8ToCp932(kCancelledText)) {}
+        incomplete_marks_{utf8 ? std::string(kCancelledText) : *Utf8ToCp932(kCancelledText),
+                          Translate(kCancelledText, Language::English)} {}
 
   // Takes the next line; false once the lines show that the text is no
   // list in this reading.
@@ -191,7 +194,7 @@ class ListReading {
       case Part::Entries:
         return TakeEntryLine(line);
       case Part::After:
-        if (line == incomplete_mark_) list_.incomplete = true;
+        if (IsIncompleteMark(line)) list_.incomplete = true;
         return true;
     }
     return false;
@@ -206,6 +209,13 @@ class ListReading {
 
  private:
   enum class Part { Header, DashLine, Entries, After };
+
+  // A list saved from a stopped run ends in the stop line of the language
+  // that run spoke, whatever the language of this one.
+  bool IsIncompleteMark(std::string_view line) const {
+    return std::find(incomplete_marks_.begin(), incomplete_marks_.end(), line) !=
+           incomplete_marks_.end();
+  }
 
   bool TakeHeader(std::string_view header) {
     const std::optional<CrcWidth> width = WidthOf(header);
@@ -222,7 +232,7 @@ class ListReading {
   }
 
   bool TakeEntryLine(std::string_view line) {
-    if (line == incomplete_mark_) {
+    if (IsIncompleteMark(line)) {
       list_.incomplete = true;
       part_ = Part::After;
       return true;
@@ -244,7 +254,9 @@ class ListReading {
 
   bool utf8_;
   Columns columns_;
-  std::string incomplete_mark_;  // "中止しました" in this reading's encoding
+  // "中止しました" in this reading's encoding, and its English (ASCII, the
+  // same bytes in both encodings).
+  std::array<std::string, 2> incomplete_marks_;
   Part part_ = Part::Header;
   std::size_t crc_column_ = 0;
   std::size_t digits_ = 0;

@@ -68,13 +68,13 @@ using ListSource = std::function<std::size_t(char* buffer, std::size_t size)>;
 //    in it in exact case; without it there is no column, and no list;
 //  - line 2 gives the length of the closing dash line;
 //  - entries follow from line 3 on, up to an empty line, the closing dash
-//    line, a line of the form "*Total*Files*Bytes*", the line "中止しました"
-//    or the end;
+//    line, a line of the form "*Total*Files*Bytes*", a stop line or the end;
 //  - a line that ends before the end of the CRC column gives no entry;
 //    nothing is read past the end of a line;
-//  - the line "中止しました", where the entries end or anywhere after them,
-//    marks the list as incomplete: a report stopped by the abort button
-//    ends with it.
+//  - a stop line, where the entries end or anywhere after them, marks the
+//    list as incomplete: a report stopped by the abort button ends with it.
+//    It is "中止しました" or its English "Stopped.", whatever the language
+//    of the process, since the list may come from a run in either.
 // Nothing as soon as the lines show that the text is no list: line 1 is no
 // header and some line is no SFV line, a line before the first entry is
 // none of the lines above, or a line is longer than `max_line`. The

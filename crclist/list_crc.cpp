@@ -16,6 +16,7 @@
 #include "core/pace.h"
 #include "core/path.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "crclist/columns.h"
 #include "crclist/crc_list_format.h"
 #include "crclist/crclist.h"
@@ -124,12 +125,12 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width
     all_listed = false;
   }
   if (ui.AbortFlag()) {
-    ui.Log(kCancelledText);
+    ui.Log(Tr(kCancelledText));
     return Outcome::Aborted;
   }
 
   ui.SetProgressPosition(ui.ProgressMax());
-  ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
+  ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
   return all_listed ? Outcome::Done : Outcome::Failed;
 }
 

@@ -33,14 +33,14 @@ namespace {
 using namespace zk::crclist;
 
 // Reasons why an entry is not read.
-constexpr char kOutsideFolderText[] = "リストのあるフォルダの外を指しています";
-constexpr char kUnusableNameText[] = "ファイル名として使えない名前です";
-constexpr char kNotRegularText[] = "通常のファイルではありません";
+constexpr const char* kOutsideFolderText = TrLater("リストのあるフォルダの外を指しています");
+constexpr const char* kUnusableNameText = TrLater("ファイル名として使えない名前です");
+constexpr const char* kNotRegularText = TrLater("通常のファイルではありません");
 // A folder on the name's way is a link, which may lead anywhere.
 std::string ThroughLinkText() { return Tr("フォルダへのリンクを経由しています"); }
 // Said after the summary of a list saved from a stopped report.
-constexpr char kIncompleteListText[] =
-    "このCRCリストは途中で中止されたもので、全てのファイルが載っているとは限りません";
+constexpr const char* kIncompleteListText =
+    TrLater("このCRCリストは途中で中止されたもので、全てのファイルが載っているとは限りません");
 
 // The list, read line by line: both passes go over the entries read here,
 // so a list that changes on the disk meanwhile cannot mix two lists. A file
@@ -58,12 +58,12 @@ std::optional<CrcList> ReadListFile(const Folder& folder, const std::string& nam
 // ".." would let a list probe any file of the system, and a zero byte would
 // end the name early, on another file.
 std::optional<std::string> RefusedNameReason(const std::string& name) {
-  if (name.find('\0') != std::string::npos) return kUnusableNameText;
-  if (!name.empty() && name.front() == '/') return kOutsideFolderText;
+  if (name.find('\0') != std::string::npos) return Tr(kUnusableNameText);
+  if (!name.empty() && name.front() == '/') return Tr(kOutsideFolderText);
   for (std::size_t start = 0; start <= name.size();) {
     std::size_t end = name.find('/', start);
     if (end == std::string::npos) end = name.size();
-    if (name.compare(start, end - start, "..") == 0) return kOutsideFolderText;
+    if (name.compare(start, end - start, "..") == 0) return Tr(kOutsideFolderText);
     start = end + 1;
   }
   return std::nullopt;
@@ -140,7 +140,7 @@ Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932) {
     if (::fstatat(below ? below->Fd() : folder.Fd(), file_name.c_str(), &st, 0) == 0) {
       if (S_ISREG(st.st_mode))
         return RegularFile{std::move(below), file_name, static_cast<std::int64_t>(st.st_size)};
-      if (!other) other = PassedOver{kNotRegularText};
+      if (!other) other = PassedOver{Tr(kNotRegularText)};
     } else if (errno != ENOENT && errno != ENOTDIR && !other) {
       other = Unreadable{ErrnoText(errno)};
     }
@@ -189,7 +189,7 @@ ListResult CheckList(Services& ui, const std::string& path, const Reading& readi
   const Folder folder = Folder::Holding(path);
   const std::optional<CrcList> list = ReadListFile(folder, ExtractFileName(path));
   if (!list || list->entries.empty()) {
-    if (heading.empty()) ui.Log(kBadFormatText);
+    if (heading.empty()) ui.Log(Tr(kBadFormatText));
     return result;
   }
   if (!heading.empty()) ui.Log(heading);
@@ -266,10 +266,10 @@ ListResult CheckList(Services& ui, const std::string& path, const Reading& readi
       ++counts.differing;
     }
   }
-  if (ui.AbortFlag()) ui.Log(kCancelledText);
+  if (ui.AbortFlag()) ui.Log(Tr(kCancelledText));
 
   ui.Log("\r\n" + counts.Text());
-  if (list->incomplete) ui.Log(kIncompleteListText);
+  if (list->incomplete) ui.Log(Tr(kIncompleteListText));
   return result;
 }
 
@@ -287,7 +287,7 @@ Outcome VerifyCrcList(Services& ui, const std::string& path, const Reading& read
   ui.ClearLog();
   const ListResult result = CheckList(ui, path, reading);
   if (!result.is_list) return Outcome::Refused;
-  ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
+  ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
   const Counts& counts = result.counts;
   return OutcomeOf(ui.AbortFlag() != 0, result.all_read,
                    counts.differing + counts.missing > 0 || result.incomplete);
@@ -337,12 +337,12 @@ Outcome VerifyCrcLists(Services& ui, std::span<const std::string> paths, const R
     if (ui.AbortFlag()) break;
   }
   if (checked == 0 && all_read) {  // no list among them
-    ui.Log(kBadFormatText);
+    ui.Log(Tr(kBadFormatText));
     return Outcome::Refused;
   }
   ui.Log("");
   ui.Log(Fill(Tr("合計（CRCリスト{0}個）  {1}"), {std::to_string(checked), total.Text()}));
-  ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
+  ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
   return OutcomeOf(ui.AbortFlag() != 0, all_read, finding);
 }
 

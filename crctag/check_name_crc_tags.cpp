@@ -22,8 +22,9 @@ namespace zk {
 
 namespace {
 
-constexpr char kMatchMark[] = "◎ ";
-constexpr char kMismatchMark[] = "× ";
+// The same in every language, as the list verification's marks.
+constexpr char kMatchMark[] = "◎ ";     // format text
+constexpr char kMismatchMark[] = "× ";  // format text
 
 // The tag that a path's file name carries and that can be read: only such
 // files are summed.

@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/path.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "crctag/name_crc_tags.h"
 #include "crctag/name_tag.h"
 #include "crctag/tagged_file.h"
@@ -18,15 +19,16 @@ namespace zk {
 
 namespace {
 
-constexpr char kUntagQuestionText[] = "ドロップしたファイルの名前からCRCを削除します";
+constexpr const char* kUntagQuestionText = TrLater("ドロップしたファイルの名前からCRCを削除します");
 
 }  // namespace
 
 Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files) {
   const std::vector<std::string> paths = crctag::DistinctPaths(files);
   ui.ClearLog();
-  if (ui.MessageDlg(kUntagQuestionText, MsgKind::Warning, MsgButtons::YesNo) != MsgResult::Yes) {
-    ui.Log(kCancelledText);
+  if (ui.MessageDlg(Tr(kUntagQuestionText), MsgKind::Warning, MsgButtons::YesNo) !=
+      MsgResult::Yes) {
+    ui.Log(Tr(kCancelledText));
     return Outcome::Cancelled;
   }
 
@@ -34,7 +36,7 @@ Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files) {
   for (const std::string& path : paths) {
     ui.ProcessMessages();
     if (ui.AbortFlag()) {
-      ui.Log(kCancelledText);
+      ui.Log(Tr(kCancelledText));
       return Outcome::Aborted;
     }
     const std::string name = ExtractFileName(path);

@@ -7,6 +7,7 @@
 // it.
 
 #include "core/option.h"
+#include "core/translate.h"
 #include "crctag/name_tag.h"
 
 namespace zk {
@@ -17,7 +18,7 @@ inline constexpr OptionChoice kTagFormChoices[] = {{"original", "[CRC32_XXXXXXXX
 inline constexpr OptionDeclaration kTagFormOption{
     .flag = "tag-form",
     .value_name = "FORM",
-    .help = "Form of the tags that tag writes; bare is for CRC-32 only",
+    .help = TrLater("Form of the tags that tag writes; bare is for CRC-32 only"),
     .choices = kTagFormChoices,
     .default_value = "original",
     // Left of the CRC width, which the tagging shows with it; wide enough
@@ -26,7 +27,7 @@ inline constexpr OptionDeclaration kTagFormOption{
                 .rect = {164, 6, 118, 20},
                 .fixed_pitch = true,
                 .narrow_arrow = true,
-                .tooltip = "タグ形式"},
+                .tooltip = TrLater("タグ形式")},
 };
 
 // "bare" is the bare form; any other value the original one.

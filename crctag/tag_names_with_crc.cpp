@@ -26,7 +26,7 @@ namespace zk {
 
 namespace {
 
-constexpr char kTagQuestionText[] = "ドロップしたファイル全ての名前にCRCをつけます";
+constexpr const char* kTagQuestionText = TrLater("ドロップしたファイル全ての名前にCRCをつけます");
 
 bool IsTagged(const std::string& path) { return CarriesAnyTag(ExtractFileName(path)); }
 
@@ -42,8 +42,8 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
   }
   const std::vector<std::string> paths = crctag::DistinctPaths(files);
   ui.ClearLog();
-  if (ui.MessageDlg(kTagQuestionText, MsgKind::Warning, MsgButtons::YesNo) != MsgResult::Yes) {
-    ui.Log(kCancelledText);
+  if (ui.MessageDlg(Tr(kTagQuestionText), MsgKind::Warning, MsgButtons::YesNo) != MsgResult::Yes) {
+    ui.Log(Tr(kCancelledText));
     return Outcome::Cancelled;
   }
   // The sums of the second pass, begun at once: worker threads sum the

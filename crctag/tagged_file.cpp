@@ -9,14 +9,15 @@
 #include "core/pace.h"
 #include "core/path.h"
 #include "core/text.h"
+#include "core/translate.h"
 
 namespace zk::crctag {
 
 namespace {
 
 // Reasons shown when a rename fails; the file system's own text otherwise.
-constexpr char kTargetExistsText[] = "同じ名前のファイルが既にあります";
-constexpr char kUnusableNameText[] = "ファイル名として使えない名前です";
+constexpr const char* kTargetExistsText = TrLater("同じ名前のファイルが既にあります");
+constexpr const char* kUnusableNameText = TrLater("ファイル名として使えない名前です");
 
 }  // namespace
 
@@ -57,7 +58,7 @@ Outcome RenameLogged(Services& ui, const std::string& from, const std::string& t
   Outcome outcome = Outcome::Finding;
   const std::string name = ExtractFileName(to);
   if (name.empty() || name == "." || name == "..") {
-    reason = kUnusableNameText;
+    reason = Tr(kUnusableNameText);
   } else {
     try {
       RenameFile(from, to);
@@ -66,26 +67,26 @@ Outcome RenameLogged(Services& ui, const std::string& from, const std::string& t
       // The runtime's texts know no "exists"; the no-replace rename reports
       // it as a bare error number, so it gets a text of its own.
       if (e.what() == ErrnoText(EEXIST)) {
-        reason = kTargetExistsText;
+        reason = Tr(kTargetExistsText);
       } else {
         reason = e.what();
         outcome = Outcome::Failed;
       }
     }
   }
-  ui.Log("「" + LogName(shown_from) + "」の名前を「" + LogName(shown_to) +
-         "」に変更できませんでした（" + reason + "）");
+  ui.Log(Fill(Tr("「{0}」の名前を「{1}」に変更できませんでした（{2}）"),
+              {LogName(shown_from), LogName(shown_to), reason}));
   return outcome;
 }
 
 Outcome EndOfRun(Services& ui, Outcome outcome) {
   if (ui.AbortFlag()) {
-    ui.Log(kCancelledText);
+    ui.Log(Tr(kCancelledText));
     return Outcome::Aborted;
   }
   ui.SetProgressPosition(ui.ProgressMax());
-  ui.Log(kCompletedBoxText);
-  ui.MessageDlg(kCompletedBoxText, MsgKind::Information, MsgButtons::Ok);
+  ui.Log(Tr(kCompletedBoxText));
+  ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
   return outcome;
 }
 

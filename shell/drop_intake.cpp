@@ -83,7 +83,7 @@ class Walk {
 }  // namespace
 
 std::string TooManyFilesText(std::size_t max_files) {
-  return "ファイルが多すぎます（" + std::to_string(max_files) + "個まで）";
+  return Fill(Tr("ファイルが多すぎます（{0}個まで）"), {std::to_string(max_files)});
 }
 
 std::string CollectionAbortedText() { return Tr("ファイルの収集を中止しました"); }

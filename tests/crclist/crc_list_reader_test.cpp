@@ -1,8 +1,10 @@
 #include "crclist/crc_list_reader.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -332,6 +334,48 @@ TEST(CrcListReaderTest, IncompleteLists) {
       EXPECT_EQ(Entries(*list), (std::vector<Entry>{{"a.txt", "E8B7"}})) << c.what;
     }
   }
+}
+
+// A run stopped in English ends its list with "Stopped.", one in Japanese
+// (or in the C locale) with "中止しました": either marks the list as
+// incomplete whatever the language of the run that reads it, so that a list
+// verifies the same on every machine. SFV's comment is English in both.
+TEST(CrcListReaderTest, StopLinesOfBothLanguagesInEveryLanguage) {
+  const std::vector<std::string> head = {"Name   CRC32     Bytes", "-----  --------  -----",
+                                         "a.txt  352441C2      3"};
+  const std::string closing = std::string(22, '-') + "\r\nTotal  1 Files  3 Bytes\r\n";
+  const std::string sfv = "a.txt 352441C2\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool incomplete;
+  };
+  const std::vector<Case> cases = {
+      {"Japanese after the total", Text(head) + closing + "中止しました\r\n", true},
+      {"English after the total", Text(head) + closing + "Stopped.\r\n", true},
+      {"Japanese in place of the closing lines", Text(head) + "中止しました\r\n", true},
+      {"English in place of the closing lines", Text(head) + "Stopped.\r\n", true},
+      {"English after a line that follows the total",
+       Text(head) + closing + "Could not compute the CRC of \"/x/b\" (I/O error (5))\r\nStopped.",
+       true},
+      {"English without its full stop", Text(head) + closing + "Stopped\r\n", false},
+      {"English in another case", Text(head) + closing + "STOPPED.\r\n", false},
+      {"SFV's comment", sfv + "; Stopped before the end: this list is incomplete\r\n", true},
+      {"SFV with the stop line of a list in columns", sfv + "; Stopped.\r\n", false},
+  };
+  const char* const saved = std::getenv("LC_ALL");
+  const std::string restore = saved ? saved : "";
+  for (const char* language : {"C.UTF-8", "en_US.UTF-8", "ja_JP.UTF-8"}) {
+    setenv("LC_ALL", language, 1);
+    for (const Case& c : cases) {
+      const std::optional<CrcList> list = ReadCrcList(c.text);
+      ASSERT_TRUE(list) << c.what << " in " << language;
+      EXPECT_EQ(list->incomplete, c.incomplete) << c.what << " in " << language;
+      EXPECT_EQ(Entries(*list), (std::vector<Entry>{{"a.txt", "352441C2"}}))
+          << c.what << " in " << language;
+    }
+  }
+  setenv("LC_ALL", restore.c_str(), 1);
 }
 
 // A text whose first line is no header of the report is read as SFV, by
