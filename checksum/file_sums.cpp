@@ -23,13 +23,14 @@ constexpr std::size_t kBatchSize = 8 * kChunkSize;
 // open, for the calling thread, which sums it with every thread.
 constexpr std::int64_t kLargeFile = 4 * static_cast<std::int64_t>(kBatchSize);
 
-// How many files the workers may open ahead of the one the caller takes: a
-// sum ahead costs a slot of a few hundred bytes, so a run over many small
-// files has its files summed while the caller is still busy with its first
-// pass over them (their sizes). At most kHeldFiles of them are large files
-// held open for the caller; a worker meets more, it closes the file again
-// and the caller opens it itself.
-constexpr std::size_t kWindow = 1024;
+// How many files may be summed ahead of the one the caller takes: a sum
+// ahead costs a slot of about a hundred bytes (1.6 MiB for the window), so
+// that a run over thousands of small files has them summed while the
+// caller is still busy with its first pass over them (their sizes). At
+// most kHeldFiles of them are large files held open for the caller; a
+// worker meets more, it closes the file again and the caller opens it
+// itself.
+constexpr std::size_t kWindow = 16384;
 constexpr unsigned kHeldFiles = 8;
 
 // The folders of the latest files, held open to open names against.
@@ -124,8 +125,7 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[
     // then opens it again (SumHere).
     if (held_files_ < kHeldFiles) {
       ++held_files_;
-      slot.file = std::move(file);
-      slot.held = true;
+      slot.file = std::make_unique<File>(std::move(file));
     }
   };
   if (size > kLargeFile) return leave_to_caller();
@@ -304,17 +304,16 @@ FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& nam
   if (slot.summed) return Replay(ui, slot);
   // Left to this thread: a large file, or one not in memory on a disk that
   // seeks, held open; or one a worker had to close again.
-  if (!slot.file.IsOpen()) return SumHere(ui, jobs_[i]);
+  if (!slot.file) return SumHere(ui, jobs_[i]);
   Sum sum = slot.sum;
-  sum.crc = FileCrc(ui, slot.file, sum.size, jobs_[i].width, reading_);
-  if (ui.AbortFlag() == 0) slot.file.Close();
+  sum.crc = FileCrc(ui, *slot.file, sum.size, jobs_[i].width, reading_);
+  if (ui.AbortFlag() == 0) slot.file->Close();
   return sum;
 }
 
 void FileSums::Free(Slot& slot) {
-  if (slot.held) --held_files_;
-  slot.held = false;
-  slot.file = File();
+  if (slot.file) --held_files_;
+  slot.file.reset();
   slot.state = Slot::State::Free;
 }
 

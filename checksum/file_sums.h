@@ -106,8 +106,7 @@ class FileSums {
     std::exception_ptr close_error;
     // Not summed ahead: the open file, for the calling thread to sum, held
     // (counted in held_files_) until the slot is free again.
-    File file;
-    bool held = false;
+    std::unique_ptr<File> file;
   };
 
   // Takes the next job to sum ahead, when there is one inside the window

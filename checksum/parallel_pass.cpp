@@ -23,13 +23,14 @@ constexpr std::size_t kBatchSize = 8 * kChunkSize;
 
 // How many batches may be read ahead of the one the caller takes. A batch
 // ahead costs its sums, and the bytes it keeps: at most the whole batch,
-// 512 KiB, so that a window of 32 holds 16 MiB at worst, when every byte
-// of the range is kept. The window is wide for a reason: when it is full a
-// reader sleeps until the caller moves on, and on a machine whose cores are
-// busy with other work (or a virtual machine, where waking a thread is
-// dear) a reader that sleeps and wakes for every batch costs more than the
-// reading it shares.
-std::uint64_t WindowOf(bool keeps) { return keeps ? 32 : 64; }
+// 512 KiB, so that a window of 16 holds 8 MiB at worst, when every byte of
+// the range is kept (with the readers' own buffers, at most 16 of 512 KiB,
+// a pass stays below 16 MiB). Otherwise the window is wide for a reason:
+// when it is full a reader sleeps until the caller moves on, and on a
+// machine whose cores are busy with other work (or a virtual machine, where
+// waking a thread is dear) a reader that sleeps and wakes for every batch
+// costs more than the reading it shares.
+std::uint64_t WindowOf(bool keeps) { return keeps ? 16 : 64; }
 
 }  // namespace
 

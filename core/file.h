@@ -141,10 +141,10 @@ class File {
   // The same, up to n bytes: how many arrived (fewer only at the end of
   // the file).
   std::size_t ReadSomeAt(std::int64_t position, void* buffer, std::size_t n);
-  // ReadSomeAt of what the page cache holds: nothing, and no bytes read or
-  // asked of the disk to wait for, when a byte of the range would have to
-  // come from the disk (or the file system cannot tell). One system call
-  // for a cached range, as ReadSomeAt.
+  // ReadSomeAt of what the page cache holds: nothing, at once, when a byte
+  // of the range would have to come from the disk (the system may start
+  // reading it meanwhile, as it reads ahead) or the file system cannot
+  // tell. One system call for a cached range, as ReadSomeAt.
   std::optional<std::size_t> ReadCachedAt(std::int64_t position, void* buffer, std::size_t n);
   // Whether every byte of the first `length` bytes is in the page cache;
   // false where the system cannot tell (a kernel older than 6.5).

@@ -874,6 +874,32 @@ TEST_F(CliTest, OneThreadOrManyWriteTheSame) {
   }
 }
 
+// Memory stays flat with every thread at work: the most that a run holds
+// does not grow with the file, also where every block of it differs and so
+// is kept for the repair file, and with the most threads a run may have.
+TEST_F(CliTest, MemoryStaysFlatWithEveryThread) {
+  constexpr std::size_t kSize = 48 * 1024 * 1024 + 12345;
+  fs::create_directories(dir / "good");
+  dir.Write("good/movie.avi", test::RandomBytes(kSize, 1));
+  // The info file of another file of the same size: every block differs.
+  dir.Write("other.avi", test::RandomBytes(kSize, 2));
+  ASSERT_EQ(Run({"repair", "other.avi"}).status, 0);
+  const std::string info = "[ZKZK] other.avi (" + SizeText(kSize) + ").zkc";
+  fs::rename(dir / info, dir / ("good/" + info));
+  std::string bytes = TempDir::Read(dir / ("good/" + info));
+  bytes.replace(16, 9, "movie.avi");  // the recorded name, as long
+  bytes.resize(bytes.size() - 4);     // and no self-CRC to redo
+  dir.Write("good/" + info, bytes);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"repair", "--threads", "16", "good/" + info},
+        std::vector<std::string>{"crc-list", "--threads", "16", "good"},
+        std::vector<std::string>{"repair", "--threads", "16", "good/movie.avi"}}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0) << args[0] << r.out << r.err;
+    EXPECT_LT(r.max_rss_kib, 32 * 1024) << args[0] << " " << args.back();
+  }
+}
+
 // The tail cut asks first, its designed line and then a line naming the
 // file and the KiB: without --yes the file stays whole; --cut-kib sets the
 // amount, and a file smaller than that is refused without a question.
