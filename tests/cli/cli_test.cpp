@@ -662,6 +662,7 @@ TEST_F(CliTest, OneThreadOrManyWriteTheSame) {
 // does not grow with the file, also where every block of it differs and so
 // is kept for the repair file, and with the most threads a run may have.
 TEST_F(CliTest, MemoryStaysFlatWithEveryThread) {
+  if (std::getenv("ZKZK_CLI_TEST_THREADS") != nullptr) GTEST_SKIP() << "sets --threads itself";
   constexpr std::size_t kSize = 48 * 1024 * 1024 + 12345;
   fs::create_directories(dir / "good");
   dir.Write("good/movie.avi", test::RandomBytes(kSize, 1));
