@@ -11,7 +11,8 @@
 // and every zkzk-cli run again with --threads 1 ("…/1-thread"), the program
 // on one core. The file runs are timed against cat, the tree against rhash.
 // Both write to /dev/null. The largest resident memory of any zkzk-cli run
-// is shown at the end.
+// is shown at the end. ZKZK_BENCH_BEFORE=/path/to/zkzk-cli adds the same
+// runs of another build ("…/before"), an earlier one, in the same run.
 //
 // rhash is a baseline of the benchmark only (Debian's package "rhash"); the
 // program does not use it. Without it the rhash figures and their ratios
@@ -155,9 +156,8 @@ void PrepareData() {
       const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), size - at));
       if (path == g_damaged) {
         for (int d = 0; d < kDamagedBlocks; ++d) {
-          const std::uint64_t offset = (blocks - 1) * static_cast<std::uint64_t>(d) /
-                                           (kDamagedBlocks - 1) * kBlock +
-                                       7;
+          const std::uint64_t offset =
+              (blocks - 1) * static_cast<std::uint64_t>(d) / (kDamagedBlocks - 1) * kBlock + 7;
           if (offset >= at && offset < at + n) piece[offset - at] ^= 0x5A;
         }
       }
@@ -170,8 +170,7 @@ void PrepareData() {
   // The info file of the damaged copy goes to the good side, the repair
   // file back to the damaged side.
   const std::string name = "[ZKZK] movie.bin (" + SizeText(size) + ")";
-  if (!RunToEnd({ZKZK_CLI_PATH, "repair", g_damaged}))
-    throw std::runtime_error("step 1 failed");
+  if (!RunToEnd({ZKZK_CLI_PATH, "repair", g_damaged})) throw std::runtime_error("step 1 failed");
   g_info = g_dir + "/good/" + name + ".zkc";
   fs::rename(g_dir + "/damaged/" + name + ".zkc", g_info);
   if (!RunToEnd({ZKZK_CLI_PATH, "repair", g_info})) throw std::runtime_error("step 2 failed");
@@ -197,21 +196,30 @@ void Process(benchmark::State& state, std::vector<std::string> args, bool ours) 
 void Add(RatioReporter& reporter, const std::string& name, const std::string& baseline,
          std::vector<std::string> args) {
   const bool ours = args[0] == ZKZK_CLI_PATH;
+  // Google Benchmark's own minimum time (half a second, or
+  // --benchmark_min_time): a run of the whole table stays short enough to
+  // fit between other work on a shared machine.
   benchmark::RegisterBenchmark(name.c_str(),
                                [args, ours](benchmark::State& s) { Process(s, args, ours); })
       ->UseRealTime()
-      ->Unit(benchmark::kMillisecond)
-      ->MinTime(2.0);
+      ->Unit(benchmark::kMillisecond);
   reporter.SetBaseline(name, baseline);
 }
 
-// A zkzk-cli run with the threads of a core each, and with one.
+// A zkzk-cli run with the threads of a core each, and with one; and the
+// run of the earlier build, when there is one.
 void AddOurs(RatioReporter& reporter, const std::string& name, const std::string& baseline,
-             std::vector<std::string> args) {
-  args.insert(args.begin(), ZKZK_CLI_PATH);
-  Add(reporter, name, baseline, args);
-  args.insert(args.end(), {"--threads", "1"});
-  Add(reporter, name + "/1-thread", baseline, args);
+             const std::vector<std::string>& args) {
+  std::vector<std::string> run = args;
+  run.insert(run.begin(), ZKZK_CLI_PATH);
+  Add(reporter, name, baseline, run);
+  run.insert(run.end(), {"--threads", "1"});
+  Add(reporter, name + "/1-thread", baseline, run);
+  if (const char* before = std::getenv("ZKZK_BENCH_BEFORE")) {
+    run = args;
+    run.insert(run.begin(), before);
+    Add(reporter, name + "/before", baseline, run);
+  }
 }
 
 void RegisterAll(RatioReporter& reporter) {

@@ -96,7 +96,7 @@ void FileSums::Work() {
     }
     Slot& slot = SlotOf(i);
     lock.unlock();
-    SumAhead(i, slot, buffer);
+    SumAheadOrFail(i, slot, buffer);
     lock.lock();
     slot.state = Slot::State::Ready;
     if (waiting_for_ == i) results_.notify_one();
@@ -189,6 +189,17 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[
   }
 }
 
+void FileSums::SumAheadOrFail(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer) {
+  try {
+    SumAhead(i, slot, buffer);
+  } catch (...) {
+    // Out of memory, say: the job fails as its open would, when its turn
+    // comes, rather than the thread.
+    slot.open_error = std::current_exception();
+    slot.file.reset();
+  }
+}
+
 FileSums::Sum FileSums::Replay(Services& ui, const Slot& slot) {
   // What StreamCrc shows over the file, chunk by chunk, with the error
   // where it raised it.
@@ -245,7 +256,7 @@ FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& nam
       if (Claim(j)) {
         Slot& other = SlotOf(j);
         lock.unlock();
-        SumAhead(j, other, caller_buffer_);
+        SumAheadOrFail(j, other, caller_buffer_);
         lock.lock();
         other.state = Slot::State::Ready;
         continue;

@@ -116,6 +116,8 @@ class FileSums {
   // Opens and, if it may, sums job `i` into `slot` on a worker thread (or
   // on the caller's, while it waits).
   void SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer);
+  // SumAhead, with anything else it raises kept for the job's turn.
+  void SumAheadOrFail(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer);
   // A job wholly on this thread, as a run on one thread does it.
   Sum SumHere(Services& ui, const Job& job);
   // What a worker's sum shows on the calling thread.

@@ -77,8 +77,7 @@ void ParallelPass::Work() {
     const std::uint64_t batch = next_++;
     Slot& slot = slots_[batch % window_];
     lock.unlock();
-    if (!own) own = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
-    SumBatch(batch, slot, own.get());
+    SumBatchOrFail(batch, slot, own);
     lock.lock();
     slot.ready = true;
     if (waiting_ && batch == current_) results_.notify_one();
@@ -122,6 +121,18 @@ void ParallelPass::SumBatch(std::uint64_t batch, Slot& slot, std::uint8_t* buffe
     at = end;
   }
   Keep(slot, start, buffer);
+}
+
+void ParallelPass::SumBatchOrFail(std::uint64_t batch, Slot& slot,
+                                  std::unique_ptr<std::uint8_t[]>& buffer) {
+  try {
+    if (!buffer) buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
+    SumBatch(batch, slot, buffer.get());
+  } catch (...) {
+    // Out of memory, say: the batch fails as its read would, in its turn.
+    slot.segments.clear();
+    slot.error = std::current_exception();
+  }
 }
 
 void ParallelPass::Keep(Slot& slot, std::uint64_t start, const std::uint8_t* buffer) {
@@ -177,9 +188,7 @@ ParallelPass::Segment ParallelPass::Next() {
         const std::uint64_t batch = next_++;
         Slot& mine = slots_[batch % window_];
         lock.unlock();
-        if (!caller_buffer_)
-          caller_buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
-        SumBatch(batch, mine, caller_buffer_.get());
+        SumBatchOrFail(batch, mine, caller_buffer_);
         lock.lock();
         mine.ready = true;
         continue;

@@ -94,6 +94,9 @@ class ParallelPass {
 
   void Work();
   void SumBatch(std::uint64_t batch, Slot& slot, std::uint8_t* buffer);
+  // SumBatch into `buffer`, made when first needed, with anything else it
+  // raises kept for the batch's turn.
+  void SumBatchOrFail(std::uint64_t batch, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer);
   // Copies the bytes of the slot's segments that the caller keeps out of
   // the buffer the batch was read into.
   void Keep(Slot& slot, std::uint64_t start, const std::uint8_t* buffer);
