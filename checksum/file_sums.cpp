@@ -45,9 +45,11 @@ FileSums::FileSums(const Reading& reading, std::vector<Job> jobs)
   // The caller's thread is one of the run's threads: it sums the files
   // that no worker has taken when their turn comes (Take), and it has its
   // own work besides (a run's first pass over the sizes). One thread, or a
-  // disk taken to seek, reads every file there, in order.
+  // disk taken to seek, reads every file there, in order; so does a run
+  // of one file, which a pass with every thread sums if it is large.
+  if (jobs_.size() < 2 || reading_.disk == DiskKind::Seeks) return;
   const unsigned threads = ReadingThreads(reading_);
-  if (threads == 1 || reading_.disk == DiskKind::Seeks || jobs_.empty()) return;
+  if (threads == 1) return;
   workers_.Start(static_cast<unsigned>(std::min<std::size_t>(threads - 1, jobs_.size())),
                  [this] { Work(); });
 }

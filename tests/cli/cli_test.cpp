@@ -32,6 +32,16 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
+// Whether the programs run under AddressSanitizer, whose shadow memory
+// counts in what a process holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct Result {
   int status = -1;  // exit status, or 128 + signal
   std::string out;
@@ -879,6 +889,7 @@ TEST_F(CliTest, OneThreadOrManyWriteTheSame) {
 // is kept for the repair file, and with the most threads a run may have.
 TEST_F(CliTest, MemoryStaysFlatWithEveryThread) {
   if (std::getenv("ZKZK_CLI_TEST_THREADS") != nullptr) GTEST_SKIP() << "sets --threads itself";
+  if (kSanitized) GTEST_SKIP() << "a sanitizer's own memory is no measure of the program's";
   constexpr std::size_t kSize = 48 * 1024 * 1024 + 12345;
   fs::create_directories(dir / "good");
   dir.Write("good/movie.avi", test::RandomBytes(kSize, 1));
