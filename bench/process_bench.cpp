@@ -23,6 +23,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,9 +183,53 @@ void PrepareData() {
 
 // --- the runs ----------------------------------------------------------------
 
+// Reads a file whole again unless the page cache holds all of it. A system
+// may page out the cache of files nobody read for a while (this one, a VM
+// with DAMON, does after about a minute), and the program reads a file
+// that is not all in memory as from the disk, where the disk seeks: every
+// run, ours and the baselines', starts from a cached file, as the figures
+// promise.
+void EnsureCached(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  struct stat st = {};
+  ::fstat(fd, &st);
+  struct {
+    std::uint64_t offset, length;
+  } range = {0, static_cast<std::uint64_t>(st.st_size)};
+  std::uint64_t counts[5] = {};
+  constexpr long kCachestat = 451;
+  const auto pages = (range.length + 4095) / 4096;
+  const bool cached = ::syscall(kCachestat, fd, &range, counts, 0) == 0 && counts[0] >= pages;
+  ::close(fd);
+  if (!cached) ReadOnce(path);
+}
+
+// The files a run reads.
+std::vector<std::string> InputsOf(const std::vector<std::string>& args) {
+  std::vector<std::string> inputs;
+  for (const std::string& arg : args) {
+    if (arg == g_tree) {
+      for (const auto& entry : fs::recursive_directory_iterator(g_tree))
+        if (entry.is_regular_file()) inputs.push_back(entry.path());
+    } else if (arg == g_info) {
+      inputs.insert(inputs.end(), {g_info, g_good});
+    } else if (arg == g_repair) {
+      inputs.insert(inputs.end(), {g_repair, g_damaged});
+    } else if (arg == g_good || arg == g_damaged) {
+      inputs.push_back(arg);
+    }
+  }
+  return inputs;
+}
+
 void Process(benchmark::State& state, std::vector<std::string> args, bool ours) {
   long peak = 0;
+  const std::vector<std::string> inputs = InputsOf(args);
   for (auto _ : state) {
+    state.PauseTiming();
+    for (const std::string& input : inputs) EnsureCached(input);
+    state.ResumeTiming();
     if (!RunToEnd(args, 0, ours ? &peak : nullptr)) {
       state.SkipWithError((args[0] + " did not run to its end").c_str());
       break;
