@@ -1,6 +1,7 @@
 #include "checksum/file_sums.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "checksum/crc_kernels.h"
@@ -9,12 +10,15 @@
 #include "core/error.h"
 #include "core/pace.h"
 #include "core/path.h"
+#include "core/translate.h"
 
 namespace zk {
 
 namespace {
 
-constexpr char kReadPastEnd[] = "ファイルの末尾以降を読み込みました";
+// What the stream routines raise for a range that runs past the end of the
+// file.
+std::string ReadPastEndText() { return Tr("ファイルの末尾以降を読み込みました"); }
 
 // A worker reads a file in batches of 8 chunks, as the stream routines do
 // (bench/README.md): a file that fits one takes one read().
@@ -174,7 +178,7 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[
       const std::size_t m = std::min(kChunkSize, n - c);
       if (c + m > got) {
         // The file ended early: raised for the chunk it ended in.
-        slot.read_error = std::make_exception_ptr(Error(kReadPastEnd));
+        slot.read_error = std::make_exception_ptr(Error(ReadPastEndText()));
         slot.error_chunk = (at + c) / kChunkSize;
         slot.summed = true;
         return;

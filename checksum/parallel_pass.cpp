@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
 #include "core/error.h"
+#include "core/translate.h"
 
 namespace zk {
 
 namespace {
 
-constexpr char kReadPastEnd[] = "ファイルの末尾以降を読み込みました";
+// What the stream routines raise for a range that runs past the end of the
+// file.
+std::string ReadPastEndText() { return Tr("ファイルの末尾以降を読み込みました"); }
 
 // A worker reads and sums a batch of 8 chunks at a time: the size the
 // stream routines found best on one thread (the batch still sits in the
@@ -108,7 +112,7 @@ void ParallelPass::SumBatch(std::uint64_t batch, Slot& slot, std::uint8_t* buffe
     if (at == chunk_end) {
       chunk_end = std::min<std::uint64_t>(at + kChunkSize, start + size);
       if (chunk_end - start > got) {
-        slot.error = std::make_exception_ptr(Error(kReadPastEnd));
+        slot.error = std::make_exception_ptr(Error(ReadPastEndText()));
         break;
       }
     }
@@ -178,7 +182,7 @@ ParallelPass::Segment ParallelPass::Next() {
       if (slot.error) std::rethrow_exception(slot.error);
       Release();
     }
-    if (current_ >= batches_) throw Error(kReadPastEnd);
+    if (current_ >= batches_) throw Error(ReadPastEndText());
     std::unique_lock lock(mutex_);
     Slot& slot = slots_[current_ % window_];
     while (!slot.ready) {
