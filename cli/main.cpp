@@ -164,9 +164,8 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   app.add_flag("--dry-run", dry_run, "List the files that the paths collect, run nothing");
   app.add_option("--threads", reading.threads,
-                 "Threads that read and checksum files at once, 1 to " +
-                     std::to_string(zk::kMaxReadingThreads) +
-                     " (1: one file at a time on one core; default: one per core)")
+                 "Threads that read and checksum at once (1: one file at a time on one core; "
+                 "default: one per core)")
       ->type_name("N")
       ->check(CLI::Range(1u, zk::kMaxReadingThreads));
 
