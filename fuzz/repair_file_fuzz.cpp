@@ -76,6 +76,17 @@ void CheckPatchedCrc(std::span<const std::uint8_t> file, const RepairHead& head,
   const PatchedFile patched = PatchedCrc(ui, head.width, heads, current, patched_size, source);
   const std::uint32_t expected = Crc(head.width, after);
   Require(patched.crc == expected);
+  // Read by three threads, the pass gives the same pieces and shows the same.
+  zk::test::FakeServices shared;
+  const PatchedFile parallel =
+      PatchedCrc(shared, head.width, heads, current, patched_size, source, 3);
+  Require(parallel.crc == expected && parallel.pieces.size() == patched.pieces.size());
+  for (std::size_t i = 0; i < patched.pieces.size(); ++i)
+    Require(parallel.pieces[i].offset == patched.pieces[i].offset &&
+            parallel.pieces[i].length == patched.pieces[i].length &&
+            parallel.pieces[i].crc == patched.pieces[i].crc &&
+            parallel.pieces[i].written == patched.pieces[i].written);
+  Require(shared.positions == ui.positions && shared.pump_calls == ui.pump_calls);
   const std::uint32_t written = WrittenCrc(
       ui, head.width, patched.pieces, [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
         Require(offset + n <= after.size());

@@ -42,7 +42,7 @@ class CrcListThreads : public testing::Test {
     files.push_back(dir.Write("large", RandomBytes(40 * kChunk + 77, 1)));
     files.push_back(dir.Write("middling", RandomBytes(20 * kChunk + 5000, 2)));
     files.push_back(dir.Write("empty", ""));
-    ::symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str());
+    ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str()), 0);
     ::mkfifo((dir / "fifo").c_str(), 0644);
     files.push_back(dir / "dangling");
     files.push_back(dir / "fifo");
