@@ -79,6 +79,7 @@ bool FileSums::Claim(std::size_t& i) {
   i = next_++;
   Slot& slot = SlotOf(i);
   slot.state = Slot::State::Working;
+  slot.opened = false;
   slot.renames_seen = renames_;
   return true;
 }
@@ -98,28 +99,38 @@ void FileSums::Work() {
     }
     Slot& slot = SlotOf(i);
     lock.unlock();
-    SumAheadOrFail(i, slot, buffer);
+    SumAheadOrFail(i, slot, buffer, kLargeFile);
     lock.lock();
     slot.state = Slot::State::Ready;
     if (waiting_for_ == i) results_.notify_one();
   }
 }
 
-void FileSums::SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer) {
+void FileSums::SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer,
+                        std::int64_t largest_summed) {
   slot.open_error = nullptr;
   slot.summed = false;
   slot.read_error = nullptr;
   slot.close_error = nullptr;
+  slot.failure = nullptr;
   const Job& job = jobs_[i];
+  // The open's outcome is told at once to a first pass that waits for it.
+  const auto tell_opened = [&] {
+    const std::lock_guard lock(mutex_);
+    slot.opened = true;
+    if (waiting_for_ == i) results_.notify_one();
+  };
   File file;
   try {
     file = Open(job, *job.name);
   } catch (...) {
     slot.open_error = std::current_exception();
+    tell_opened();
     return;
   }
   const std::int64_t size = file.OpenedSize();
   slot.sum = {size, 0, file.Id()};
+  tell_opened();
 
   const auto leave_to_caller = [&] {
     const std::lock_guard lock(mutex_);
@@ -130,7 +141,7 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[
       slot.file = std::make_unique<File>(std::move(file));
     }
   };
-  if (size > kLargeFile) return leave_to_caller();
+  if (size > largest_summed) return leave_to_caller();
 
   const bool seeks = reading_.disk == DiskKind::Probe && DeviceSeeksCached(file.Id().device);
   if (!buffer) buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
@@ -191,15 +202,75 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[
   }
 }
 
-void FileSums::SumAheadOrFail(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer) {
+void FileSums::SumAheadOrFail(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer,
+                              std::int64_t largest_summed) {
   try {
-    SumAhead(i, slot, buffer);
+    SumAhead(i, slot, buffer, largest_summed);
   } catch (...) {
     // Out of memory, say: the job fails as its open would, when its turn
-    // comes, rather than the thread.
-    slot.open_error = std::current_exception();
+    // comes, rather than the thread. The open's own outcome, which a first
+    // pass may have read already, stays as it was.
+    slot.failure = std::current_exception();
+    const std::lock_guard lock(mutex_);
+    if (slot.file) --held_files_;
     slot.file.reset();
   }
+}
+
+template <typename Ready>
+void FileSums::WaitFor(std::unique_lock<std::mutex>& lock, std::size_t k, Ready ready,
+                       std::int64_t largest_summed) {
+  Slot& slot = SlotOf(k);
+  while (!ready(slot)) {
+    // On a machine of few cores a thread that sleeps and wakes for every
+    // file costs more than its files: this one sums the next job that
+    // nobody has claimed yet instead.
+    std::size_t j = 0;
+    if (Claim(j)) {
+      Slot& other = SlotOf(j);
+      lock.unlock();
+      SumAheadOrFail(j, other, caller_buffer_, largest_summed);
+      lock.lock();
+      other.state = Slot::State::Ready;
+      continue;
+    }
+    waiting_for_ = k;
+    results_.wait(lock);
+    waiting_for_ = kNobody;
+  }
+}
+
+std::int64_t FileSums::OpenedSize(std::size_t i) {
+  std::unique_lock lock(mutex_);
+  // A file that this thread sums during the first pass is one that fits a
+  // chunk: larger ones wait for their turn, so that the first pass, which
+  // shows no progress, reads little.
+  constexpr auto kSummedInFirstPass = static_cast<std::int64_t>(kChunkSize);
+  Slot& slot = SlotOf(i);
+  WaitFor(
+      lock, i,
+      [&](const Slot& s) {
+        // Claimed (and so opened, or being opened), or never to be.
+        return next_ > i
+                   ? s.state == Slot::State::Free || s.opened || s.state == Slot::State::Ready
+                   : !jobs_[i].ahead || stop_ || one_at_a_time_ || i >= taken_ + slots_.size();
+      },
+      kSummedInFirstPass);
+  if (next_ > i && slot.state != Slot::State::Free && slot.opened) {
+    if (!slot.open_error) return slot.sum.size;
+    try {
+      std::rethrow_exception(slot.open_error);
+    } catch (const Error&) {
+      throw;
+    } catch (...) {
+      // Not the open's own refusal (out of memory): asked again below.
+    }
+  }
+  lock.unlock();
+  File file = Open(jobs_[i], *jobs_[i].name);
+  const std::int64_t size = file.OpenedSize();
+  file.Close();
+  return size;
 }
 
 FileSums::Sum FileSums::Replay(Services& ui, const Slot& slot) {
@@ -248,25 +319,10 @@ FileSums::Sum FileSums::Take(Services& ui, std::size_t i) { return Take(ui, i, *
 
 FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& name) {
   std::unique_lock lock(mutex_);
-  // Waits for a worker to finish job `k`, summing later jobs that nobody
-  // has taken yet meanwhile: on a machine of few cores a thread that sleeps
-  // and wakes for every file costs more than its files.
+  // Waits for a worker to finish job `k`.
   const auto wait_for = [&](std::size_t k) {
-    Slot& slot = SlotOf(k);
-    while (slot.state == Slot::State::Working) {
-      std::size_t j = 0;
-      if (Claim(j)) {
-        Slot& other = SlotOf(j);
-        lock.unlock();
-        SumAheadOrFail(j, other, caller_buffer_);
-        lock.lock();
-        other.state = Slot::State::Ready;
-        continue;
-      }
-      waiting_for_ = k;
-      results_.wait(lock);
-      waiting_for_ = kNobody;
-    }
+    WaitFor(
+        lock, k, [](const Slot& s) { return s.state != Slot::State::Working; }, kLargeFile);
   };
   // Jobs passed over go, once no worker works on them any more. A slot that
   // is Free holds no job: its job was not taken by a worker, and now none
@@ -314,6 +370,7 @@ FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& nam
     return SumHere(ui, job);
   }
   if (slot.open_error) std::rethrow_exception(slot.open_error);
+  if (slot.failure) std::rethrow_exception(slot.failure);
   if (slot.summed) return Replay(ui, slot);
   // Left to this thread: a large file, or one not in memory on a disk that
   // seeks, held open; or one a worker had to close again.
@@ -328,6 +385,7 @@ void FileSums::Free(Slot& slot) {
   if (slot.file) --held_files_;
   slot.file.reset();
   slot.state = Slot::State::Free;
+  slot.opened = false;
 }
 
 void FileSums::Renamed(FileId id) {

@@ -79,6 +79,16 @@ class FileSums {
   // folder: a name other than the job's own drops what was summed ahead.
   Sum Take(Services& ui, std::size_t i, const std::string& name);
 
+  // The size of job `i` as File::OpenRead and OpenedSize find it, raising
+  // what that open raises, for a first pass over the sizes before the
+  // first Take. Inside the window of jobs summed ahead it is the size that
+  // the sum's own open found (this thread opens the job itself when no
+  // worker has come to it yet, and then sums it at once if it is small),
+  // so the file is opened once for both passes; beyond the window, or
+  // where nothing is summed ahead, the file is opened and closed again
+  // for its size alone.
+  std::int64_t OpenedSize(std::size_t i);
+
   // Tells that the run renamed file `id` under a new name. A job opened
   // ahead before then is opened again when its turn comes if it found that
   // file, or failed to open: its name may now lead elsewhere (a link to the
@@ -94,6 +104,10 @@ class FileSums {
   struct Slot {
     enum class State { Free, Working, Ready };
     State state = State::Free;
+    // The open has been tried: `open_error`, or the size in `sum`, is
+    // settled for good (a first pass may read them while the file is still
+    // being summed).
+    bool opened = false;
     std::uint64_t renames_seen = 0;  // Renamed calls before it was opened
     std::exception_ptr open_error;
     Sum sum;
@@ -104,6 +118,9 @@ class FileSums {
     std::exception_ptr read_error;
     std::uint64_t error_chunk = 0;
     std::exception_ptr close_error;
+    // Anything else that ended the sum ahead (out of memory), raised when
+    // the job's turn comes as its open's error would be.
+    std::exception_ptr failure;
     // Not summed ahead: the open file, for the calling thread to sum, held
     // (counted in held_files_) until the slot is free again.
     std::unique_ptr<File> file;
@@ -114,10 +131,19 @@ class FileSums {
   bool Claim(std::size_t& i);
   void Work();
   // Opens and, if it may, sums job `i` into `slot` on a worker thread (or
-  // on the caller's, while it waits).
-  void SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer);
+  // on the caller's, while it waits). Files larger than `largest_summed`
+  // are left to the job's turn.
+  void SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer,
+                std::int64_t largest_summed);
   // SumAhead, with anything else it raises kept for the job's turn.
-  void SumAheadOrFail(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer);
+  void SumAheadOrFail(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer,
+                      std::int64_t largest_summed);
+  // Waits until `ready` holds for slot `k`, summing jobs that no worker
+  // has claimed yet meanwhile, on this thread, up to `largest_summed`
+  // bytes each.
+  template <typename Ready>
+  void WaitFor(std::unique_lock<std::mutex>& lock, std::size_t k, Ready ready,
+               std::int64_t largest_summed);
   // A job wholly on this thread, as a run on one thread does it.
   Sum SumHere(Services& ui, const Job& job);
   // What a worker's sum shows on the calling thread.

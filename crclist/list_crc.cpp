@@ -38,10 +38,6 @@ std::string ListedName(const std::string& path, const std::string& base_folder) 
   return LogName(RecordedNameText(below ? path.substr(base_folder.size()) : ExtractFileName(path)));
 }
 
-// Opened for reading only: POSIX has no share modes, so other programs may
-// still write the file meanwhile.
-File OpenListed(const std::string& path) { return File::OpenRead(path); }
-
 Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width,
                 const std::string& base_folder, const Reading& reading) {
   ui.ClearLog();
@@ -57,13 +53,16 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width
   // First pass: the widths and the total of the progress bar, from the
   // sizes alone, so that the columns are known before the first line. A
   // file that cannot be opened is not listed; its line follows the total.
+  // The sizes are those the sums' own opens find, so that a small file is
+  // opened once. The pump before each file keeps the window answering
+  // through tens of thousands of files; after an abort the second pass
+  // ends before its first file.
   std::vector<std::string> names(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!GoOnWithNextFile(ui)) break;
     std::uint64_t size = 0;
     try {
-      File file = OpenListed(files[i]);
-      size = static_cast<std::uint64_t>(file.OpenedSize());
-      file.Close();
+      size = static_cast<std::uint64_t>(sums.OpenedSize(i));
     } catch (const Error& e) {
       failures[i] = e.what();
       continue;

@@ -49,7 +49,7 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files, const
   }
   FileSums sums(reading, std::move(jobs));
 
-  const std::int64_t total = crctag::TotalSize(ui, paths, HasReadableTag);
+  const std::int64_t total = crctag::TotalSize(ui, sums, paths, HasReadableTag);
   ui.SetProgressMax(total / 100);
   ui.SetProgressPosition(0);
 

@@ -53,7 +53,7 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
   FileSums sums(reading, std::move(jobs));
 
   const std::int64_t total =
-      crctag::TotalSize(ui, paths, [](const std::string& path) { return !IsTagged(path); });
+      crctag::TotalSize(ui, sums, paths, [](const std::string& path) { return !IsTagged(path); });
   ui.SetProgressMax(total / 100);
   ui.SetProgressPosition(0);
 

@@ -30,24 +30,17 @@ std::vector<std::string> DistinctPaths(std::span<const std::string> files) {
   return paths;
 }
 
-std::int64_t FileSizeAt(const std::string& path) {
-  try {
-    File file = File::OpenRead(path);
-    const std::int64_t size = file.OpenedSize();
-    file.Close();
-    return size;
-  } catch (const Error&) {
-    return 0;
-  }
-}
-
-std::int64_t TotalSize(Services& ui, std::span<const std::string> paths,
+std::int64_t TotalSize(Services& ui, FileSums& sums, std::span<const std::string> paths,
                        bool (*summed)(const std::string& path)) {
   std::int64_t total = 0;
-  for (const std::string& path : paths) {
-    if (!summed(path)) continue;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!summed(paths[i])) continue;
     if (!GoOnWithNextFile(ui)) break;
-    total += FileSizeAt(path);
+    try {
+      total += sums.OpenedSize(i);
+    } catch (const Error&) {
+      // Told when the file's turn comes.
+    }
   }
   return total;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// File steps that the tag functions share: learning a file's size, summing
-// a whole file, and renaming it inside its folder with the outcome logged.
+// File steps that the tag functions share: the paths each once, the total
+// of the files' sizes, and renaming a file inside its folder with the
+// outcome logged.
 
 #include <cstdint>
 #include <span>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "checksum/crc_width.h"
+#include "checksum/file_sums.h"
 #include "core/services.h"
 
 namespace zk::crctag {
@@ -18,17 +20,13 @@ namespace zk::crctag {
 // that it has just lost.
 std::vector<std::string> DistinctPaths(std::span<const std::string> files);
 
-// The size of the file at `path`, opened for reading only, for the progress
-// bar: 0 when it cannot be opened (the error is told when the file is
-// summed).
-std::int64_t FileSizeAt(const std::string& path);
-
-// The first pass of a run that sums files: the sizes of the files that
-// `summed` picks, added up for the progress bar. Opening thousands of
-// files on a cold disk takes long, so the window's events are handled
-// before each; after an abort the total is cut short, and the run stops
-// at its next look at the flag.
-std::int64_t TotalSize(Services& ui, std::span<const std::string> paths,
+// The first pass of a run that sums files: the sizes of the jobs of
+// `sums` that are summed ahead (the files the run sums), added up for the
+// progress bar; a file that cannot be opened counts 0 (its error is told
+// when it is summed). Opening thousands of files on a cold disk takes
+// long, so the window's events are handled before each; after an abort the
+// total is cut short, and the run stops at its next look at the flag.
+std::int64_t TotalSize(Services& ui, FileSums& sums, std::span<const std::string> paths,
                        bool (*summed)(const std::string& path));
 
 // Renames `from` to `to`, never replacing an existing file. A failure is

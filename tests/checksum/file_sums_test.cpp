@@ -72,14 +72,22 @@ class FileSumsTest : public testing::Test {
 
   // Takes the jobs that `taken` picks, in order, on one thread and on
   // several: what each gives and what the run shows must be the same.
-  void ExpectSameAsOneThread(const std::vector<bool>& taken, int abort_at_pump) {
+  // With `first_pass`, the sums run of `reading` first gives every job's
+  // size (OpenedSize) before the first take: each must be what an open of
+  // its own finds, and the takes must not change.
+  void ExpectSameAsOneThread(const std::vector<bool>& taken, int abort_at_pump,
+                             bool first_pass = false, const Reading& reading = kMany) {
     FakeServices one;
     FakeServices many;
     one.abort_at_pump = many.abort_at_pump = abort_at_pump;
     FileSums one_sums(kOne, jobs);
-    FileSums many_sums(kMany, jobs);
+    FileSums many_sums(reading, jobs);
     EXPECT_EQ(one_sums.Threads(), 0u);
-    EXPECT_GT(many_sums.Threads(), 0u);
+    if (reading.threads > 1 && reading.disk != DiskKind::Seeks) {
+      EXPECT_GT(many_sums.Threads(), 0u);
+    }
+    for (std::size_t i = 0; first_pass && i < jobs.size(); ++i)
+      EXPECT_EQ(SizeOf(many_sums, i), OwnOpen(*jobs[i].name)) << *jobs[i].name;
     for (std::size_t i = 0; i < jobs.size(); ++i) {
       if (!taken[i]) continue;
       one.ProcessMessages();  // as a run pumps before each file
@@ -90,6 +98,28 @@ class FileSumsTest : public testing::Test {
       if (one.AbortFlag()) break;
     }
     test::ExpectSameShow(one, many);
+  }
+
+  // The size that the sums' first pass gives for job `i`, or the text it
+  // raised.
+  static Taken SizeOf(FileSums& sums, std::size_t i) {
+    try {
+      return {sums.OpenedSize(i), 0, ""};
+    } catch (const Error& e) {
+      return {0, 0, e.what()};
+    }
+  }
+
+  // What opening the file of its own for its size alone finds.
+  static Taken OwnOpen(const std::string& path) {
+    try {
+      File file = File::OpenRead(path);
+      const std::int64_t size = file.OpenedSize();
+      file.Close();
+      return {size, 0, ""};
+    } catch (const Error& e) {
+      return {0, 0, e.what()};
+    }
   }
 
   TempDir dir;
@@ -107,6 +137,25 @@ TEST_F(FileSumsTest, TakesWhatOneThreadTakes) {
       ExpectSameAsOneThread(taken, abort_at);
     }
   }
+}
+
+// A first pass over the sizes opens the files that the sums go on with:
+// the sizes and refusals are those of opens of their own, and the sums
+// taken afterwards are the same, whoever summed them (a worker, or the
+// first pass itself when it came to a small file first), on one thread
+// or on several, on a disk that seeks too, and for jobs that are not
+// summed ahead (opened for their size alone).
+TEST_F(FileSumsTest, AFirstPassOverTheSizesChangesNoSum) {
+  const std::vector<bool> all(jobs.size(), true);
+  for (const Reading& reading :
+       {kMany, kOne, Reading{2, DiskKind::DoesNotSeek}, Reading{4, DiskKind::Seeks}}) {
+    for (int abort_at : {0, 12}) {
+      SCOPED_TRACE(testing::Message() << reading.threads << " threads, abort at " << abort_at);
+      ExpectSameAsOneThread(all, abort_at, true, reading);
+    }
+  }
+  for (std::size_t i = 0; i < jobs.size(); i += 2) jobs[i].ahead = false;
+  ExpectSameAsOneThread(all, 0, true);
 }
 
 // Jobs not meant to be summed ahead, and a job taken under another name

@@ -170,8 +170,10 @@ TEST_F(ListCrcTest, ControlCharactersInNamesAreEscaped) {
 // summed when it comes gets no line: no CRC of part of a file is shown. The
 // list is closed as it stands, its total counting the files listed, and
 // "中止しました" follows, where a reader takes it as the mark of an
-// incomplete list. Pumps: 1 before a.txt, 2 before big.bin, 3 to 5 before
-// its three chunks, 6 before c.txt.
+// incomplete list. Pumps: 1 to 3 before each file's size (an abort there
+// lists nothing, in columns as wide as the files seen so far), 4 before
+// a.txt's sum, 5 before big.bin, 6 to 8 before its three chunks, 9 before
+// c.txt.
 TEST_F(ListCrcTest, AbortLeavesNoLineForThePartlySummedFile) {
   const std::vector<std::string> files = {dir.Write("a.txt", "a"),
                                           dir.Write("big.bin", std::string(3 * 65536, 'b')),
@@ -186,11 +188,17 @@ TEST_F(ListCrcTest, AbortLeavesNoLineForThePartlySummedFile) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {1, {head, dashes, closing, "Total  0 Files  0 Bytes", "中止しました"}},
-      {2, {head, dashes, a_line, closing, "Total  1 Files  1 Bytes", "中止しました"}},
-      {3, {head, dashes, a_line, closing, "Total  1 Files  1 Bytes", "中止しました"}},
+      {1,
+       {"Name  CRC32     Bytes", "----  --------  -----", std::string(21, '-'),
+        "Total  0 Files  0 Bytes", "中止しました"}},
+      {3,
+       {"Name     CRC32     Bytes", "-------  --------  -------", std::string(26, '-'),
+        "Total  0 Files  0 Bytes", "中止しました"}},
+      {4, {head, dashes, closing, "Total  0 Files  0 Bytes", "中止しました"}},
       {5, {head, dashes, a_line, closing, "Total  1 Files  1 Bytes", "中止しました"}},
-      {6,
+      {6, {head, dashes, a_line, closing, "Total  1 Files  1 Bytes", "中止しました"}},
+      {8, {head, dashes, a_line, closing, "Total  1 Files  1 Bytes", "中止しました"}},
+      {9,
        {head, dashes, a_line, big_line, closing, "Total  2 Files  196,609 Bytes", "中止しました"}},
   };
   for (const Case& c : cases) {

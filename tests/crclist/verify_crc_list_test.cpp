@@ -189,7 +189,7 @@ TEST_F(VerifyCrcListTest, ListSavedAfterAnAbort) {
   const std::vector<std::string> files = {dir.Write("a.txt", "a"),
                                           dir.Write("big.bin", std::string(3 * 65536, 'b'))};
   FakeServices report;
-  report.abort_at_pump = 3;  // within big.bin
+  report.abort_at_pump = 6;  // within big.bin, after two pumps before the sizes
   ASSERT_EQ(ListCrc32(report, files), Outcome::Aborted);
   ASSERT_EQ(report.lines.back(), "中止しました");
   const std::vector<std::string> older = {report.lines[0], report.lines[1], report.lines[2],
