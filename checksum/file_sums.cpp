@@ -85,7 +85,7 @@ bool FileSums::Claim(std::size_t& i) {
 }
 
 void FileSums::Work() {
-  std::unique_ptr<std::uint8_t[]> buffer;
+  ReadBuffer buffer;
   std::unique_lock lock(mutex_);
   for (;;) {
     std::size_t i = 0;
@@ -106,7 +106,7 @@ void FileSums::Work() {
   }
 }
 
-void FileSums::SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer,
+void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer,
                         std::int64_t largest_summed) {
   slot.open_error = nullptr;
   slot.summed = false;
@@ -144,7 +144,7 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[
   if (size > largest_summed) return leave_to_caller();
 
   const bool seeks = reading_.disk == DiskKind::Probe && DeviceSeeksCached(file.Id().device);
-  if (!buffer) buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
+  if (!buffer) buffer = MakeReadBuffer(kBatchSize);
   crc::CrcRegister reg(job.width);
   const auto length = static_cast<std::uint64_t>(size);
   for (std::uint64_t at = 0; at < length;) {
@@ -202,7 +202,7 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[
   }
 }
 
-void FileSums::SumAheadOrFail(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer,
+void FileSums::SumAheadOrFail(std::size_t i, Slot& slot, ReadBuffer& buffer,
                               std::int64_t largest_summed) {
   try {
     SumAhead(i, slot, buffer, largest_summed);

@@ -133,11 +133,9 @@ class FileSums {
   // Opens and, if it may, sums job `i` into `slot` on a worker thread (or
   // on the caller's, while it waits). Files larger than `largest_summed`
   // are left to the job's turn.
-  void SumAhead(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer,
-                std::int64_t largest_summed);
+  void SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, std::int64_t largest_summed);
   // SumAhead, with anything else it raises kept for the job's turn.
-  void SumAheadOrFail(std::size_t i, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer,
-                      std::int64_t largest_summed);
+  void SumAheadOrFail(std::size_t i, Slot& slot, ReadBuffer& buffer, std::int64_t largest_summed);
   // Waits until `ready` holds for slot `k`, summing jobs that no worker
   // has claimed yet meanwhile, on this thread, up to `largest_summed`
   // bytes each.
@@ -178,7 +176,7 @@ class FileSums {
   std::set<std::pair<std::uint64_t, std::uint64_t>> renamed_;
   std::map<std::uint64_t, bool> device_seeks_;
   // Where the caller's thread reads the files it sums ahead itself.
-  std::unique_ptr<std::uint8_t[]> caller_buffer_;
+  ReadBuffer caller_buffer_;
   // The folders that the workers' files lie in, the latest few.
   std::vector<std::pair<std::string, std::shared_ptr<const Folder>>> folders_;
 

@@ -61,7 +61,7 @@ ParallelPass::~ParallelPass() {
 
 void ParallelPass::Work() {
   // A worker reads every batch into this one buffer.
-  std::unique_ptr<std::uint8_t[]> own;
+  ReadBuffer own;
   std::unique_lock lock(mutex_);
   for (;;) {
     if (stop_ || next_ >= batches_) return;
@@ -123,10 +123,9 @@ void ParallelPass::SumBatch(std::uint64_t batch, Slot& slot, std::uint8_t* buffe
   Keep(slot, start, buffer);
 }
 
-void ParallelPass::SumBatchOrFail(std::uint64_t batch, Slot& slot,
-                                  std::unique_ptr<std::uint8_t[]>& buffer) {
+void ParallelPass::SumBatchOrFail(std::uint64_t batch, Slot& slot, ReadBuffer& buffer) {
   try {
-    if (!buffer) buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
+    if (!buffer) buffer = MakeReadBuffer(kBatchSize);
     SumBatch(batch, slot, buffer.get());
   } catch (...) {
     // Out of memory, say: the batch fails as its read would, in its turn.

@@ -27,6 +27,7 @@
 
 #include "checksum/crc_width.h"
 #include "checksum/worker_threads.h"
+#include "core/file.h"
 
 namespace zk {
 
@@ -96,7 +97,7 @@ class ParallelPass {
   void SumBatch(std::uint64_t batch, Slot& slot, std::uint8_t* buffer);
   // SumBatch into `buffer`, made when first needed, with anything else it
   // raises kept for the batch's turn.
-  void SumBatchOrFail(std::uint64_t batch, Slot& slot, std::unique_ptr<std::uint8_t[]>& buffer);
+  void SumBatchOrFail(std::uint64_t batch, Slot& slot, ReadBuffer& buffer);
   // Copies the bytes of the slot's segments that the caller keeps out of
   // the buffer the batch was read into.
   void Keep(Slot& slot, std::uint64_t start, const std::uint8_t* buffer);
@@ -123,7 +124,7 @@ class ParallelPass {
   bool stop_ = false;
   std::size_t index_ = 0;  // the caller's next segment in its batch
   // Where the caller's thread reads the batches it reads itself.
-  std::unique_ptr<std::uint8_t[]> caller_buffer_;
+  ReadBuffer caller_buffer_;
 
   WorkerThreads workers_;
 };

@@ -533,4 +533,9 @@ bool FileFaults::Fails(FileOp op) {
   return true;
 }
 
+ReadBuffer MakeReadBuffer(std::size_t size) {
+  return ReadBuffer(static_cast<std::uint8_t*>(
+      ::operator new[](size, std::align_val_t{ReadBufferDelete::kReadBufferAlignment})));
+}
+
 }  // namespace zk

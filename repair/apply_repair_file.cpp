@@ -145,17 +145,17 @@ Outcome ApplyRepairFile(Services& ui, const std::string& path, FileFaults* fault
   // event pump once per record.
   ui.SetProgressPosition(0);
   ui.SetProgressMax(head.last);
-  std::vector<std::uint8_t> data(kMaxRecordLength);
+  const ReadBuffer data = MakeReadBuffer(kMaxRecordLength);
   for (std::uint64_t r = 0; r <= head.last; ++r) {
     ui.ProcessMessages();
     const RecordHead& record = heads[r];
     repair.Seek(static_cast<std::int64_t>(RecordDataPosition(r)));
-    repair.Read(data.data(), record.length);
+    repair.Read(data.get(), record.length);
     ui.Log(Fill(Tr("アドレス{0}から{1}byteの修復を行います"),
                 {HexText(record.offset, 8), std::to_string(record.length)}));
     // A record beyond the end grows the file: the good copy was longer.
     damaged.Seek(static_cast<std::int64_t>(record.offset));
-    damaged.Write(data.data(), record.length);
+    damaged.Write(data.get(), record.length);
     ui.SetProgressPosition(static_cast<std::int64_t>(r));
     if (ui.AbortFlag()) break;
   }

@@ -8,6 +8,7 @@
 #include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
 #include "checksum/parallel_pass.h"
+#include "core/file.h"
 #include "core/pace.h"
 
 namespace zk::repair {
@@ -157,12 +158,12 @@ PatchedFile PatchedCrc(Services& ui, CrcWidth width, std::span<const RecordHead>
     return ParallelPatchedCrc(ui, width, heads, current_size, patched_size, source, threads);
   PatchedFile patched{0, PiecesOf(heads, patched_size)};
   PieceFolder folder(width, patched.pieces);
-  std::vector<std::uint8_t> batch(std::min<std::uint64_t>(kBatchSize, patched_size));
+  const ReadBuffer batch = MakeReadBuffer(std::min<std::uint64_t>(kBatchSize, patched_size));
   for (std::uint64_t at = 0; at < patched_size;) {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBatchSize, patched_size - at));
-    FillPatched(heads, current_size, source, at, batch.data(), n);
+    FillPatched(heads, current_size, source, at, batch.get(), n);
     // Batches are whole chunks: only the file's last chunk is short.
-    if (!FoldChunks(ui, batch.data(), n,
+    if (!FoldChunks(ui, batch.get(), n,
                     [&](const std::uint8_t* p, std::size_t m) { folder.Fold(p, m); }))
       return patched;
     at += n;
@@ -181,16 +182,16 @@ std::uint32_t WrittenCrc(
     Services& ui, CrcWidth width, std::span<const Piece> pieces,
     const std::function<void(std::uint64_t offset, std::uint8_t* out, std::size_t n)>& read) {
   std::vector<Piece> on_disk(pieces.begin(), pieces.end());
-  std::vector<std::uint8_t> block(kChunkSize);
+  const ReadBuffer block = MakeReadBuffer(kChunkSize);
   for (Piece& piece : on_disk) {
     if (!piece.written) continue;
     // A record holds one block at most: one chunk, pumped before it is
     // read, as StreamCrc32 pumps before it reads a full chunk.
     const auto n = static_cast<std::size_t>(piece.length);
     BeforeChunk(ui, n);
-    read(piece.offset, block.data(), n);
+    read(piece.offset, block.get(), n);
     crc::CrcRegister reg(width);
-    reg.Update(block.data(), n);
+    reg.Update(block.get(), n);
     if (!AfterChunk(ui, n)) return 0;
     piece.crc = reg.Value();
   }
