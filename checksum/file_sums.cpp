@@ -70,9 +70,10 @@ FileSums::~FileSums() {
   workers_.Join();
 }
 
-bool FileSums::Claim(std::size_t& i) {
+bool FileSums::Claim(std::size_t& i, Summer summer) {
   while (next_ < jobs_.size() && !jobs_[next_].ahead) ++next_;
-  if (stop_ || one_at_a_time_ || next_ >= jobs_.size() || next_ >= taken_ + slots_.size())
+  if (stop_ || (one_at_a_time_ && summer == Summer::Worker) || next_ >= jobs_.size() ||
+      next_ >= taken_ + slots_.size())
     return false;
   // The slot is the claimer's until it is Ready: the job that used it
   // before has been taken or dropped, and the caller waits for Ready.
@@ -89,7 +90,7 @@ void FileSums::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     std::size_t i = 0;
-    if (!Claim(i)) {
+    if (!Claim(i, Summer::Worker)) {
       if (stop_ || one_at_a_time_ || next_ >= jobs_.size()) return;
       // The window is full: wait for the caller to move on.
       ++idle_workers_;
@@ -99,15 +100,14 @@ void FileSums::Work() {
     }
     Slot& slot = SlotOf(i);
     lock.unlock();
-    SumAheadOrFail(i, slot, buffer, kLargeFile);
+    SumAheadOrFail(i, slot, buffer, Summer::Worker);
     lock.lock();
     slot.state = Slot::State::Ready;
     if (waiting_for_ == i) results_.notify_one();
   }
 }
 
-void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer,
-                        std::int64_t largest_summed) {
+void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer) {
   slot.open_error = nullptr;
   slot.summed = false;
   slot.read_error = nullptr;
@@ -141,9 +141,12 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer,
       slot.file = std::make_unique<File>(std::move(file));
     }
   };
-  if (size > largest_summed) return leave_to_caller();
+  // A first pass, which shows no progress, reads little.
+  if (size > (summer == Summer::FirstPass ? static_cast<std::int64_t>(kChunkSize) : kLargeFile))
+    return leave_to_caller();
 
-  const bool seeks = reading_.disk == DiskKind::Probe && DeviceSeeksCached(file.Id().device);
+  const bool seeks = summer == Summer::Worker && reading_.disk == DiskKind::Probe &&
+                     DeviceSeeksCached(file.Id().device);
   if (!buffer) buffer = MakeReadBuffer(kBatchSize);
   crc::CrcRegister reg(job.width);
   const auto length = static_cast<std::uint64_t>(size);
@@ -202,10 +205,9 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer,
   }
 }
 
-void FileSums::SumAheadOrFail(std::size_t i, Slot& slot, ReadBuffer& buffer,
-                              std::int64_t largest_summed) {
+void FileSums::SumAheadOrFail(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer) {
   try {
-    SumAhead(i, slot, buffer, largest_summed);
+    SumAhead(i, slot, buffer, summer);
   } catch (...) {
     // Out of memory, say: the job fails as its open would, when its turn
     // comes, rather than the thread. The open's own outcome, which a first
@@ -219,17 +221,17 @@ void FileSums::SumAheadOrFail(std::size_t i, Slot& slot, ReadBuffer& buffer,
 
 template <typename Ready>
 void FileSums::WaitFor(std::unique_lock<std::mutex>& lock, std::size_t k, Ready ready,
-                       std::int64_t largest_summed) {
+                       Summer summer) {
   Slot& slot = SlotOf(k);
   while (!ready(slot)) {
     // On a machine of few cores a thread that sleeps and wakes for every
     // file costs more than its files: this one sums the next job that
     // nobody has claimed yet instead.
     std::size_t j = 0;
-    if (Claim(j)) {
+    if (Claim(j, summer)) {
       Slot& other = SlotOf(j);
       lock.unlock();
-      SumAheadOrFail(j, other, caller_buffer_, largest_summed);
+      SumAheadOrFail(j, other, caller_buffer_, summer);
       lock.lock();
       other.state = Slot::State::Ready;
       continue;
@@ -242,20 +244,15 @@ void FileSums::WaitFor(std::unique_lock<std::mutex>& lock, std::size_t k, Ready 
 
 std::int64_t FileSums::OpenedSize(std::size_t i) {
   std::unique_lock lock(mutex_);
-  // A file that this thread sums during the first pass is one that fits a
-  // chunk: larger ones wait for their turn, so that the first pass, which
-  // shows no progress, reads little.
-  constexpr auto kSummedInFirstPass = static_cast<std::int64_t>(kChunkSize);
   Slot& slot = SlotOf(i);
   WaitFor(
       lock, i,
       [&](const Slot& s) {
         // Claimed (and so opened, or being opened), or never to be.
-        return next_ > i
-                   ? s.state == Slot::State::Free || s.opened || s.state == Slot::State::Ready
-                   : !jobs_[i].ahead || stop_ || one_at_a_time_ || i >= taken_ + slots_.size();
+        return next_ > i ? s.state == Slot::State::Free || s.opened || s.state == Slot::State::Ready
+                         : !jobs_[i].ahead || stop_ || i >= taken_ + slots_.size();
       },
-      kSummedInFirstPass);
+      Summer::FirstPass);
   if (next_ > i && slot.state != Slot::State::Free && slot.opened) {
     if (!slot.open_error) return slot.sum.size;
     try {
@@ -322,7 +319,7 @@ FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& nam
   // Waits for a worker to finish job `k`.
   const auto wait_for = [&](std::size_t k) {
     WaitFor(
-        lock, k, [](const Slot& s) { return s.state != Slot::State::Working; }, kLargeFile);
+        lock, k, [](const Slot& s) { return s.state != Slot::State::Working; }, Summer::Worker);
   };
   // Jobs passed over go, once no worker works on them any more. A slot that
   // is Free holds no job: its job was not taken by a worker, and now none

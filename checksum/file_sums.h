@@ -16,6 +16,11 @@
 // the calling thread reads every file itself, one at a time, front to
 // back, as a run on one thread does.
 //
+// A run that learns the files' sizes first (OpenedSize) gets them from the
+// same opens: the calling thread opens the files that no worker has come
+// to yet, and sums a small one at once, in the files' order, whatever the
+// disk. A small file is opened once for both passes.
+//
 // A worker opens a file against its folder's descriptor, takes the size
 // from the open's own fstat and reads a file that fits its buffer with one
 // read: five system calls for a small file.
@@ -126,22 +131,31 @@ class FileSums {
     std::unique_ptr<File> file;
   };
 
+  // Who sums a job ahead, which decides what it reads.
+  enum class Summer {
+    // A worker, or the caller while it waits for one: files up to a few
+    // batches, and on a disk that seeks only what is in memory.
+    Worker,
+    // The caller in a first pass over the sizes, which comes to the files
+    // in their order: files that fit a chunk, read as they must be, one at
+    // a time in order as a run on one thread reads them (also once the
+    // workers have stopped for a disk that seeks).
+    FirstPass,
+  };
+
   // Takes the next job to sum ahead, when there is one inside the window
-  // and summing ahead goes on: its slot becomes Working. Under the lock.
-  bool Claim(std::size_t& i);
+  // and `summer` may sum it: its slot becomes Working. Under the lock.
+  bool Claim(std::size_t& i, Summer summer);
   void Work();
-  // Opens and, if it may, sums job `i` into `slot` on a worker thread (or
-  // on the caller's, while it waits). Files larger than `largest_summed`
-  // are left to the job's turn.
-  void SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, std::int64_t largest_summed);
+  // Opens and, if `summer` may, sums job `i` into `slot` on a worker thread
+  // (or on the caller's); a file it may not read is left to the job's turn.
+  void SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer);
   // SumAhead, with anything else it raises kept for the job's turn.
-  void SumAheadOrFail(std::size_t i, Slot& slot, ReadBuffer& buffer, std::int64_t largest_summed);
+  void SumAheadOrFail(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer);
   // Waits until `ready` holds for slot `k`, summing jobs that no worker
-  // has claimed yet meanwhile, on this thread, up to `largest_summed`
-  // bytes each.
+  // has claimed yet meanwhile, on this thread, as `summer` may.
   template <typename Ready>
-  void WaitFor(std::unique_lock<std::mutex>& lock, std::size_t k, Ready ready,
-               std::int64_t largest_summed);
+  void WaitFor(std::unique_lock<std::mutex>& lock, std::size_t k, Ready ready, Summer summer);
   // A job wholly on this thread, as a run on one thread does it.
   Sum SumHere(Services& ui, const Job& job);
   // What a worker's sum shows on the calling thread.
