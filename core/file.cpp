@@ -364,16 +364,31 @@ bool File::Cached(std::int64_t length) const {
   struct Range {
     std::uint64_t offset;
     std::uint64_t length;
-  } range = {0, static_cast<std::uint64_t>(length)};
+  };
   struct Counts {
     std::uint64_t cache, dirty, writeback, evicted, recently_evicted;
-  } counts = {};
+  };
   // The number is the same on every architecture since the system calls
   // were numbered alike (Linux 5.1).
   constexpr long kCachestat = 451;
-  if (::syscall(kCachestat, static_cast<unsigned>(fd_), &range, &counts, 0u) != 0) return false;
   const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-  return counts.cache >= (range.length + page - 1) / page;
+  const auto cached = [&](Range range) {
+    Counts counts = {};
+    return ::syscall(kCachestat, static_cast<unsigned>(fd_), &range, &counts, 0u) == 0 &&
+           counts.cache >= (range.length + page - 1) / page;
+  };
+  // Up to this many bytes every page is asked about; beyond, as many
+  // stretches of a MiB spread evenly from the first byte to the last.
+  constexpr std::uint64_t kStretch = 1 << 20;
+  constexpr std::uint64_t kStretches = 64;
+  const auto total = static_cast<std::uint64_t>(length);
+  if (total <= kStretch * kStretches) return cached({0, total});
+  for (std::uint64_t k = 0; k < kStretches; ++k) {
+    // Page-aligned starts; the last stretch runs to the range's end.
+    const std::uint64_t at = (total - kStretch) / (kStretches - 1) * k / page * page;
+    if (!cached({at, k + 1 == kStretches ? total - at : kStretch})) return false;
+  }
+  return true;
 }
 
 void File::Write(const void* buffer, std::size_t n) {

@@ -148,8 +148,11 @@ class File {
   // reading it meanwhile, as it reads ahead) or the file system cannot
   // tell. One system call for a cached range, as ReadSomeAt.
   std::optional<std::size_t> ReadCachedAt(std::int64_t position, void* buffer, std::size_t n);
-  // Whether every byte of the first `length` bytes is in the page cache;
-  // false where the system cannot tell (a kernel older than 6.5).
+  // Whether the first `length` bytes are in the page cache; false where
+  // the system cannot tell (a kernel older than 6.5). A long file is judged
+  // by stretches spread over it: asking about every page of a cached GiB
+  // costs over 10 ms, a seventh of reading it. A file that the stretches
+  // misjudge is still read whole, only with more seeking.
   bool Cached(std::int64_t length) const;
   // Writes all n bytes or raises.
   void Write(const void* buffer, std::size_t n);

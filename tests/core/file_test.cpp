@@ -1,8 +1,11 @@
 #include "core/file.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -254,6 +257,62 @@ TEST(File, ReadAtLeavesThePositionAlone) {
   faults.Arm(FileOp::Read, 1, EIO);
   File failing = File::OpenRead(dir / "f.bin", &faults);
   EXPECT_EQ(MessageOf([&] { failing.ReadAt(0, word, 5); }), "I/O エラー (5)");
+}
+
+// Whether a file's bytes are in the page cache: every page of a short
+// range is asked about; a long one is judged by stretches spread over it,
+// which take in its first and its last MiB. Pages are dropped from the cache
+// with posix_fadvise once written back; a file system that keeps its files
+// in memory whatever one asks (tmpfs) cannot show an answer of no.
+TEST(File, CachedTellsWhetherTheBytesAreInMemory) {
+  TempDir dir;
+  struct statfs where = {};
+  if (::statfs((dir / "").c_str(), &where) == 0 && where.f_type == TMPFS_MAGIC)
+    GTEST_SKIP() << "the temporary folder lies in memory";
+  constexpr std::int64_t kMiB = 1 << 20;
+  const auto written = [&](const std::string& name, std::int64_t size) {
+    const std::string path = dir / name;
+    File file = File::Create(path);
+    const std::string mib(kMiB, 'z');
+    for (std::int64_t at = 0; at < size; at += kMiB)
+      file.Write(mib.data(), static_cast<std::size_t>(std::min(kMiB, size - at)));
+    file.Sync();
+    file.Close();
+    return path;
+  };
+  const auto dropped = [](const std::string& path, std::int64_t offset, std::int64_t length) {
+    File file = File::OpenRead(path);
+    ::posix_fadvise(file.Fd(), offset, length, POSIX_FADV_DONTNEED);
+    return file;
+  };
+  const std::string small = written("small", 3 * kMiB + 5);
+  const std::string large = written("large", 80 * kMiB + 5);
+  if (!File::OpenRead(small).Cached(3 * kMiB + 5) || !File::OpenRead(large).Cached(80 * kMiB + 5))
+    GTEST_SKIP() << "the system tells nothing of the page cache here";
+  EXPECT_TRUE(File::OpenRead(small).Cached(0));
+
+  struct Case {
+    const std::string* path;
+    std::int64_t drop_at, drop_length, asked;
+    bool cached;
+  };
+  // Whole stretches of 2 MiB go: the page cache holds a file in folios of
+  // up to that size, and keeps a folio that is dropped in part.
+  const Case cases[] = {
+      {&small, 2 * kMiB, 2 * kMiB, 3 * kMiB + 5, false},
+      {&small, 2 * kMiB, 2 * kMiB, kMiB, true},  // beyond the range asked about
+      {&large, 0, 2 * kMiB, 80 * kMiB + 5, false},
+      {&large, 78 * kMiB, 4 * kMiB, 80 * kMiB + 5, false},
+      // Two MiB anywhere meet a stretch: the gaps between them are shorter.
+      {&large, 40 * kMiB, 2 * kMiB, 80 * kMiB + 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << *c.path << " dropped at " << c.drop_at);
+    // Read back whole first, so that each case starts from a cached file.
+    TempDir::Read(*c.path);
+    File file = dropped(*c.path, c.drop_at, c.drop_length);
+    EXPECT_EQ(file.Cached(c.asked), c.cached);
+  }
 }
 
 TEST(File, ListFolderShowsEveryKind) {
