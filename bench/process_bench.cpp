@@ -293,6 +293,19 @@ void PrintTargets(const RatioReporter& r) {
   target("step 3 on one thread / cat", "repair/apply/1-thread", "cat/file", 1.5);
   target("CRC list of the file, one thread / cat", "crc-list/file/1-thread", "cat/file", 1.5);
   target("10,000 files on one thread / rhash", "crc-list/tree/1-thread", "rhash/tree", 0.8);
+  // The one-thread goals above are the build before's figures on another
+  // machine; "no worse than before" is best read against that build in the
+  // same run. A figure moves by about 5 % from one run to the next.
+  if (std::getenv("ZKZK_BENCH_BEFORE") != nullptr) {
+    target("step 1 on one thread / before", "repair/info/1-thread", "repair/info/before", 1.05);
+    target("step 2 on one thread / before", "repair/compare/1-thread", "repair/compare/before",
+           1.05);
+    target("step 3 on one thread / before", "repair/apply/1-thread", "repair/apply/before", 1.05);
+    target("CRC list of the file, one thread / before", "crc-list/file/1-thread",
+           "crc-list/file/before", 1.05);
+    target("10,000 files on one thread / before", "crc-list/tree/1-thread", "crc-list/tree/before",
+           1.05);
+  }
   std::printf("%-44s %7.1f  MiB (goal <= 32)\n", "largest memory of a zkzk-cli run",
               static_cast<double>(g_peak_kib) / 1024);
 }
