@@ -341,7 +341,11 @@ Outcome VerifyCrcLists(Services& ui, std::span<const std::string> paths, const R
     return Outcome::Refused;
   }
   ui.Log("");
-  ui.Log(Fill(Tr("合計（CRCリスト{0}個）  {1}"), {std::to_string(checked), total.Text()}));
+  // One list among other files: English counts it in the singular; the
+  // Japanese text is the same either way.
+  ui.Log(checked == 1
+             ? Fill(Tr("合計（CRCリスト1個）  {0}"), {total.Text()})
+             : Fill(Tr("合計（CRCリスト{0}個）  {1}"), {std::to_string(checked), total.Text()}));
   ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
   return OutcomeOf(ui.AbortFlag() != 0, all_read, finding);
 }

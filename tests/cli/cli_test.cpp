@@ -813,6 +813,16 @@ TEST_F(CliTest, SeveralListsAtOnce) {
   r = Run({"crc-verify", "a.crc", "b.sfv"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.OutLines().back(), "合計（CRCリスト2個）  ◎ 1  × 1  △ 0");
+
+  // One list among other files: one list in the total, in English the
+  // singular.
+  EXPECT_EQ(Run({"crc-verify", "a.crc", "a.txt"}).OutLines().back(),
+            "合計（CRCリスト1個）  ◎ 1  × 0  △ 0");
+  locale = {{"LC_ALL", ""}, {"LANGUAGE", ""}, {"LANG", "en_US.UTF-8"}};
+  EXPECT_EQ(Run({"crc-verify", "a.crc", "a.txt"}).OutLines().back(),
+            "Total (1 CRC list)  ◎ 1  × 0  △ 0");
+  EXPECT_EQ(Run({"crc-verify", "a.crc", "b.sfv"}).OutLines().back(),
+            "Total (2 CRC lists)  ◎ 1  × 1  △ 0");
 }
 
 // One thread or many write the same: the same runs over the same files, with
