@@ -25,6 +25,7 @@ inline constexpr OptionDeclaration kTagFormOption{
     // for the longer item in the fixed-pitch font.
     .control = {.kind = OptionControl::Kind::List,
                 .rect = {164, 6, 118, 20},
+                .label = TrLater("タグ形式"),
                 .fixed_pitch = true,
                 .narrow_arrow = true,
                 .tooltip = TrLater("タグ形式")},

@@ -1215,7 +1215,7 @@ TEST_F(MainWindowTest, OptionControlsHaveLabelsWhereTheRowHasRoom) {
   };
   const Case cases[] = {
       {1, {{&zk::kCrcWidthOption, "CRC"}}},
-      {3, {{&zk::kCrcWidthOption, "CRC"}}},
+      {3, {{&zk::kTagFormOption, "タグ形式"}, {&zk::kCrcWidthOption, "CRC"}}},
       {6, {{&zk::kCutSizeOption, "カット"}}},
       {7,
        {{&zk::kDummyPrefixOption, "先頭"},
