@@ -1,6 +1,7 @@
 #include "checksum/file_sums.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "checksum/crc_kernels.h"
@@ -291,7 +292,11 @@ FileSums::Sum FileSums::Replay(Services& ui, const Slot& slot) {
 }
 
 File FileSums::Open(const Job& job, const std::string& name) {
-  if (job.folder != nullptr) return File::OpenRead(*job.folder, name);
+  if (job.folder != nullptr) {
+    const std::string way = ExtractFileDir(name);
+    if (way.empty()) return File::OpenRead(*job.folder, name);
+    return File::OpenRead(*FolderBelow(*job.folder, way), ExtractFileName(name));
+  }
   // Against the folder's descriptor: the system looks up one name, not the
   // whole path. A folder that cannot be opened fails the path the same
   // way; the path itself then says how.
@@ -405,6 +410,23 @@ std::shared_ptr<const Folder> FileSums::FolderOf(const std::string& path) {
   if (folders_.size() == kFoldersKept) folders_.erase(folders_.begin());
   folders_.emplace_back(dir, folder);
   return folder;
+}
+
+std::shared_ptr<const Folder> FileSums::FolderBelow(const Folder& folder, const std::string& way) {
+  {
+    const std::lock_guard lock(mutex_);
+    for (const FolderBelowKept& kept : folders_below_)
+      if (kept.folder == &folder && kept.way == way) return kept.below;
+  }
+  std::optional<Folder> opened = Folder::OpenBelow(folder, way);
+  if (!opened) ThrowErrno(errno);
+  auto below = std::make_shared<const Folder>(std::move(*opened));
+  const std::lock_guard lock(mutex_);
+  for (const FolderBelowKept& kept : folders_below_)
+    if (kept.folder == &folder && kept.way == way) return kept.below;  // another was quicker
+  if (folders_below_.size() == kFoldersKept) folders_below_.erase(folders_below_.begin());
+  folders_below_.push_back({&folder, way, below});
+  return below;
 }
 
 bool FileSums::DeviceSeeksCached(std::uint64_t device) {

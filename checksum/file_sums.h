@@ -50,8 +50,11 @@ class FileSums {
  public:
   struct Job {
     // The file: a path as File::OpenRead takes one, or a name taken against
-    // `folder`. Both are the caller's and must outlive the sums: a run over
-    // tens of thousands of files holds their names once.
+    // `folder`, which may lead through folders below it ("sub/name"): they
+    // are entered without following links, as Folder::OpenBelow enters
+    // them. Both are the caller's and must outlive the sums: a run over
+    // tens of thousands of files holds their names once (and no descriptor
+    // of its own for each, which would run out).
     const std::string* name = nullptr;
     CrcWidth width = CrcWidth::Crc32;
     const Folder* folder = nullptr;
@@ -166,6 +169,9 @@ class FileSums {
   File Open(const Job& job, const std::string& name);
   // The folder of the file at `path`, held open for the *at calls.
   std::shared_ptr<const Folder> FolderOf(const std::string& path);
+  // The folder `way` below `folder`, held open likewise; raises why it
+  // cannot be entered.
+  std::shared_ptr<const Folder> FolderBelow(const Folder& folder, const std::string& way);
   bool DeviceSeeksCached(std::uint64_t device);
   Slot& SlotOf(std::size_t i) { return slots_[i % slots_.size()]; }
 
@@ -193,6 +199,12 @@ class FileSums {
   ReadBuffer caller_buffer_;
   // The folders that the workers' files lie in, the latest few.
   std::vector<std::pair<std::string, std::shared_ptr<const Folder>>> folders_;
+  struct FolderBelowKept {
+    const Folder* folder;
+    std::string way;
+    std::shared_ptr<const Folder> below;
+  };
+  std::vector<FolderBelowKept> folders_below_;
 
   WorkerThreads workers_;
 };

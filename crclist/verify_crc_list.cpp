@@ -97,8 +97,7 @@ std::vector<std::string> NamesOf(const ListedFile& entry, bool cp932) {
 
 // What an entry's name finds below the list's folder.
 struct RegularFile {
-  std::optional<Folder> below;  // the folder it lies in, when not the list's
-  std::string name;             // in that folder
+  std::string path;  // the name that found it, relative to the list's folder
   std::int64_t size;
 };
 struct Missing {};
@@ -138,8 +137,7 @@ Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932) {
     }
     struct stat st;
     if (::fstatat(below ? below->Fd() : folder.Fd(), file_name.c_str(), &st, 0) == 0) {
-      if (S_ISREG(st.st_mode))
-        return RegularFile{std::move(below), file_name, static_cast<std::int64_t>(st.st_size)};
+      if (S_ISREG(st.st_mode)) return RegularFile{name, static_cast<std::int64_t>(st.st_size)};
       if (!other) other = PassedOver{Tr(kNotRegularText)};
     } else if (errno != ENOENT && errno != ENOTDIR && !other) {
       other = Unreadable{ErrnoText(errno)};
@@ -198,19 +196,21 @@ ListResult CheckList(Services& ui, const std::string& path, const Reading& readi
 
   // First pass: the total of the sizes, for the progress bar, and the
   // files that the second pass will sum, which worker threads begin to sum
-  // at once: one job per entry, under the name and in the folder found
-  // here (the lookups hold both for as long as the sums run).
+  // at once: one job per entry, under the name found here, against the
+  // list's folder. Only the names are kept: a descriptor per file would
+  // run out in a list of thousands of files in subfolders.
   std::uint64_t total = 0;
-  std::vector<Lookup> first_lookups;
-  first_lookups.reserve(list->entries.size());
+  std::vector<std::string> found_names(list->entries.size());
   std::vector<FileSums::Job> jobs;
   jobs.reserve(list->entries.size());
-  for (const ListedFile& entry : list->entries) {
-    const Lookup& found = first_lookups.emplace_back(LookUp(folder, entry, list->cp932));
+  for (std::size_t index = 0; index < list->entries.size(); ++index) {
+    const Lookup found = LookUp(folder, list->entries[index], list->cp932);
     const auto* file = std::get_if<RegularFile>(&found);
-    if (file) total += static_cast<std::uint64_t>(file->size);
-    jobs.push_back({file ? &file->name : nullptr, list->width,
-                    file && file->below ? &*file->below : &folder, file != nullptr});
+    if (file) {
+      total += static_cast<std::uint64_t>(file->size);
+      found_names[index] = file->path;
+    }
+    jobs.push_back({&found_names[index], list->width, &folder, file != nullptr});
   }
   FileSums sums(reading, std::move(jobs));
   ui.SetProgressMax(static_cast<std::int64_t>(total / 100));
@@ -243,7 +243,7 @@ ListResult CheckList(Services& ui, const std::string& path, const Reading& readi
       try {
         // Under the name found now, which is the first pass's but for a
         // file that changed between the passes.
-        const FileSums::Sum sum = sums.Take(ui, index, std::get<RegularFile>(found).name);
+        const FileSums::Sum sum = sums.Take(ui, index, std::get<RegularFile>(found).path);
         crc_text = CrcHexText(sum.crc, list->width);
       } catch (const Error& e) {
         error = e.what();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -208,6 +209,35 @@ TEST_F(VerifyCrcListTest, ListSavedAfterAnAbort) {
     EXPECT_EQ(VerifyCrcList(utf8, dir / "list.crc"), Outcome::Finding);
     EXPECT_EQ(utf8.lines, expected);
   }
+}
+
+// A list of more files in subfolders than the process may hold open at
+// once verifies, on one thread and on several: nothing holds a descriptor
+// per file from the first pass to the second.
+TEST_F(VerifyCrcListTest, MoreFilesInSubfoldersThanDescriptors) {
+  constexpr int kFiles = 300;
+  std::string sfv;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string folder = "d" + std::to_string(i % 150);
+    std::filesystem::create_directories(dir / folder);
+    const std::string bytes = std::to_string(i);
+    dir.Write(folder + "/f" + std::to_string(i), bytes);
+    sfv += folder + "/f" + std::to_string(i) + " " + HexText(test::RefCrc32(bytes), 8) + "\n";
+  }
+  const std::string list = dir.Write("list.sfv", sfv);
+
+  struct rlimit saved = {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit low = saved;
+  low.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  for (const Reading& reading : {Reading{1}, Reading{4, DiskKind::DoesNotSeek}}) {
+    FakeServices ui;
+    EXPECT_EQ(VerifyCrcList(ui, list, reading), Outcome::Done) << reading.threads;
+    ASSERT_FALSE(ui.lines.empty());
+    EXPECT_EQ(ui.lines.back(), "◎ " + std::to_string(kFiles) + "  × 0  △ 0") << reading.threads;
+  }
+  ::setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 // An abort stops the verification; the file being summed when it comes
