@@ -25,22 +25,27 @@ class Walk {
 
   Collection Path(const std::string& path) {
     if (FileExists(path)) return Collect(path);
-    std::optional<FolderListing> listing = FolderListing::Open(path);
-    if (!listing) return Collection::Complete;  // nothing that can be listed
-    return Folder(path, *listing);
+    std::vector<FolderEntry> entries;
+    {
+      // Closed before the sub-folders are walked: a walk that held a
+      // listing open for every level down would run out of descriptors in
+      // a deep tree and pass over what lies below without a word.
+      std::optional<FolderListing> listing = FolderListing::Open(path);
+      if (!listing) return Collection::Complete;  // nothing that can be listed
+      while (std::optional<FolderEntry> entry = listing->Next()) {
+        // What a killed run of this program may have left of an output
+        // file is nobody's input: tagged or listed, it would only spread.
+        if (!IsOutputTemporaryName(entry->name)) entries.push_back(std::move(*entry));
+        if (!GoOn()) return Collection::Aborted;
+      }
+    }
+    return Folder(path, entries);
   }
 
  private:
   // The entries are all read before the first is walked: the order is the
   // names', not the listing's.
-  Collection Folder(const std::string& path, FolderListing& listing) {
-    std::vector<FolderEntry> entries;
-    while (std::optional<FolderEntry> entry = listing.Next()) {
-      // What a killed run of this program may have left of an output file
-      // is nobody's input: tagged or listed, it would only spread.
-      if (!IsOutputTemporaryName(entry->name)) entries.push_back(std::move(*entry));
-      if (!GoOn()) return Collection::Aborted;
-    }
+  Collection Folder(const std::string& path, std::vector<FolderEntry>& entries) {
     std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
       return WalkOrderLess(a.name, b.name);
     });

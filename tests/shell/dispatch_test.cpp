@@ -1,6 +1,7 @@
 #include "shell/dispatch.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,6 +67,25 @@ TEST_F(DispatchTest, FolderIsWalkedDepthFirstWithHiddenFiles) {
   std::vector<std::string> expected;
   ExpectedWalk(dir / "top", expected);
   EXPECT_EQ(files, expected);
+}
+
+// A tree deeper than the descriptors the process may hold open is walked
+// to its bottom: the walk holds no folder open while it walks the folders
+// below it.
+TEST_F(DispatchTest, ADeepTreeIsWalkedToItsBottom) {
+  std::string way = "deep";
+  for (int level = 0; level < 100; ++level) way += "/d";
+  MakeFolder(way);
+  dir.Write(way + "/bottom.txt", "b");
+  struct rlimit saved = {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit low = saved;
+  low.rlim_cur = 32;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  const Collection collection = CollectDrop(ui, files, {dir / "deep"});
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(collection, Collection::Complete);
+  EXPECT_EQ(files, (std::vector<std::string>{dir / (way + "/bottom.txt")}));
 }
 
 // Within each folder the entries come by name, files and folders alike:
