@@ -109,23 +109,36 @@ struct Unreadable {  // an error: "× " with the reason
 };
 using Lookup = std::variant<RegularFile, Missing, PassedOver, Unreadable>;
 
+// The folder below the list's that the latest name led through, kept for
+// the next entry: a list names the files of one folder one after the other,
+// and entering the same folder again for each costs two system calls.
+struct LastWay {
+  std::string way;
+  std::optional<Folder> below;
+};
+
 // The names of NamesOf in order; the first regular file found counts. Else
 // the first thing found that is no regular file is passed over, and a name
 // that cannot be looked up (no right to a folder on its way, too long) is
 // unreadable; nothing found is missing. The folders on a name's way are
 // entered without following links, so that nothing outside the list's
 // folder is read; the file itself may be a link, followed, so a link to a
-// device counts as the device.
-Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932) {
+// device counts as the device. `last` is the latest folder entered, which a
+// pass keeps from one entry to the next.
+Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932, LastWay& last) {
   const std::vector<std::string> names = NamesOf(entry, cp932);
   for (const std::string& name : names)
     if (std::optional<std::string> reason = RefusedNameReason(name)) return PassedOver{*reason};
   std::optional<Lookup> other;
   for (const std::string& name : names) {
-    std::optional<Folder> below;
+    const Folder* below = nullptr;
     const std::string file_name = ExtractFileName(name);
     if (const std::string way = ExtractFileDir(name); !way.empty()) {
-      below = Folder::OpenBelow(folder, way);
+      if (!last.below || last.way != way) {
+        last.below = Folder::OpenBelow(folder, way);
+        last.way = way;
+      }
+      below = last.below ? &*last.below : nullptr;
       if (!below) {
         const int error = errno;
         if (!other && error == ELOOP)
@@ -200,11 +213,12 @@ ListResult CheckList(Services& ui, const std::string& path, const Reading& readi
   // list's folder. Only the names are kept: a descriptor per file would
   // run out in a list of thousands of files in subfolders.
   std::uint64_t total = 0;
+  LastWay first_way;
   std::vector<std::string> found_names(list->entries.size());
   std::vector<FileSums::Job> jobs;
   jobs.reserve(list->entries.size());
   for (std::size_t index = 0; index < list->entries.size(); ++index) {
-    const Lookup found = LookUp(folder, list->entries[index], list->cp932);
+    const Lookup found = LookUp(folder, list->entries[index], list->cp932, first_way);
     const auto* file = std::get_if<RegularFile>(&found);
     if (file) {
       total += static_cast<std::uint64_t>(file->size);
@@ -220,11 +234,12 @@ ListResult CheckList(Services& ui, const std::string& path, const Reading& readi
   // files is counted right. The pump before each entry keeps the window
   // answering through many small files.
   Counts& counts = result.counts;
+  LastWay second_way;
   for (std::size_t index = 0; index < list->entries.size(); ++index) {
     const ListedFile& entry = list->entries[index];
     if (!GoOnWithNextFile(ui)) break;
     const std::string shown = LogName(entry.shown_name);
-    const Lookup found = LookUp(folder, entry, list->cp932);
+    const Lookup found = LookUp(folder, entry, list->cp932, second_way);
     if (std::holds_alternative<Missing>(found)) {
       ui.Log(kMissingMark + shown);
       ++counts.missing;
