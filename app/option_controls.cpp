@@ -35,7 +35,8 @@ OptionControls OptionControls::Create(QWidget* parent,
     QWidget* widget = nullptr;
     if (option->kind == OptionDeclaration::Kind::List) {
       auto* list = new QComboBox(parent);
-      for (const OptionChoice& choice : option->choices) list->addItem(ToQString(choice.shown));
+      for (std::size_t i = 0; i < option->ChoiceCount(); ++i)
+        list->addItem(ToQString(option->Choice(i).shown));
       list->setCurrentIndex(static_cast<int>(option->default_choice));
       if (look.narrow_arrow) list->setStyle(narrow_arrow);
       widget = list;

@@ -10,12 +10,15 @@
 
 namespace zk {
 
-inline constexpr ListOption kCrcWidthOption{
+inline constexpr TypedChoice<CrcWidth> kCrcWidthChoices[] = {{"16", "16bit", CrcWidth::Crc16},
+                                                             {"32", "32bit", CrcWidth::Crc32}};
+
+inline constexpr ListOption<CrcWidth> kCrcWidthOption{
     {.flag = "crc",
      .value_name = "BITS",
      .help = TrLater("CRC width of crc-list and tag"),
      .label = "CRC"},
-    {{"16", "16bit", CrcWidth::Crc16}, {"32", "32bit", CrcWidth::Crc32}},
+    kCrcWidthChoices,
     CrcWidth::Crc32,
 };
 

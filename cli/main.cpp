@@ -158,8 +158,8 @@ std::optional<std::string> SaveLogUsageError(const std::string& save_log,
 CLI::Validator OptionCheck(const zk::OptionDeclaration& option, zk::OptionValues& values) {
   std::string items;
   if (option.kind == zk::OptionDeclaration::Kind::List) {
-    for (const zk::OptionChoice& choice : option.choices)
-      items += (items.empty() ? "{" : ",") + std::string(choice.text);
+    for (std::size_t i = 0; i < option.ChoiceCount(); ++i)
+      items += (i == 0 ? "{" : ",") + std::string(option.Choice(i).text);
     items += "}";
   }
   return CLI::Validator(

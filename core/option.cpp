@@ -4,14 +4,16 @@
 
 namespace zk {
 
+OptionChoice OptionDeclaration::Choice(std::size_t) const { return {"", ""}; }
+
 std::optional<std::size_t> OptionDeclaration::ChoiceOf(std::string_view text) const {
-  for (std::size_t i = 0; i < choices.size(); ++i)
-    if (text == choices[i].text) return i;
+  for (std::size_t i = 0; i < ChoiceCount(); ++i)
+    if (text == Choice(i).text) return i;
   return std::nullopt;
 }
 
 const char* OptionDeclaration::DefaultText() const {
-  return kind == Kind::List ? choices[default_choice].text : default_text;
+  return kind == Kind::List ? Choice(default_choice).text : default_text;
 }
 
 void OptionValues::Set(const TextOption& option, std::string text) {
@@ -19,7 +21,7 @@ void OptionValues::Set(const TextOption& option, std::string text) {
 }
 
 bool OptionValues::SetChoice(const OptionDeclaration& option, std::size_t index) {
-  if (option.kind != OptionDeclaration::Kind::List || index >= option.choices.size()) return false;
+  if (option.kind != OptionDeclaration::Kind::List || index >= option.ChoiceCount()) return false;
   choices_[option.flag] = index;
   return true;
 }
@@ -40,7 +42,7 @@ std::size_t OptionValues::ChoiceIndex(const OptionDeclaration& option) const {
 }
 
 std::string OptionValues::Text(const OptionDeclaration& option) const {
-  if (option.kind == OptionDeclaration::Kind::List) return option.choices[ChoiceIndex(option)].text;
+  if (option.kind == OptionDeclaration::Kind::List) return option.Choice(ChoiceIndex(option)).text;
   const auto found = texts_.find(option.flag);
   return found != texts_.end() ? found->second : std::string(option.default_text);
 }

@@ -12,17 +12,19 @@
 // (`request.options.Get(kCrcWidthOption)` is a CrcWidth) and never parse.
 //
 // The core knows none of the types that options stand for, so a list
-// option is a template over its value type, declared by the library that
-// knows the type, and OptionValues holds a list's choice by its position:
-// Get turns the position into the value through the declaration's table.
+// option is a template over its value type, declared with the table of its
+// items by the library that knows the type. The front ends meet every
+// option as an OptionDeclaration, a list's items as their texts; and
+// OptionValues holds a list's item by its position, which Get turns into
+// the item's value through the declaration's table.
 
-#include <array>
 #include <cstddef>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace zk {
 
@@ -51,14 +53,19 @@ struct OptionChoice {
 };
 
 // An option whatever the type of its value: all that the front ends need
-// to build its flag and its control. ListOption and TextOption make one.
-struct OptionDeclaration : OptionDescription {
+// to build its flag and its control. ListOption and TextOption are the two
+// kinds.
+class OptionDeclaration : public OptionDescription {
+ public:
   enum class Kind { List, Text };
-  Kind kind;
-  // A list's items, in the window's order; empty for a text option.
-  std::span<const OptionChoice> choices;
-  std::size_t default_choice;  // the position of a list's item at start
-  const char* default_text;    // a text option's text at start
+  const Kind kind;
+  const std::size_t default_choice;  // the position of a list's item at start
+  const char* const default_text;    // a text option's text at start
+
+  // A list's items, in the window's order: how many, and the texts of the
+  // one at `index`. A text option has none.
+  virtual std::size_t ChoiceCount() const { return 0; }
+  virtual OptionChoice Choice(std::size_t index) const;
 
   // The position of the list's item whose text is `text`; none when no
   // item has it, or for a text option.
@@ -67,10 +74,21 @@ struct OptionDeclaration : OptionDescription {
   // The text that the option holds at start, as a flag would give it: the
   // default item's text, or the default text.
   const char* DefaultText() const;
+
+ protected:
+  constexpr OptionDeclaration(const OptionDescription& description, Kind kind,
+                              std::size_t default_choice, const char* default_text)
+      : OptionDescription(description),
+        kind(kind),
+        default_choice(default_choice),
+        default_text(default_text) {}
+  // Declarations are constants, used where they are declared and never
+  // destroyed through this class.
+  ~OptionDeclaration() = default;
 };
 
-// One item of a list option in its declaration: its texts and the value
-// that it stands for.
+// One item of a list option in its declaration's table: its texts and the
+// value that it stands for.
 template <typename T>
 struct TypedChoice {
   const char* text;
@@ -81,55 +99,56 @@ struct TypedChoice {
 // A list option whose items stand for values of type T, declared with the
 // table of its items in the window's order and the value that it has at
 // start:
-//   inline constexpr ListOption kCrcWidthOption{
-//       {.flag = "crc", ...},
-//       {{"16", "16bit", CrcWidth::Crc16}, {"32", "32bit", CrcWidth::Crc32}},
-//       CrcWidth::Crc32};
-// A default that is none of the items, or two items of one text or one
-// value, do not compile. The declaration's `choices` point into the object
-// itself, so it is never copied: it is used where it is declared, by
-// reference.
-template <typename T, std::size_t N>
-class ListOption : public OptionDeclaration {
+//   inline constexpr TypedChoice<CrcWidth> kCrcWidthChoices[] = {
+//       {"16", "16bit", CrcWidth::Crc16}, {"32", "32bit", CrcWidth::Crc32}};
+//   inline constexpr ListOption<CrcWidth> kCrcWidthOption{
+//       {.flag = "crc", ...}, kCrcWidthChoices, CrcWidth::Crc32};
+// An empty table, a default that is none of the items, and two items of
+// one text or one value do not compile.
+template <typename T>
+class ListOption final : public OptionDeclaration {
  public:
-  consteval ListOption(const OptionDescription& description, const TypedChoice<T> (&items)[N],
+  consteval ListOption(const OptionDescription& description, std::span<const TypedChoice<T>> items,
                        T default_value)
-      : OptionDeclaration{description, Kind::List, {}, N, ""} {
-    for (std::size_t i = 0; i < N; ++i) {
+      : OptionDeclaration(description, Kind::List, PositionOf(items, default_value), ""),
+        items_(items) {
+    for (std::size_t i = 0; i < items.size(); ++i)
       for (std::size_t j = 0; j < i; ++j)
         if (std::string_view(items[j].text) == items[i].text || items[j].value == items[i].value)
           throw "two items of a list option have one text or one value";
-      texts_[i] = {items[i].text, items[i].shown};
-      values_[i] = items[i].value;
-      if (items[i].value == default_value) default_choice = i;
-    }
-    if (default_choice == N) throw "the default of a list option is none of its items";
-    choices = texts_;
   }
-  ListOption(const ListOption&) = delete;
-  ListOption& operator=(const ListOption&) = delete;
 
-  // The value of the item at `index`, a position among `choices`.
-  constexpr T ValueAt(std::size_t index) const { return values_[index]; }
+  std::size_t ChoiceCount() const override { return items_.size(); }
+  OptionChoice Choice(std::size_t index) const override {
+    return {items_[index].text, items_[index].shown};
+  }
+
+  // The value of the item at `index`, a position below ChoiceCount().
+  constexpr T ValueAt(std::size_t index) const { return items_[index].value; }
 
   // The position of the item that stands for `value`; none when no item
   // does.
   constexpr std::optional<std::size_t> IndexOf(T value) const {
-    for (std::size_t i = 0; i < N; ++i)
-      if (values_[i] == value) return i;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      if (items_[i].value == value) return i;
     return std::nullopt;
   }
 
  private:
-  std::array<OptionChoice, N> texts_{};
-  std::array<T, N> values_{};
+  static consteval std::size_t PositionOf(std::span<const TypedChoice<T>> items, T value) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i].value == value) return i;
+    throw "the default of a list option is none of its items";
+  }
+
+  std::span<const TypedChoice<T>> items_;
 };
 
 // An option that takes any text, such as a prefix for file names.
-class TextOption : public OptionDeclaration {
+class TextOption final : public OptionDeclaration {
  public:
   consteval TextOption(const OptionDescription& description, const char* default_text)
-      : OptionDeclaration{description, Kind::Text, {}, 0, default_text} {}
+      : OptionDeclaration(description, Kind::Text, 0, default_text) {}
 };
 
 // The values of the options for one run, by flag: a list's item by its
@@ -138,16 +157,16 @@ class TextOption : public OptionDeclaration {
 class OptionValues {
  public:
   // --- the typed values, as the functions read them ---
-  template <typename T, std::size_t N>
-  T Get(const ListOption<T, N>& option) const {
+  template <typename T>
+  T Get(const ListOption<T>& option) const {
     return option.ValueAt(ChoiceIndex(option));
   }
   std::string Get(const TextOption& option) const { return Text(option); }
 
   // Sets a list option to the item that stands for `value`: false, and the
   // option's value kept, when none does.
-  template <typename T, std::size_t N>
-  bool Set(const ListOption<T, N>& option, T value) {
+  template <typename T>
+  bool Set(const ListOption<T>& option, std::type_identity_t<T> value) {
     const std::optional<std::size_t> index = option.IndexOf(value);
     return index && SetChoice(option, *index);
   }

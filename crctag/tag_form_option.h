@@ -12,13 +12,16 @@
 
 namespace zk {
 
-inline constexpr ListOption kTagFormOption{
+inline constexpr TypedChoice<TagForm> kTagFormChoices[] = {
+    {"original", "[CRC32_XXXXXXXX]", TagForm::Original}, {"bare", "[XXXXXXXX]", TagForm::Bare}};
+
+inline constexpr ListOption<TagForm> kTagFormOption{
     {.flag = "tag-form",
      .value_name = "FORM",
      .help = TrLater("Form of the tags that tag writes; bare is for CRC-32 only"),
      .label = TrLater("タグ形式"),
      .tooltip = TrLater("タグ形式")},
-    {{"original", "[CRC32_XXXXXXXX]", TagForm::Original}, {"bare", "[XXXXXXXX]", TagForm::Bare}},
+    kTagFormChoices,
     TagForm::Original,
 };
 

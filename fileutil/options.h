@@ -13,27 +13,21 @@ namespace zk {
 
 // --- the tail cut ---
 // The KiB to cut: one of the whole numbers of the list.
-inline constexpr ListOption kCutSizeOption{
+inline constexpr TypedChoice<std::uint32_t> kCutSizeChoices[] = {
+    {"1", "1", 1},          {"2", "2", 2},          {"4", "4", 4},
+    {"8", "8", 8},          {"16", "16", 16},       {"32", "32", 32},
+    {"64", "64", 64},       {"128", "128", 128},    {"256", "256", 256},
+    {"512", "512", 512},    {"1024", "1024", 1024}, {"2048", "2048", 2048},
+    {"4096", "4096", 4096}, {"8192", "8192", 8192}, {"16384", "16384", 16384},
+};
+
+inline constexpr ListOption<std::uint32_t> kCutSizeOption{
     {.flag = "cut-kib",
      .value_name = "KIB",
      .help = TrLater("KiB that cut removes"),
      .label = TrLater("カット")},
-    {{"1", "1", 1u},
-     {"2", "2", 2u},
-     {"4", "4", 4u},
-     {"8", "8", 8u},
-     {"16", "16", 16u},
-     {"32", "32", 32u},
-     {"64", "64", 64u},
-     {"128", "128", 128u},
-     {"256", "256", 256u},
-     {"512", "512", 512u},
-     {"1024", "1024", 1024u},
-     {"2048", "2048", 2048u},
-     {"4096", "4096", 4096u},
-     {"8192", "8192", 8192u},
-     {"16384", "16384", 16384u}},
-    std::uint32_t{256},
+    kCutSizeChoices,
+    256,
 };
 
 // --- dummy files ---
@@ -66,13 +60,16 @@ inline constexpr TextOption kDummyExtensionOption{
     ".txt",
 };
 
-inline constexpr ListOption kDummySizeUnitOption{
+inline constexpr TypedChoice<SizeUnit> kSizeUnitChoices[] = {
+    {"Byte", "Byte", SizeUnit::Byte}, {"KB", "KB", SizeUnit::KB}, {"MB", "MB", SizeUnit::MB}};
+
+inline constexpr ListOption<SizeUnit> kDummySizeUnitOption{
     {.flag = "unit",
      .value_name = "UNIT",
      .help = TrLater("Size unit in dummy file names"),
      .label = TrLater("単位"),
      .tooltip = TrLater("ファイル名に含めるファイルサイズの単位")},
-    {{"Byte", "Byte", SizeUnit::Byte}, {"KB", "KB", SizeUnit::KB}, {"MB", "MB", SizeUnit::MB}},
+    kSizeUnitChoices,
     SizeUnit::Byte,
 };
 

@@ -1337,6 +1337,57 @@ TEST_F(MainWindowTest, RemembersTheFunctionTheOptionsAndTheWindowBetweenStarts) 
   EXPECT_EQ(OptionControlsOf(first).crc_width_list->currentText(), "32bit");
 }
 
+// The options are stored by the texts that their flags take, so that the
+// settings of every build load in every other: a stored text is taken when
+// the option takes it, else passed over, the control keeping its default.
+TEST_F(MainWindowTest, StoredOptionsAreTheirFlagsTexts) {
+  struct Case {
+    const char* key;
+    const char* stored;
+    const char* shown;  // the control's text once the window has started
+  };
+  const Case cases[] = {
+      {"options/crc", "16", "16bit"},
+      {"options/crc", "16bit", "32bit"},  // the item's shown text is no value
+      {"options/crc", "", "32bit"},
+      {"options/tag-form", "bare", "[XXXXXXXX]"},
+      {"options/tag-form", "Bare", "[CRC32_XXXXXXXX]"},
+      {"options/cut-kib", "16384", "16384"},
+      {"options/cut-kib", "0256", "256"},
+      {"options/cut-kib", "3", "256"},
+      {"options/unit", "KB", "KB"},
+      {"options/unit", "kb", "Byte"},
+      {"options/prefix", "控え_", "控え_"},
+      {"options/ext", "", ""},
+  };
+  for (const Case& c : cases) {
+    RememberedSettings().clear();
+    RememberedSettings().setValue(c.key, Q(c.stored));
+    zk::MainWindow started;
+    const QWidget* control = started.findChild<QWidget*>(
+        QStringLiteral("option-") + QString::fromLatin1(c.key).section('/', 1));
+    ASSERT_NE(control, nullptr) << c.key;
+    const auto* list = qobject_cast<const QComboBox*>(control);
+    const QString shown =
+        list != nullptr ? list->currentText() : qobject_cast<const QLineEdit*>(control)->text();
+    EXPECT_EQ(shown, Q(c.shown)) << c.key << " " << c.stored;
+  }
+
+  RememberedSettings().clear();
+  zk::MainWindow window;
+  OptionControlsOf(window).crc_width_list->setCurrentIndex(0);
+  OptionControlsOf(window).tag_form_list->setCurrentIndex(1);
+  OptionControlsOf(window).cut_size_list->setCurrentIndex(0);
+  OptionControlsOf(window).dummy_size_unit_list->setCurrentIndex(2);
+  OptionControlsOf(window).dummy_extension_edit->setText(Q(".dat"));
+  const std::pair<const char*, const char*> stored[] = {
+      {"options/crc", "16"},  {"options/tag-form", "bare"}, {"options/cut-kib", "1"},
+      {"options/unit", "MB"}, {"options/ext", ".dat"},      {"options/prefix", ""},
+  };
+  for (const auto& [key, text] : stored)
+    EXPECT_EQ(RememberedSettings().value(key).toString(), Q(text)) << key;
+}
+
 // A CRC list is saved in the folder of its files; any other log where the
 // user last saved one, remembered between starts.
 TEST_F(MainWindowTest, TheSaveDialogOpensWhereTheLogBelongs) {
