@@ -154,7 +154,8 @@ std::optional<std::string> SaveLogUsageError(const std::string& save_log,
 // The parser's check of an option's flag, which sets the option in `values`
 // from the flag's argument. A list's items are shown in --help after the
 // value name ("BITS:{16,32}"), and an argument that none of them has is
-// refused with them.
+// refused with them in the parser's own form of the message, which
+// UsageErrorText puts into the user's language.
 CLI::Validator OptionCheck(const zk::OptionDeclaration& option, zk::OptionValues& values) {
   std::string items;
   if (option.kind == zk::OptionDeclaration::Kind::List) {
