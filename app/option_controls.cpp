@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "app/option_looks.h"
 #include "app/qt_strings.h"
 #include "core/translate.h"
 
@@ -30,23 +31,24 @@ OptionControls OptionControls::Create(QWidget* parent,
                                       const QFont& fixed_pitch, QStyle* narrow_arrow) {
   OptionControls created;
   for (const OptionDeclaration* option : options) {
-    const OptionControl& look = option->control;
+    const OptionLook& look = LookOf(*option);
     QWidget* widget = nullptr;
-    if (look.kind == OptionControl::Kind::List) {
+    if (option->kind == OptionDeclaration::Kind::List) {
       auto* list = new QComboBox(parent);
-      for (const OptionChoice& choice : option->choices) list->addItem(ToQString(choice.shown));
-      list->setCurrentIndex(static_cast<int>(ChoiceIndex(*option, option->default_value)));
+      for (std::size_t i = 0; i < option->ChoiceCount(); ++i)
+        list->addItem(ToQString(option->Choice(i).shown));
+      list->setCurrentIndex(static_cast<int>(option->default_choice));
       if (look.narrow_arrow) list->setStyle(narrow_arrow);
       widget = list;
     } else {
-      auto* field = new QLineEdit(ToQString(option->default_value), parent);
+      auto* field = new QLineEdit(ToQString(option->default_text), parent);
       // Files dropped on a field go to the window's intake, not into the
       // text.
       field->setAcceptDrops(false);
       widget = field;
     }
     if (look.fixed_pitch) widget->setFont(fixed_pitch);
-    if (*look.tooltip != '\0') widget->setToolTip(ToQString(Tr(look.tooltip)));
+    if (*option->tooltip != '\0') widget->setToolTip(ToQString(Tr(option->tooltip)));
     widget->setObjectName(ObjectNameOf(*option));
     widget->setVisible(false);
 
@@ -58,15 +60,15 @@ OptionControls OptionControls::Create(QWidget* parent,
       unit_label->setVisible(false);
     }
     QLabel* label = nullptr;
-    if (*look.label != '\0') {
-      label = new QLabel(ToQString(Tr(look.label)), parent);
+    if (*option->label != '\0') {
+      label = new QLabel(ToQString(Tr(option->label)), parent);
       label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       // A click on the label puts the focus on its control.
       label->setBuddy(widget);
       label->setObjectName(ObjectNameOf(*option) + QStringLiteral("-label"));
       label->setVisible(false);
     }
-    created.controls_.push_back({option, widget, unit_label, label});
+    created.controls_.push_back({option, &look, widget, unit_label, label});
   }
   return created;
 }
@@ -84,7 +86,7 @@ void OptionControls::PlaceRow(int left, int grown) {
   // Every control at its design place first, following the right edge; the
   // hidden ones wait there.
   for (const Control& control : controls_) {
-    const OptionControl& look = control.option->control;
+    const OptionLook& look = *control.look;
     control.widget->setGeometry(DesignRectOf(look.rect).translated(grown, 0));
     if (control.unit_label != nullptr)
       control.unit_label->setGeometry(DesignRectOf(look.unit_label_rect).translated(grown, 0));
@@ -93,11 +95,11 @@ void OptionControls::PlaceRow(int left, int grown) {
   for (const Control& control : controls_)
     if (!control.widget->isHidden()) shown.push_back(&control);
   std::stable_sort(shown.begin(), shown.end(), [](const Control* a, const Control* b) {
-    return a->option->control.rect.left < b->option->control.rect.left;
+    return a->look->rect.left < b->look->rect.left;
   });
   int design_end = left;
   for (const Control* control : shown) {
-    const OptionControl& look = control->option->control;
+    const OptionLook& look = *control->look;
     design_end = std::max(design_end, look.rect.left + look.rect.width + grown);
     if (control->unit_label != nullptr)
       design_end =
@@ -111,7 +113,7 @@ void OptionControls::PlaceRow(int left, int grown) {
   };
   int needed = 0;
   for (const Control* control : shown) {
-    const OptionControl& look = control->option->control;
+    const OptionLook& look = *control->look;
     if (needed > 0) needed += kOptionGap;
     if (control->label != nullptr) needed += label_width(control->label) + kLabelGap;
     needed += look.rect.width;
@@ -122,7 +124,7 @@ void OptionControls::PlaceRow(int left, int grown) {
   const bool labelled = !shown.empty() && design_end - needed >= left;
   int x = design_end - needed;
   for (const Control* control : shown) {
-    const OptionControl& look = control->option->control;
+    const OptionLook& look = *control->look;
     if (control->label != nullptr) {
       control->label->setVisible(labelled);
       if (labelled) {
@@ -157,11 +159,11 @@ OptionValues OptionControls::Values() const {
   for (const Control& control : controls_) {
     const OptionDeclaration& option = *control.option;
     if (const auto* list = qobject_cast<const QComboBox*>(control.widget)) {
+      // A list without a current item (-1) leaves the option its default.
       const int index = list->currentIndex();
-      if (index >= 0 && static_cast<std::size_t>(index) < option.choices.size())
-        values.Set(option, option.choices[static_cast<std::size_t>(index)].value);
+      if (index >= 0) values.SetChoice(option, static_cast<std::size_t>(index));
     } else if (const auto* field = qobject_cast<const QLineEdit*>(control.widget)) {
-      values.Set(option, ToUtf8(field->text()));
+      values.SetText(option, ToUtf8(field->text()));
     }
   }
   return values;
@@ -170,12 +172,10 @@ OptionValues OptionControls::Values() const {
 void OptionControls::SetValues(const OptionValues& values) {
   for (const Control& control : controls_) {
     const OptionDeclaration& option = *control.option;
-    const std::string value = values.Value(option);
-    if (!IsAllowedValue(option, value)) continue;
     if (auto* list = qobject_cast<QComboBox*>(control.widget))
-      list->setCurrentIndex(static_cast<int>(ChoiceIndex(option, value)));
+      list->setCurrentIndex(static_cast<int>(values.ChoiceIndex(option)));
     else if (auto* field = qobject_cast<QLineEdit*>(control.widget))
-      field->setText(ToQString(value));
+      field->setText(ToQString(values.Text(option)));
   }
 }
 
@@ -207,7 +207,7 @@ std::vector<QWidget*> OptionControls::LeftToRight() const {
   std::vector<const Control*> sorted;
   for (const Control& control : controls_) sorted.push_back(&control);
   std::stable_sort(sorted.begin(), sorted.end(), [](const Control* a, const Control* b) {
-    return a->option->control.rect.left < b->option->control.rect.left;
+    return a->look->rect.left < b->look->rect.left;
   });
   std::vector<QWidget*> widgets;
   for (const Control* control : sorted) widgets.push_back(control->widget);

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "app/option_looks.h"
 #include "core/option.h"
 
 class QFont;
@@ -16,8 +17,9 @@ class QWidget;
 namespace zk {
 
 // The window's controls for the functions' options, built from their
-// declarations: a drop-down list or a text field each, with its label and
-// its unit label when it has them. Only the options of the selected
+// declarations and drawn as the window's table of looks says
+// (option_looks.h): a drop-down list or a text field each, with its label
+// and its unit label when it has them. Only the options of the selected
 // function show; the others keep their values, so that a value chosen for
 // one function holds for every function that reads the same option.
 class OptionControls {
@@ -45,8 +47,7 @@ class OptionControls {
 
   // What the controls hold now, as the run's option values.
   OptionValues Values() const;
-  // Sets the controls to `values`; a value that an option does not take
-  // leaves its control as it is.
+  // Sets the controls to `values`.
   void SetValues(const OptionValues& values);
 
   // The control of an option, or null when it has none.
@@ -70,6 +71,7 @@ class OptionControls {
  private:
   struct Control {
     const OptionDeclaration* option;
+    const OptionLook* look;
     QWidget* widget;
     QLabel* unit_label;  // null when the option has none
     QLabel* label;       // null when the option has none

@@ -49,7 +49,9 @@ void WindowSettings::RestoreOptions(OptionControls& options) const {
   OptionValues values = options.Values();
   for (const OptionDeclaration* option : options.Options()) {
     const QString key = Key(kOptionsGroup, option->flag);
-    if (settings_.contains(key)) values.Set(*option, ToUtf8(settings_.value(key).toString()));
+    // A stored text that the option no longer takes (an item since
+    // removed) is passed over.
+    if (settings_.contains(key)) values.SetText(*option, ToUtf8(settings_.value(key).toString()));
   }
   options.SetValues(values);
 }
@@ -57,7 +59,7 @@ void WindowSettings::RestoreOptions(OptionControls& options) const {
 void WindowSettings::SetOptions(const OptionControls& options) {
   const OptionValues values = options.Values();
   for (const OptionDeclaration* option : options.Options())
-    settings_.setValue(Key(kOptionsGroup, option->flag), ToQString(values.Value(*option)));
+    settings_.setValue(Key(kOptionsGroup, option->flag), ToQString(values.Text(*option)));
 }
 
 QByteArray WindowSettings::Geometry() const {

@@ -10,24 +10,16 @@
 
 namespace zk {
 
-inline constexpr OptionChoice kCrcWidthChoices[] = {{"16", "16bit"}, {"32", "32bit"}};
+inline constexpr TypedChoice<CrcWidth> kCrcWidthChoices[] = {{"16", "16bit", CrcWidth::Crc16},
+                                                             {"32", "32bit", CrcWidth::Crc32}};
 
-inline constexpr OptionDeclaration kCrcWidthOption{
-    .flag = "crc",
-    .value_name = "BITS",
-    .help = TrLater("CRC width of crc-list and tag"),
-    .choices = kCrcWidthChoices,
-    .default_value = "32",
-    .control = {.kind = OptionControl::Kind::List,
-                .rect = {285, 6, 53, 20},
-                .label = "CRC",
-                .fixed_pitch = true,
-                .narrow_arrow = true},
+inline constexpr ListOption<CrcWidth> kCrcWidthOption{
+    {.flag = "crc",
+     .value_name = "BITS",
+     .help = TrLater("CRC width of crc-list and tag"),
+     .label = "CRC"},
+    kCrcWidthChoices,
+    CrcWidth::Crc32,
 };
-
-// "16" is CRC-16; any other value counts as CRC-32.
-inline CrcWidth CrcWidthOf(const OptionValues& options) {
-  return options.Value(kCrcWidthOption) == "16" ? CrcWidth::Crc16 : CrcWidth::Crc32;
-}
 
 }  // namespace zk

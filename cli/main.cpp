@@ -145,10 +145,29 @@ std::optional<std::string> SaveLogUsageError(const std::string& save_log,
   if (!row.saves_sfv)
     return zk::Fill(zk::Tr("--save-log {0}: only crc-list saves an SFV (a name ending in .sfv)"),
                     {save_log});
-  if (zk::CrcWidthOf(values) != zk::CrcWidth::Crc32)
+  if (values.Get(zk::kCrcWidthOption) != zk::CrcWidth::Crc32)
     return zk::Fill(zk::Tr("--save-log {0}: an SFV holds CRC-32 values; leave out --crc 16"),
                     {save_log});
   return std::nullopt;
+}
+
+// The parser's check of an option's flag, which sets the option in `values`
+// from the flag's argument. A list's items are shown in --help after the
+// value name ("BITS:{16,32}"), and an argument that none of them has is
+// refused with them in the parser's own form of the message, which
+// UsageErrorText puts into the user's language.
+CLI::Validator OptionCheck(const zk::OptionDeclaration& option, zk::OptionValues& values) {
+  std::string items;
+  if (option.kind == zk::OptionDeclaration::Kind::List) {
+    for (std::size_t i = 0; i < option.ChoiceCount(); ++i)
+      items += (i == 0 ? "{" : ",") + std::string(option.Choice(i).text);
+    items += "}";
+  }
+  return CLI::Validator(
+      [&option, &values, items](std::string& text) {
+        return values.SetText(option, text) ? std::string() : text + " not in " + items;
+      },
+      items);
 }
 
 // Runs CLI11's own exit (its help, its usage errors) with what it prints
@@ -188,21 +207,17 @@ int main(int argc, char** argv) {
   app.add_option("PATH", paths, Tr("Files and folders, as dropped items"))
       ->required()
       ->type_name("");
-  // The functions' options, from their declarations: one flag each.
-  const std::vector<const zk::OptionDeclaration*> options = zk::AllOptions();
-  std::vector<std::string> option_values(options.size());
-  for (std::size_t i = 0; i < options.size(); ++i) {
-    const zk::OptionDeclaration& option = *options[i];
-    option_values[i] = option.default_value;
-    CLI::Option* flag =
-        app.add_option(std::string("--") + option.flag, option_values[i], Tr(option.help))
-            ->type_name(option.value_name);
-    if (!option.choices.empty()) {
-      std::vector<std::string> allowed;
-      for (const zk::OptionChoice& choice : option.choices) allowed.push_back(choice.value);
-      flag->check(CLI::IsMember(allowed));
-    }
-    if (*option.default_value != '\0') flag->capture_default_str();
+  // The functions' options, from their declarations: one flag each, whose
+  // argument is taken into the run's option values where the parser checks
+  // it, so that a text that no item of a list has is a usage error like any
+  // other, in the parser's order.
+  zk::OptionValues values;
+  for (const zk::OptionDeclaration* option : zk::AllOptions()) {
+    const std::string help = Tr(option->help);
+    CLI::Option* flag = app.add_option(std::string("--") + option->flag, help)
+                            ->type_name(option->value_name)
+                            ->check(OptionCheck(*option, values));
+    if (*option->DefaultText() != '\0') flag->default_str(option->DefaultText());
   }
   app.add_flag("--yes", answers.yes, Tr("Answer Yes to every Yes/No question (else No)"));
   app.add_option("--choose", choose,
@@ -233,8 +248,6 @@ int main(int argc, char** argv) {
   for (std::string& path : paths) path = zk::DropPathFromArgument(path, current_folder);
   if (!choose.empty()) answers.choose = zk::DropPathFromArgument(choose, current_folder);
   if (!save_log.empty()) save_log = zk::DropPathFromArgument(save_log, current_folder);
-  zk::OptionValues values;
-  for (std::size_t i = 0; i < options.size(); ++i) values.Set(*options[i], option_values[i]);
   const int function_index = FunctionNames().at(function);
   const zk::FunctionRow& row = zk::FunctionTable()[static_cast<std::size_t>(function_index)];
   if (const std::optional<std::string> error = SaveLogUsageError(save_log, row, values)) {

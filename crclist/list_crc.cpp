@@ -146,7 +146,8 @@ Outcome ListCrc32(Services& ui, std::span<const std::string> files) {
 }
 
 Outcome ListCrc(Services& ui, const Request& request) {
-  return ListCrc(ui, request.files, CrcWidthOf(request.options), request.folder, request.reading);
+  return ListCrc(ui, request.files, request.options.Get(kCrcWidthOption), request.folder,
+                 request.reading);
 }
 
 }  // namespace zk

@@ -12,28 +12,17 @@
 
 namespace zk {
 
-inline constexpr OptionChoice kTagFormChoices[] = {{"original", "[CRC32_XXXXXXXX]"},
-                                                   {"bare", "[XXXXXXXX]"}};
+inline constexpr TypedChoice<TagForm> kTagFormChoices[] = {
+    {"original", "[CRC32_XXXXXXXX]", TagForm::Original}, {"bare", "[XXXXXXXX]", TagForm::Bare}};
 
-inline constexpr OptionDeclaration kTagFormOption{
-    .flag = "tag-form",
-    .value_name = "FORM",
-    .help = TrLater("Form of the tags that tag writes; bare is for CRC-32 only"),
-    .choices = kTagFormChoices,
-    .default_value = "original",
-    // Left of the CRC width, which the tagging shows with it; wide enough
-    // for the longer item in the fixed-pitch font.
-    .control = {.kind = OptionControl::Kind::List,
-                .rect = {164, 6, 118, 20},
-                .label = TrLater("タグ形式"),
-                .fixed_pitch = true,
-                .narrow_arrow = true,
-                .tooltip = TrLater("タグ形式")},
+inline constexpr ListOption<TagForm> kTagFormOption{
+    {.flag = "tag-form",
+     .value_name = "FORM",
+     .help = TrLater("Form of the tags that tag writes; bare is for CRC-32 only"),
+     .label = TrLater("タグ形式"),
+     .tooltip = TrLater("タグ形式")},
+    kTagFormChoices,
+    TagForm::Original,
 };
-
-// "bare" is the bare form; any other value the original one.
-inline TagForm TagFormOf(const OptionValues& options) {
-  return options.Value(kTagFormOption) == "bare" ? TagForm::Bare : TagForm::Original;
-}
 
 }  // namespace zk

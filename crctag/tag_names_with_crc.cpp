@@ -93,8 +93,8 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
 }
 
 Outcome TagNamesWithCrc(Services& ui, const Request& request) {
-  return TagNamesWithCrc(ui, request.files, CrcWidthOf(request.options), TagFormOf(request.options),
-                         request.reading);
+  return TagNamesWithCrc(ui, request.files, request.options.Get(kCrcWidthOption),
+                         request.options.Get(kTagFormOption), request.reading);
 }
 
 }  // namespace zk

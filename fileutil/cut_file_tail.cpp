@@ -49,7 +49,7 @@ Outcome CutFileTail(Services& ui, const std::string& path, std::uint32_t cut_kib
 }
 
 Outcome CutFileTail(Services& ui, const Request& request) {
-  return CutFileTail(ui, request.files.front(), CutSizeKibOf(request.options));
+  return CutFileTail(ui, request.files.front(), request.options.Get(kCutSizeOption));
 }
 
 }  // namespace zk

@@ -148,7 +148,11 @@ Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files,
 }
 
 Outcome MakeDummyFiles(Services& ui, const Request& request) {
-  return MakeDummyFiles(ui, request.files, DummyNamingOf(request.options));
+  const OptionValues& options = request.options;
+  return MakeDummyFiles(ui, request.files,
+                        {.prefix = options.Get(kDummyPrefixOption),
+                         .extension = options.Get(kDummyExtensionOption),
+                         .unit = options.Get(kDummySizeUnitOption)});
 }
 
 }  // namespace zk

@@ -32,40 +32,62 @@ constexpr const OptionDeclaration* kTagOptions[] = {&kCrcWidthOption, &kTagFormO
 constexpr const OptionDeclaration* kCutOptions[] = {&kCutSizeOption};
 constexpr const OptionDeclaration* kDummyOptions[] = {&kDummyPrefixOption, &kDummyExtensionOption,
                                                       &kDummySizeUnitOption};
-constexpr std::span<const OptionDeclaration* const> kNone;
-
-constexpr auto kAny = FunctionRow::Files::Any;
-constexpr auto kOne = FunctionRow::Files::One;
-constexpr auto kOneOrMore = FunctionRow::Files::OneOrMore;
 
 constexpr FunctionRow kRows[kFunctionCount] = {
-    {"repair", TrLater("ZKZK"),
-     TrLater("a file: write its info file (.zkc); an info file: write the\n"
-             "repair file (.zkr) from the good copy; a repair file: repair\n"
-             "the damaged file"),
-     kOne, kNone, "txt", 2, false, RunBlockRepair},
-    {"crc-list", TrLater("CRCの算出"),
-     TrLater("list the CRC of every file (--crc), named by their path below\n"
-             "the dropped folder (or the folder that holds them all);\n"
-             "--save-log NAME.sfv saves a CRC-32 list as SFV"),
-     kAny, kCrcWidthOptions, "crc", 1, true, ListCrc},
-    {"crc-verify", TrLater("CRCの比較"),
-     TrLater("verify files against saved CRC lists or SFV files, each in\n"
-             "turn, then the total"),
-     kOneOrMore, kNone, "txt", 2, false, VerifyCrcList},
-    {"tag", TrLater("CRCをファイル名に付加"),
-     TrLater("append the CRC to file names (--crc, --tag-form)"), kAny, kTagOptions, "txt", 2,
-     false, TagNamesWithCrc},
-    {"check-tags", TrLater("ファイル名のCRCを比較"), TrLater("compare the CRCs in file names"),
-     kAny, kNone, "txt", 2, false, CheckNameCrcTags},
-    {"untag", TrLater("ファイル名からCRCを削除"), TrLater("remove the CRC from file names"), kAny,
-     kNone, "txt", 2, false, RemoveNameCrcTags},
-    {"cut", TrLater("ファイルの末尾カット"), TrLater("cut --cut-kib KiB off the end of one file"),
-     kOne, kCutOptions, "txt", 2, false, CutFileTail},
+    {.cli_name = "repair",
+     .item_text = TrLater("ZKZK"),
+     .cli_help = TrLater("a file: write its info file (.zkc); an info file: write the\n"
+                         "repair file (.zkr) from the good copy; a repair file: repair\n"
+                         "the damaged file"),
+     .files = FunctionRow::Files::One,
+     .run = RunBlockRepair},
+    {.cli_name = "crc-list",
+     .item_text = TrLater("CRCの算出"),
+     .cli_help = TrLater("list the CRC of every file (--crc), named by their path below\n"
+                         "the dropped folder (or the folder that holds them all);\n"
+                         "--save-log NAME.sfv saves a CRC-32 list as SFV"),
+     .files = FunctionRow::Files::Any,
+     .options = kCrcWidthOptions,
+     .save_suffix = "crc",
+     .save_filter_index = 1,
+     .saves_sfv = true,
+     .run = ListCrc},
+    {.cli_name = "crc-verify",
+     .item_text = TrLater("CRCの比較"),
+     .cli_help = TrLater("verify files against saved CRC lists or SFV files, each in\n"
+                         "turn, then the total"),
+     .files = FunctionRow::Files::OneOrMore,
+     .run = VerifyCrcList},
+    {.cli_name = "tag",
+     .item_text = TrLater("CRCをファイル名に付加"),
+     .cli_help = TrLater("append the CRC to file names (--crc, --tag-form)"),
+     .files = FunctionRow::Files::Any,
+     .options = kTagOptions,
+     .run = TagNamesWithCrc},
+    {.cli_name = "check-tags",
+     .item_text = TrLater("ファイル名のCRCを比較"),
+     .cli_help = TrLater("compare the CRCs in file names"),
+     .files = FunctionRow::Files::Any,
+     .run = CheckNameCrcTags},
+    {.cli_name = "untag",
+     .item_text = TrLater("ファイル名からCRCを削除"),
+     .cli_help = TrLater("remove the CRC from file names"),
+     .files = FunctionRow::Files::Any,
+     .run = RemoveNameCrcTags},
+    {.cli_name = "cut",
+     .item_text = TrLater("ファイルの末尾カット"),
+     .cli_help = TrLater("cut --cut-kib KiB off the end of one file"),
+     .files = FunctionRow::Files::One,
+     .options = kCutOptions,
+     .run = CutFileTail},
     // Written in half-width katakana, unlike the full-width "ファイル" of the
     // other items.
-    {"dummy", TrLater("ダミーﾌｧｲﾙ作成"), TrLater("write dummy files (--prefix, --unit, --ext)"),
-     kAny, kDummyOptions, "txt", 2, false, MakeDummyFiles},
+    {.cli_name = "dummy",
+     .item_text = TrLater("ダミーﾌｧｲﾙ作成"),
+     .cli_help = TrLater("write dummy files (--prefix, --unit, --ext)"),
+     .files = FunctionRow::Files::Any,
+     .options = kDummyOptions,
+     .run = MakeDummyFiles},
 };
 
 }  // namespace

@@ -44,13 +44,14 @@ struct FunctionRow {
   Files files;
   // The options it reads, in the order the command line's help lists them;
   // the window shows their controls while the function is selected.
-  std::span<const OptionDeclaration* const> options;
-  // What the log's save dialog proposes while the function is selected.
-  const char* save_suffix;
-  int save_filter_index;  // 1-based, as the filter's pairs count
+  std::span<const OptionDeclaration* const> options = {};
+  // What the log's save dialog proposes while the function is selected;
+  // a row that says nothing saves its log as text.
+  const char* save_suffix = "txt";
+  int save_filter_index = 2;  // 1-based, as the filter's pairs count
   // Its log is a CRC list that may also be saved as SFV: the save dialog
   // offers the type, and the command line's --save-log takes a .sfv name.
-  bool saves_sfv;
+  bool saves_sfv = false;
   Outcome (*run)(Services& ui, const Request& request);
 };
 

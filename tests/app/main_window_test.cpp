@@ -792,16 +792,18 @@ TEST_F(MainWindowTest, ProcessMessagesLetsTheAbortButtonAndFunctionListAnswer) {
 }
 
 TEST_F(MainWindowTest, OptionControlsAreReadAsTheyStandNow) {
-  const auto crc_width = [&] { return zk::CrcWidthOf(window->options.Values()); };
-  const auto tag_form = [&] { return zk::TagFormOf(window->options.Values()); };
-  const auto cut_kib = [&] { return zk::CutSizeKibOf(window->options.Values()); };
-  const auto naming = [&] { return zk::DummyNamingOf(window->options.Values()); };
+  const auto crc_width = [&] { return window->options.Values().Get(zk::kCrcWidthOption); };
+  const auto tag_form = [&] { return window->options.Values().Get(zk::kTagFormOption); };
+  const auto cut_kib = [&] { return window->options.Values().Get(zk::kCutSizeOption); };
+  const auto unit = [&] { return window->options.Values().Get(zk::kDummySizeUnitOption); };
+  const auto extension = [&] { return window->options.Values().Get(zk::kDummyExtensionOption); };
+  const auto prefix = [&] { return window->options.Values().Get(zk::kDummyPrefixOption); };
   EXPECT_EQ(crc_width(), zk::CrcWidth::Crc32);
   EXPECT_EQ(tag_form(), zk::TagForm::Original);
   EXPECT_EQ(cut_kib(), 256u);
-  EXPECT_EQ(naming().unit, zk::SizeUnit::Byte);
-  EXPECT_EQ(naming().extension, ".txt");
-  EXPECT_EQ(naming().prefix, "");
+  EXPECT_EQ(unit(), zk::SizeUnit::Byte);
+  EXPECT_EQ(extension(), ".txt");
+  EXPECT_EQ(prefix(), "");
   OptionControlsOf(*window).crc_width_list->setCurrentIndex(0);
   OptionControlsOf(*window).tag_form_list->setCurrentIndex(1);
   OptionControlsOf(*window).cut_size_list->setCurrentIndex(14);
@@ -811,11 +813,11 @@ TEST_F(MainWindowTest, OptionControlsAreReadAsTheyStandNow) {
   EXPECT_EQ(crc_width(), zk::CrcWidth::Crc16);
   EXPECT_EQ(tag_form(), zk::TagForm::Bare);
   EXPECT_EQ(cut_kib(), 16384u);
-  EXPECT_EQ(naming().unit, zk::SizeUnit::MB);
-  EXPECT_EQ(naming().extension, ".dat");
-  EXPECT_EQ(naming().prefix, "見本_");
+  EXPECT_EQ(unit(), zk::SizeUnit::MB);
+  EXPECT_EQ(extension(), ".dat");
+  EXPECT_EQ(prefix(), "見本_");
   OptionControlsOf(*window).dummy_size_unit_list->setCurrentIndex(1);
-  EXPECT_EQ(naming().unit, zk::SizeUnit::KB);
+  EXPECT_EQ(unit(), zk::SizeUnit::KB);
 }
 
 // --- window services ---
@@ -1238,7 +1240,8 @@ TEST_F(MainWindowTest, OptionControlsHaveLabelsWhereTheRowHasRoom) {
       EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()));
       EXPECT_GT(label->geometry().left(), right_of_previous);
       EXPECT_LT(label->geometry().right(), control->geometry().left());
-      EXPECT_EQ(control->size(), QSize(option->control.rect.width, option->control.rect.height));
+      const zk::DesignRect& r = zk::LookOf(*option).rect;
+      EXPECT_EQ(control->size(), QSize(r.width, r.height));
       right_of_previous = control->geometry().right();
     }
     EXPECT_LT(right_of_previous, window->abort_button->geometry().left());
@@ -1257,7 +1260,7 @@ TEST_F(MainWindowTest, OptionControlsHaveLabelsWhereTheRowHasRoom) {
       // files' three do not.
       EXPECT_EQ(window->options.LabelOf(*option)->isVisible(), c.function == 1 || c.function == 6)
           << text;
-      const zk::DesignRect& r = option->control.rect;
+      const zk::DesignRect& r = zk::LookOf(*option).rect;
       EXPECT_EQ(window->options.ControlOf(*option)->geometry(),
                 QRect(r.left, r.top, r.width, r.height))
           << text;
@@ -1332,6 +1335,57 @@ TEST_F(MainWindowTest, RemembersTheFunctionTheOptionsAndTheWindowBetweenStarts) 
   EXPECT_EQ(first.function_list->currentIndex(), 0);
   EXPECT_EQ(OptionControlsOf(first).dummy_prefix_edit->text(), "");
   EXPECT_EQ(OptionControlsOf(first).crc_width_list->currentText(), "32bit");
+}
+
+// The options are stored by the texts that their flags take, so that the
+// settings of every build load in every other: a stored text is taken when
+// the option takes it, else passed over, the control keeping its default.
+TEST_F(MainWindowTest, StoredOptionsAreTheirFlagsTexts) {
+  struct Case {
+    const char* key;
+    const char* stored;
+    const char* shown;  // the control's text once the window has started
+  };
+  const Case cases[] = {
+      {"options/crc", "16", "16bit"},
+      {"options/crc", "16bit", "32bit"},  // the item's shown text is no value
+      {"options/crc", "", "32bit"},
+      {"options/tag-form", "bare", "[XXXXXXXX]"},
+      {"options/tag-form", "Bare", "[CRC32_XXXXXXXX]"},
+      {"options/cut-kib", "16384", "16384"},
+      {"options/cut-kib", "0256", "256"},
+      {"options/cut-kib", "3", "256"},
+      {"options/unit", "KB", "KB"},
+      {"options/unit", "kb", "Byte"},
+      {"options/prefix", "控え_", "控え_"},
+      {"options/ext", "", ""},
+  };
+  for (const Case& c : cases) {
+    RememberedSettings().clear();
+    RememberedSettings().setValue(c.key, Q(c.stored));
+    zk::MainWindow started;
+    const QWidget* control = started.findChild<QWidget*>(
+        QStringLiteral("option-") + QString::fromLatin1(c.key).section('/', 1));
+    ASSERT_NE(control, nullptr) << c.key;
+    const auto* list = qobject_cast<const QComboBox*>(control);
+    const QString shown =
+        list != nullptr ? list->currentText() : qobject_cast<const QLineEdit*>(control)->text();
+    EXPECT_EQ(shown, Q(c.shown)) << c.key << " " << c.stored;
+  }
+
+  RememberedSettings().clear();
+  zk::MainWindow window;
+  OptionControlsOf(window).crc_width_list->setCurrentIndex(0);
+  OptionControlsOf(window).tag_form_list->setCurrentIndex(1);
+  OptionControlsOf(window).cut_size_list->setCurrentIndex(0);
+  OptionControlsOf(window).dummy_size_unit_list->setCurrentIndex(2);
+  OptionControlsOf(window).dummy_extension_edit->setText(Q(".dat"));
+  const std::pair<const char*, const char*> stored[] = {
+      {"options/crc", "16"},  {"options/tag-form", "bare"}, {"options/cut-kib", "1"},
+      {"options/unit", "MB"}, {"options/ext", ".dat"},      {"options/prefix", ""},
+  };
+  for (const auto& [key, text] : stored)
+    EXPECT_EQ(RememberedSettings().value(key).toString(), Q(text)) << key;
 }
 
 // A CRC list is saved in the folder of its files; any other log where the

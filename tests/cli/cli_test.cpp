@@ -202,6 +202,9 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
       {"cut", "--cut-kib", "32768", file},
       {"dummy", "--unit", "GB", file},
       {"tag", "--tag-form", "plain", file},
+      // The window's items are no flag texts.
+      {"crc-list", "--crc", "16bit", file},
+      {"tag", "--tag-form", "[XXXXXXXX]", file},
       {"repair", "--bogus", file},
       {"repair", "--choose", file},  // --choose takes the path: none left
   };

@@ -70,7 +70,7 @@ class CrcListThreads : public testing::Test {
 };
 
 TEST_F(CrcListThreads, TheListIsTheSame) {
-  for (const char* width : {"32", "16"}) {
+  for (const CrcWidth width : {CrcWidth::Crc32, CrcWidth::Crc16}) {
     Request request;
     request.files = files;
     request.options.Set(kCrcWidthOption, width);

@@ -250,7 +250,7 @@ TEST_F(ListCrcTest, NamesArePathsBelowTheBaseFolder) {
       dir.Write("set/a.txt", "1"), dir.Write("set/sub/a.txt", "22"),
       dir.Write("set/sub/日本語/b.txt", "333"), dir.Write("elsewhere.txt", "")};
   OptionValues crc32;
-  crc32.Set(kCrcWidthOption, "32");
+  crc32.Set(kCrcWidthOption, CrcWidth::Crc32);
 
   EXPECT_EQ(ListCrc(ui, Request{files, dir / "set/", crc32}), Outcome::Done);
 
@@ -267,7 +267,7 @@ TEST_F(ListCrcTest, NamesArePathsBelowTheBaseFolder) {
 
   // Relative paths below the current folder (an empty base), in 16 bits.
   OptionValues crc16;
-  crc16.Set(kCrcWidthOption, "16");
+  crc16.Set(kCrcWidthOption, CrcWidth::Crc16);
   FakeServices relative;
   const std::vector<std::string> relative_files = {"sub/a.txt"};
   const std::string cwd = GetCurrentDir();

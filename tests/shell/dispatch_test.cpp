@@ -237,10 +237,10 @@ TEST_F(DispatchTest, TheOptionsOfTheDropReachTheFunction) {
     ADD_FAILURE() << flag << " is not declared";
     return AllOptions().front();
   };
-  options.Set(*option("crc"), "16");
-  options.Set(*option("prefix"), "P_");
-  options.Set(*option("unit"), "KB");
-  options.Set(*option("ext"), ".dat");
+  options.SetText(*option("crc"), "16");
+  options.SetText(*option("prefix"), "P_");
+  options.SetText(*option("unit"), "KB");
+  options.SetText(*option("ext"), ".dat");
 
   ASSERT_EQ(RunDrop(ui, {file}, kListCrcFunction, options), Outcome::Done);
   ASSERT_GE(ui.lines.size(), 3u);
@@ -291,11 +291,11 @@ TEST_F(DispatchTest, CrcListOfAFolderVerifiesItself) {
 TEST_F(DispatchTest, TheTagFormReachesTheTagging) {
   const std::string file = dir.Write("f.txt", "123456789");
   ui.unscripted_answer = MsgResult::Yes;
-  options.Set(kTagFormOption, "bare");
-  options.Set(kCrcWidthOption, "16");
+  options.Set(kTagFormOption, TagForm::Bare);
+  options.Set(kCrcWidthOption, CrcWidth::Crc16);
   EXPECT_EQ(RunDrop(ui, {file}, kTagNamesFunction, options), Outcome::Refused);
   EXPECT_TRUE(fs::exists(file));
-  options.Set(kCrcWidthOption, "32");
+  options.Set(kCrcWidthOption, CrcWidth::Crc32);
   EXPECT_EQ(RunDrop(ui, {file}, kTagNamesFunction, options), Outcome::Done);
   EXPECT_TRUE(fs::exists(dir / "f [CBF43926].txt"));
 }
@@ -307,8 +307,14 @@ TEST(FunctionTable, EveryOptionIsListedOnceInTheOrderOfItsFirstUse) {
   for (const OptionDeclaration* option : AllOptions()) flags.push_back(option->flag);
   EXPECT_EQ(flags,
             (std::vector<std::string>{"crc", "tag-form", "cut-kib", "prefix", "ext", "unit"}));
-  for (const OptionDeclaration* option : AllOptions())
-    EXPECT_TRUE(IsAllowedValue(*option, option->default_value)) << option->flag;
+  // A run's options start at their defaults, which read back as they are
+  // written.
+  const OptionValues defaults;
+  for (const OptionDeclaration* option : AllOptions()) {
+    EXPECT_EQ(defaults.Text(*option), option->DefaultText()) << option->flag;
+    OptionValues parsed;
+    EXPECT_TRUE(parsed.SetText(*option, option->DefaultText())) << option->flag;
+  }
 }
 
 // Indices 0 and 6 work on exactly one collected file; index 2 takes one
@@ -345,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Indices, NeedsAFileTest,
 TEST_F(DispatchTest, AFileThatAnotherRunHoldsIsRefusedWithALine) {
   const std::string file = dir.Write("f.bin", std::string(4096, 'f'));
   const std::string busy = "「" + file + "」は別の処理で使用中です";
-  options.Set(kCutSizeOption, "1");
+  options.Set(kCutSizeOption, 1u);
   struct Case {
     int function;
     bool holder_writes;

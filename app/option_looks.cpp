@@ -1,0 +1,42 @@
+#include "app/option_looks.h"
+
+#include "checksum/crc_width_option.h"
+#include "crctag/tag_form_option.h"
+#include "fileutil/options.h"
+
+namespace zk {
+
+namespace {
+
+constexpr OptionLook kLooks[] = {
+    {.option = &kCrcWidthOption,
+     .rect = {285, 6, 53, 20},
+     .fixed_pitch = true,
+     .narrow_arrow = true},
+    // Left of the CRC width, which the tagging shows with it; wide enough
+    // for the longer item in the fixed-pitch font.
+    {.option = &kTagFormOption,
+     .rect = {164, 6, 118, 20},
+     .fixed_pitch = true,
+     .narrow_arrow = true},
+    {.option = &kCutSizeOption,
+     .rect = {237, 6, 77, 20},
+     .unit_label = "KB",
+     .unit_label_rect = {319, 4, 25, 25},
+     .fixed_pitch = true},
+    {.option = &kDummyPrefixOption, .rect = {164, 4, 57, 20}},
+    {.option = &kDummyExtensionOption, .rect = {304, 4, 37, 20}},
+    {.option = &kDummySizeUnitOption, .rect = {236, 4, 61, 20}},
+};
+
+constexpr OptionLook kNoLook = {};
+
+}  // namespace
+
+const OptionLook& LookOf(const OptionDeclaration& option) {
+  for (const OptionLook& look : kLooks)
+    if (look.option == &option) return look;
+  return kNoLook;
+}
+
+}  // namespace zk
