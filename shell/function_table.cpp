@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "checksum/crc_width_option.h"
 #include "core/path.h"
@@ -27,6 +28,19 @@ Outcome RunBlockRepair(Services& ui, const Request& request) {
   return MakeInfoFile(ui, path, nullptr, request.reading);
 }
 
+// The CRC list and its verification yield their results.
+RunResult RunListCrc(Services& ui, const Request& request) {
+  CrcList list = MakeCrcList(ui, request);
+  const Outcome outcome = OutcomeOf(list);
+  return {outcome, std::move(list)};
+}
+
+RunResult RunVerifyCrcLists(Services& ui, const Request& request) {
+  Verification verification = CheckCrcLists(ui, request);
+  const Outcome outcome = OutcomeOf(verification);
+  return {outcome, std::nullopt, std::move(verification)};
+}
+
 constexpr const OptionDeclaration* kCrcWidthOptions[] = {&kCrcWidthOption};
 constexpr const OptionDeclaration* kTagOptions[] = {&kCrcWidthOption, &kTagFormOption};
 constexpr const OptionDeclaration* kCutOptions[] = {&kCutSizeOption};
@@ -48,11 +62,11 @@ constexpr FunctionRow kRows[kFunctionCount] = {
      TrLater("list the CRC of every file (--crc), named by their path below\n"
              "the dropped folder (or the folder that holds them all);\n"
              "--save-log NAME.sfv saves a CRC-32 list as SFV"),
-     kAny, kCrcWidthOptions, "crc", 1, true, ListCrc},
+     kAny, kCrcWidthOptions, "crc", 1, true, RunListCrc},
     {"crc-verify", TrLater("CRCの比較"),
      TrLater("verify files against saved CRC lists or SFV files, each in\n"
              "turn, then the total"),
-     kOneOrMore, kNone, "txt", 2, false, VerifyCrcList},
+     kOneOrMore, kNone, "txt", 2, false, RunVerifyCrcLists},
     {"tag", TrLater("CRCをファイル名に付加"),
      TrLater("append the CRC to file names (--crc, --tag-form)"), kAny, kTagOptions, "txt", 2,
      false, TagNamesWithCrc},
