@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/option.h"
 #include "core/text.h"
 #include "crclist/column_list.h"
+#include "crclist/crc_list_reader.h"
+#include "crclist/crclist.h"
+#include "shell/dispatch.h"
+#include "support/fake_services.h"
 #include "support/temp_dir.h"
 
 namespace zk {
@@ -192,6 +197,45 @@ TEST(LogSaveTest, SavesInTheFormOfThePlan) {
   EXPECT_THROW(save("new.sfv", nullptr, kList32), Error);
   EXPECT_EQ(TempDir::Read(dir / "older.sfv"), "older");
   EXPECT_FALSE(fs::exists(dir / "new.sfv"));
+}
+
+// One CRC list run over a folder whose names have spaces, Japanese and a
+// ";" in front (which an SFV reader takes for a comment), saved as SFV, as
+// a CRC list and as the log's text: each reads back with the program's own
+// reader to the run's entries, names and CRCs, and verifies every file.
+TEST(LogSaveTest, OneRunSavedInEveryFormReadsBackToItsEntries) {
+  TempDir dir;
+  fs::create_directories(dir / "set/日本語");
+  dir.Write("set/a name with spaces.txt", "spaces");
+  dir.Write("set/日本語/ファイル.txt", "にほんご");
+  dir.Write("set/;semicolon.txt", "semi");
+  dir.Write("set/plain.txt", "plain");
+  test::FakeServices ui;
+  const RunResult run = RunDrop(ui, {dir / "set"}, kListCrcFunction, OptionValues());
+  ASSERT_EQ(run.outcome, Outcome::Done);
+  ASSERT_TRUE(run.list);
+  ASSERT_EQ(run.list->entries.size(), 4u);
+
+  const std::string base = dir / "set/";
+  const std::vector<std::string> lines = ui.lines;
+  for (const char* name : {"set.sfv", "set.crc"})
+    SaveLog(base + name, PlanLogSave(base + name, {LogSaver::Window, &run}), lines);
+  SaveLog(base + "log.txt", PlanLogSave(base + "log.txt", {LogSaver::Window, nullptr}), lines);
+
+  for (const char* name : {"set.sfv", "set.crc", "log.txt"}) {
+    SCOPED_TRACE(name);
+    const std::optional<CrcList> read = ReadCrcList(TempDir::Read(base + name));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->entries.size(), run.list->entries.size());
+    for (std::size_t i = 0; i < read->entries.size(); ++i) {
+      EXPECT_EQ(read->entries[i].shown_name, run.list->entries[i].shown_name);
+      EXPECT_EQ(read->entries[i].crc_text, run.list->entries[i].crc_text);
+    }
+    test::FakeServices check;
+    EXPECT_EQ(VerifyCrcList(check, base + name), Outcome::Done);
+    EXPECT_EQ(check.lines.back(), "◎ 4  × 0  △ 0");
+  }
+  EXPECT_NE(TempDir::Read(base + "set.sfv").find("\n./;semicolon.txt "), std::string::npos);
 }
 
 // Whether a save lies in the base folder goes by the folder itself, however
