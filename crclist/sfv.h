@@ -8,7 +8,7 @@
 //   ;
 //   a.txt 352441C2                                           name, space, CRC
 //   sub/b c.txt CBF43926                                     "/" between folders
-//   ./;notes.txt 0D4A1185                                    a name that starts with ";"
+//   ./;notes.txt A3B36A04                                    a name that starts with ";"
 //   ; Stopped before the end: this list is incomplete        a stopped report only
 //
 // in UTF-8 with LF line ends. Read: ";" comment lines, blank lines and
