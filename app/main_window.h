@@ -165,8 +165,7 @@ class MainWindow : public QWidget, public Services {
   // or after a CRC list, one after the folder its files are named from.
   QString save_file_name_;
   // The folder that the latest run's CRC list names its files from; nothing
-  // when the latest run made no CRC list. A list saved elsewhere verifies
-  // only once moved there, which the save says before it saves.
+  // when the latest run made no CRC list: the save dialog opens there.
   std::optional<std::string> list_base_folder_;
   // The latest run's result, which the log's save writes: reset when a run
   // starts and when the log is cleared.

@@ -262,6 +262,8 @@ int main(int argc, char** argv) {
   }
   ui.EraseProgress();
 
+  // The save rule decides; a log that it does not save is a refusal with a
+  // note, and the run's status says the work is not done.
   if (log_destination) {
     const zk::LogSavePlan plan =
         zk::PlanLogSave(save_log, {zk::LogSaver::CommandLine, result ? &*result : nullptr,
