@@ -29,9 +29,9 @@ namespace zk {
 // which counts the files listed, and the run goes on. On abort, the file
 // being summed gets no line (no CRC of part of a file is ever shown), the
 // list is closed as it stands and the report ends with "中止しました": the
-// list is incomplete. Then the box. The files are read with a thread per
-// core, or as `reading` says (checksum/file_sums.h); the report is that of
-// one thread.
+// list is incomplete. A report that went through its files ends with the
+// box. The files are read with a thread per core, or as `reading` says
+// (checksum/file_sums.h); the report is that of one thread.
 CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth width,
                     const std::string& base_folder, const Reading& reading = {});
 // The report of the request's files, in the width of the CRC width option,
