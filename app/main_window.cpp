@@ -366,11 +366,13 @@ void MainWindow::RunDrop(const std::vector<std::string>& paths) {
       }
     } guard{this};
     const int function_index = function_list->currentIndex();
-    zk::RunDrop(*this, paths, function_index, options.Values(),
-                [this, function_index](const Request& request) {
-                  last_request_folder_ = PathFromLocalBytes(request.folder);
-                  NoteListBaseFolder(function_index, request.folder);
-                });
+    // A save meanwhile, or after an exception, writes no earlier run's list.
+    latest_result_.reset();
+    latest_result_ = zk::RunDrop(*this, paths, function_index, options.Values(),
+                                 [this, function_index](const Request& request) {
+                                   last_request_folder_ = PathFromLocalBytes(request.folder);
+                                   NoteListBaseFolder(function_index, request.folder);
+                                 });
   } catch (const std::exception& error) {
     ShowErrorBox(this, error.what());
   }
@@ -445,37 +447,30 @@ void MainWindow::SaveLog() {
                                                                      : last_used);
   std::optional<QString> path;
   std::vector<std::string> lines;
+  LogSavePlan plan;
   for (QString proposed = save_file_name_;; proposed = QFileInfo(*path).fileName()) {
     path = RunFileDialog(*save_dialog, proposed);
     if (!path) return;
     // As far as the log has been written when the dialog closes.
     lines = LogLines();
-    const std::string local_path = LocalPathBytes(*path);
-    if (IsSfvName(local_path)) {
-      if (const std::optional<std::string> refusal = SfvRefusal(lines)) {
-        RunMessageBox(this, *refusal, MsgKind::Warning, MsgButtons::Ok);
-        return;
-      }
+    plan = PlanLogSave(LocalPathBytes(*path),
+                       {LogSaver::Window, latest_result_ ? &*latest_result_ : nullptr});
+    if (plan.refusal) {
+      RunMessageBox(this, *plan.refusal, MsgKind::Warning, MsgButtons::Ok);
+      return;
     }
-    if (list_base_folder_ && HoldsCrcList(lines) && LiesOutside(local_path, *list_base_folder_)) {
-      const std::string base = LogName(*list_base_folder_);
-      const std::string question = Fill(
-          Tr("このCRCリストは、ファイルを「{0}」からの相対パスで記録しています。"
-             "別のフォルダに保存すると、「{0}」に移すまで比較できません。このまま保存しますか？"),
-          {base});
-      if (RunMessageBox(this, question, MsgKind::Warning, MsgButtons::YesNo) != MsgResult::Yes)
-        continue;
-    }
-    if (!FileExists(local_path)) break;
-    const std::string question =
-        Fill(Tr("「{0}」と同じ名前のファイルが既にあります。置き換えますか？"),
-             {LogName(ExtractFileName(local_path))});
-    if (RunMessageBox(this, question, MsgKind::Warning, MsgButtons::YesNo) == MsgResult::Yes) break;
+    if (plan.outside_note && RunMessageBox(this, *plan.outside_note, MsgKind::Warning,
+                                           MsgButtons::YesNo) != MsgResult::Yes)
+      continue;
+    if (!plan.replace_question) break;
+    if (RunMessageBox(this, *plan.replace_question, MsgKind::Warning, MsgButtons::YesNo) ==
+        MsgResult::Yes)
+      break;
   }
   save_file_name_ = QFileInfo(*path).fileName();
   settings_.SetLastFolder(WindowSettings::Dialog::Save, QFileInfo(*path).absolutePath());
   try {
-    zk::SaveLog(LocalPathBytes(*path), lines);
+    zk::SaveLog(LocalPathBytes(*path), plan, lines);
   } catch (const std::exception& error) {
     ShowErrorBox(this, error.what());
   }
@@ -494,6 +489,9 @@ std::vector<std::string> MainWindow::LogLines() const {
 void MainWindow::ClearLog() {
   log_view->clear();
   log_has_lines_ = false;
+  // What the log showed of the latest run is gone: so is what a save
+  // would write of it.
+  latest_result_.reset();
 }
 
 void MainWindow::AppendLogLine(const std::string& line) {

@@ -14,6 +14,7 @@
 #include "app/window_settings.h"
 #include "core/services.h"
 #include "shell/function_table.h"
+#include "shell/run_result.h"
 
 class QAction;
 class QCloseEvent;
@@ -105,10 +106,11 @@ class MainWindow : public QWidget, public Services {
   void ApplySelectedFunction();
   // The abort button: the running function stops at its next check.
   void RequestAbort();
-  // The log menu's save: asks for a file and writes the log into it, as SFV
-  // for a name ending in .sfv (refused, with a box, unless the log holds a
-  // CRC-32 list); asks before it saves a CRC list outside the folder its
-  // files are named from, and before it replaces a file of that name.
+  // The log menu's save: asks for a file and writes the log into it by the
+  // save rule (shell/log_save.h): a CRC list run's log as its list, as SFV
+  // for a name ending in .sfv (refused, with a box, unless the latest run
+  // made a CRC-32 list); asks before it saves a CRC list outside the folder
+  // its files are named from, and before it replaces a file of that name.
   void SaveLog();
 
  protected:
@@ -163,9 +165,11 @@ class MainWindow : public QWidget, public Services {
   // or after a CRC list, one after the folder its files are named from.
   QString save_file_name_;
   // The folder that the latest run's CRC list names its files from; nothing
-  // when the latest run made no CRC list. A list saved elsewhere verifies
-  // only once moved there, which the save says before it saves.
+  // when the latest run made no CRC list: the save dialog opens there.
   std::optional<std::string> list_base_folder_;
+  // The latest run's result, which the log's save writes: reset when a run
+  // starts and when the log is cleared.
+  std::optional<RunResult> latest_result_;
   std::chrono::steady_clock::time_point last_pump_{};
   // When the count of collected files was last shown, or the collection
   // started.

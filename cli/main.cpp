@@ -135,22 +135,6 @@ bool ReachedItsEnd(zk::Outcome outcome) {
   return outcome != zk::Outcome::Aborted && outcome != zk::Outcome::Cancelled;
 }
 
-// Why --save-log cannot take `save_log` with the function and its options,
-// before anything runs; nothing when it can. An SFV is a CRC-32 list, and
-// only the CRC list makes one.
-std::optional<std::string> SaveLogUsageError(const std::string& save_log,
-                                             const zk::FunctionRow& row,
-                                             const zk::OptionValues& values) {
-  if (!zk::IsSfvName(save_log)) return std::nullopt;
-  if (!row.saves_sfv)
-    return zk::Fill(zk::Tr("--save-log {0}: only crc-list saves an SFV (a name ending in .sfv)"),
-                    {save_log});
-  if (values.Get(zk::kCrcWidthOption) != zk::CrcWidth::Crc32)
-    return zk::Fill(zk::Tr("--save-log {0}: an SFV holds CRC-32 values; leave out --crc 16"),
-                    {save_log});
-  return std::nullopt;
-}
-
 // The parser's check of an option's flag, which sets the option in `values`
 // from the flag's argument. A list's items are shown in --help after the
 // value name ("BITS:{16,32}"), and an argument that none of them has is
@@ -250,7 +234,9 @@ int main(int argc, char** argv) {
   if (!save_log.empty()) save_log = zk::DropPathFromArgument(save_log, current_folder);
   const int function_index = FunctionNames().at(function);
   const zk::FunctionRow& row = zk::FunctionTable()[static_cast<std::size_t>(function_index)];
-  if (const std::optional<std::string> error = SaveLogUsageError(save_log, row, values)) {
+  // An SFV is a CRC-32 list, and only the CRC list makes one.
+  if (const std::optional<std::string> error =
+          zk::SaveLogUsageError(save_log, row, values.Get(zk::kCrcWidthOption))) {
     std::fputs(zk::cli::TerminalText("zkzk-cli: " + *error + "\n").c_str(), stderr);
     return kExitUsage;
   }
@@ -265,7 +251,7 @@ int main(int argc, char** argv) {
   int status = kExitDone;
   bool reached_end = false;
   std::vector<std::string> inputs;  // the files the paths collected
-  std::string base_folder;          // the folder they are named from
+  std::optional<zk::RunResult> result;
   try {
     if (dry_run) {
       const zk::Collection collection = zk::CollectDrop(ui, inputs, paths);
@@ -275,15 +261,11 @@ int main(int argc, char** argv) {
       if (collection != zk::Collection::Complete) status = kExitNotDone;
       reached_end = collection == zk::Collection::Complete;
     } else {
-      const zk::Outcome outcome = zk::RunDrop(
+      result = zk::RunDrop(
           ui, paths, function_index, values,
-          [&](const zk::Request& request) {
-            inputs = request.files;
-            base_folder = request.folder;
-          },
-          zk::kMaxDropFiles, reading);
-      status = StatusOf(outcome);
-      reached_end = ReachedItsEnd(outcome);
+          [&](const zk::Request& request) { inputs = request.files; }, zk::kMaxDropFiles, reading);
+      status = StatusOf(result->outcome);
+      reached_end = ReachedItsEnd(result->outcome);
     }
   } catch (const std::exception& e) {
     // zk::Error is the functions' one exception; anything else that escapes
@@ -293,29 +275,19 @@ int main(int argc, char** argv) {
   }
   ui.EraseProgress();
 
-  // The log of a run that stopped early is no log of the run: a file of
-  // that name (a good CRC list of an earlier run) keeps its place.
+  // The save rule decides; a log that it does not save is a refusal with a
+  // note, and the run's status says the work is not done.
   if (log_destination) {
-    std::optional<std::string> obstacle =
-        reached_end ? log_destination->Obstacle(inputs) : TrLater("the run did not reach its end");
-    // A list that was refused (a file another run holds) leaves a log that
-    // no SFV can be made of.
-    if (!obstacle && zk::IsSfvName(save_log) && zk::SfvRefusal(ui.LogLines()))
-      obstacle = TrLater("the log holds no CRC-32 list to make an SFV of");
-    if (obstacle) {
-      ui.ShowMessage(Fill(Tr("zkzk-cli: the log was not saved to \"{0}\": {1}"),
-                          {save_log, Tr(obstacle->c_str())}));
+    const zk::LogSavePlan plan =
+        zk::PlanLogSave(save_log, {zk::LogSaver::CommandLine, result ? &*result : nullptr,
+                                   reached_end, [&] { return log_destination->Obstacle(inputs); }});
+    if (plan.refusal) {
+      ui.ShowMessage(*plan.refusal);
       if (status == kExitDone) status = kExitNotDone;
     } else {
       try {
-        zk::SaveLog(save_log, ui.LogLines());
-        // The list names its files from their base folder: saved in another
-        // folder it finds none of them until it is moved there.
-        if (row.saves_sfv && zk::HoldsCrcList(ui.LogLines()) &&
-            zk::LiesOutside(save_log, base_folder))
-          ui.ShowMessage(zk::Fill(zk::Tr("zkzk-cli: note: \"{0}\" names its files from "
-                                         "\"{1}\"; it verifies only when it lies in that folder"),
-                                  {save_log, base_folder.empty() ? "." : base_folder}));
+        zk::SaveLog(save_log, plan, ui.LogLines());
+        if (plan.outside_note) ui.ShowMessage(*plan.outside_note);
       } catch (const zk::Error& e) {
         ui.ShowErrorBox(e.what());
         status = kExitError;

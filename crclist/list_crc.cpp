@@ -1,5 +1,6 @@
-// The CRC list report: one line a file, in columns wide enough for the
-// widest name and size, so that the saved log reads back as a CRC list.
+// The CRC list report: the list as a value, and its log, written from it
+// line by line as the files are summed: one line a file, in columns wide
+// enough for the widest name and size.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,36 +18,46 @@
 #include "core/path.h"
 #include "core/text.h"
 #include "core/translate.h"
-#include "crclist/columns.h"
-#include "crclist/crc_list_format.h"
+#include "crclist/column_list.h"
 #include "crclist/crclist.h"
 
 namespace zk {
 
 namespace {
 
-// A file's name as the list shows it: its path below `base_folder` (in a
-// list of one folder's files, the bare name, as lists have always held), or
-// what follows its last "/" when it lies elsewhere; in UTF-8 (a name in
-// CP932 bytes is decoded, so that a saved CP932 list holds its original
-// bytes again), control characters escaped.
-std::string ListedName(const std::string& path, const std::string& base_folder) {
+// A file's name as the list holds it: its path below `base_folder` (in a
+// list of one folder's files, the bare name, as lists have always held),
+// or what follows its last "/" when it lies elsewhere; its bytes as found,
+// and shown in UTF-8 (a name in CP932 bytes is decoded, so that a saved
+// CP932 list holds its original bytes again).
+ListedFile ListedFileOf(const std::string& path, const std::string& base_folder,
+                        std::uint64_t size) {
   // An absolute path never lies below the current folder (an empty base)
   // by its text alone.
   const bool below = path.starts_with(base_folder) && path.size() > base_folder.size() &&
                      !(base_folder.empty() && path.front() == '/');
-  return LogName(RecordedNameText(below ? path.substr(base_folder.size()) : ExtractFileName(path)));
+  ListedFile entry;
+  entry.name = below ? path.substr(base_folder.size()) : ExtractFileName(path);
+  entry.shown_name = RecordedNameText(entry.name);
+  entry.size = size;
+  return entry;
 }
 
-Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width,
-                const std::string& base_folder, const Reading& reading) {
+}  // namespace
+
+CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth width,
+                    const std::string& base_folder, const Reading& reading) {
   ui.ClearLog();
+  CrcList list;
+  list.width = width;
+  list.base_folder = base_folder;
   // The second pass's sums, begun at once: worker threads sum the files
   // while this thread learns their sizes.
   FileSums sums(reading, FileSums::JobsOf(files, width));
-  std::size_t name_width = crclist::kMinNameWidth;
-  std::size_t size_width = crclist::kMinSizeWidth;
   std::uint64_t size_total = 0;
+  // Each file's entry as the first pass finds it, its CRC still to come;
+  // nothing for a file that cannot be listed.
+  std::vector<std::optional<ListedFile>> found(files.size());
   // Why each file could not be listed; nothing for a file that could.
   std::vector<std::optional<std::string>> failures(files.size());
 
@@ -57,7 +68,6 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width
   // opened once. The pump before each file keeps the window answering
   // through tens of thousands of files; after an abort the second pass
   // ends before its first file.
-  std::vector<std::string> names(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!GoOnWithNextFile(ui)) break;
     std::uint64_t size = 0;
@@ -67,17 +77,14 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width
       failures[i] = e.what();
       continue;
     }
-    names[i] = ListedName(files[i], base_folder);
-    name_width = std::max(name_width, Cp932Width(names[i]));
+    found[i] = ListedFileOf(files[i], base_folder, size);
+    WidenFor(list.columns, *found[i]);
     size_total += size;
-    size_width = std::max(size_width, SizeText(size).size());
   }
 
-  const std::size_t name_column = name_width + crclist::kNameGap;
-  ui.Log(PadRight(crclist::kHeaderName, name_column) + crclist::HeaderTail(width));
-  const std::string dash_line =
-      std::string(name_width, '-') + crclist::DashMiddle(width) + std::string(size_width, '-');
-  ui.Log(dash_line);
+  const ColumnListWriter writer(width, list.columns);
+  ui.Log(writer.HeaderLine());
+  ui.Log(writer.DashLine());
   ui.SetProgressPosition(0);
   // Progress counts units of 100 bytes; the services hold 64 bits, and the
   // window scales a maximum of any size to its bar.
@@ -86,68 +93,52 @@ Outcome ListCrc(Services& ui, std::span<const std::string> files, CrcWidth width
   // Second pass: the CRCs. The pump before each file keeps the window
   // answering (and the abort button working) through many small files,
   // which the checksum routine, pumping once per 64 KiB, never pumps for.
-  // The total counts the files listed, with the sizes their lines show.
-  std::uint64_t listed = 0;
-  std::uint64_t listed_bytes = 0;
+  // An entry shows the size its sum found.
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (failures[i]) continue;
     if (!GoOnWithNextFile(ui)) break;
-    std::int64_t size = 0;
-    std::uint32_t crc = 0;
     try {
       const FileSums::Sum sum = sums.Take(ui, i);
-      size = sum.size;
-      crc = sum.crc;
       // Aborted inside the checksum: the CRC covers part of the file only,
       // and a list must never show one.
       if (ui.AbortFlag()) break;
+      found[i]->size = static_cast<std::uint64_t>(sum.size);
+      found[i]->crc_text = CrcHexText(sum.crc, width);
     } catch (const Error& e) {
       failures[i] = e.what();
       continue;
     }
-    ui.Log(PadRight(names[i], name_column) + CrcHexText(crc, width) + crclist::kCrcGap +
-           PadLeft(SizeText(static_cast<std::uint64_t>(size)), size_width));
-    ++listed;
-    listed_bytes += static_cast<std::uint64_t>(size);
+    ui.Log(writer.EntryLine(*found[i]));
+    list.entries.push_back(std::move(*found[i]));
   }
 
-  // As long as the dash line: a reader ends the entries at the line of
-  // dashes exactly as long as line 2. Also after an abort, so that what
-  // follows is never read as entries.
-  ui.Log(std::string(dash_line.size(), '-'));
-  ui.Log(crclist::kTotalHead + std::to_string(listed) + crclist::kTotalFiles +
-         SizeText(listed_bytes) + crclist::kTotalBytes);
-  bool all_listed = true;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!failures[i]) continue;
-    ui.Log(CrcNotComputedText(files[i], *failures[i]));
-    all_listed = false;
-  }
-  if (ui.AbortFlag()) {
-    ui.Log(Tr(kCancelledText));
-    return Outcome::Aborted;
-  }
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (failures[i]) list.unlisted.push_back({files[i], *failures[i]});
+  list.incomplete = ui.AbortFlag() != 0;
+  for (const std::string& line : writer.ClosingLines(list)) ui.Log(line);
+  if (list.incomplete) return list;
 
   ui.SetProgressPosition(ui.ProgressMax());
   ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
-  return all_listed ? Outcome::Done : Outcome::Failed;
+  return list;
 }
 
-}  // namespace
+CrcList MakeCrcList(Services& ui, const Request& request) {
+  return MakeCrcList(ui, request.files, request.options.Get(kCrcWidthOption), request.folder,
+                     request.reading);
+}
 
-// Names below the current folder: a relative path as it stands, an
-// absolute one by its bare name.
+Outcome OutcomeOf(const CrcList& made) {
+  if (made.incomplete) return Outcome::Aborted;
+  return made.unlisted.empty() ? Outcome::Done : Outcome::Failed;
+}
+
 Outcome ListCrc16(Services& ui, std::span<const std::string> files) {
-  return ListCrc(ui, files, CrcWidth::Crc16, {}, Reading());
+  return OutcomeOf(MakeCrcList(ui, files, CrcWidth::Crc16, {}));
 }
 
 Outcome ListCrc32(Services& ui, std::span<const std::string> files) {
-  return ListCrc(ui, files, CrcWidth::Crc32, {}, Reading());
-}
-
-Outcome ListCrc(Services& ui, const Request& request) {
-  return ListCrc(ui, request.files, request.options.Get(kCrcWidthOption), request.folder,
-                 request.reading);
+  return OutcomeOf(MakeCrcList(ui, files, CrcWidth::Crc32, {}));
 }
 
 }  // namespace zk

@@ -2,13 +2,32 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
+#include "core/text.h"
 #include "core/version.h"
 
 namespace zk {
 
+namespace {
+
+std::string_view TrimRight(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
+  return text;
+}
+
+// The name as an entry line holds it: a name that starts with the comment
+// mark would make the line a comment.
+std::string EntryName(const ListedFile& entry) {
+  std::string name = LogName(entry.shown_name);
+  if (!name.empty() && name.front() == sfv::kCommentMark) name.insert(0, sfv::kHerePrefix);
+  return name;
+}
+
+}  // namespace
+
 SfvLine ParseSfvLine(std::string_view line) {
-  while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20) line.remove_suffix(1);
+  line = TrimRight(line);
   if (line.empty()) return {SfvLine::Kind::Blank, {}, {}};
   if (line.front() == sfv::kCommentMark) return {SfvLine::Kind::Comment, {}, {}};
   const std::size_t space = line.rfind(' ');
@@ -18,7 +37,42 @@ SfvLine ParseSfvLine(std::string_view line) {
         return std::isxdigit(static_cast<unsigned char>(c)) != 0;
       }))
     return {};
-  return {SfvLine::Kind::Entry, line.substr(0, space), crc};
+  std::string_view name = line.substr(0, space);
+  if (name.starts_with(sfv::kHerePrefix)) name.remove_prefix(std::strlen(sfv::kHerePrefix));
+  return {SfvLine::Kind::Entry, name, crc};
+}
+
+bool SfvReading::Take(std::string_view line) {
+  if (first_line_) {
+    first_line_ = false;
+    if (line.starts_with(sfv::kUtf8Bom)) line.remove_prefix(std::strlen(sfv::kUtf8Bom));
+  }
+  const SfvLine read = ParseSfvLine(line);
+  switch (read.kind) {
+    case SfvLine::Kind::Blank:
+      return true;
+    case SfvLine::Kind::Comment:
+      if (TrimRight(line) == sfv::kIncompleteComment) incomplete_ = true;
+      return true;
+    case SfvLine::Kind::Entry: {
+      std::string crc(read.crc);
+      for (char& c : crc) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      entries_.emplace_back(std::string(read.name), std::move(crc));
+      return true;
+    }
+    case SfvLine::Kind::Other:
+      return false;
+  }
+  return false;
+}
+
+std::optional<CrcList> SfvReading::Finish(bool utf8) && {
+  if (entries_.empty()) return std::nullopt;
+  CrcList list{CrcWidth::Crc32, {}, incomplete_, CrcList::Form::Sfv, !utf8};
+  list.entries.reserve(entries_.size());
+  for (auto& [name, crc] : entries_)
+    list.entries.push_back(ReadEntry(std::move(name), std::move(crc), utf8));
+  return list;
 }
 
 std::string SfvText(const CrcList& list, const std::tm& local_time) {
@@ -28,7 +82,7 @@ std::string SfvText(const CrcList& list, const std::tm& local_time) {
   std::string text = std::string(sfv::kGeneratedBy) + kVersion + " on " + when + "\n";
   text += std::string(1, sfv::kCommentMark) + "\n";
   for (const ListedFile& entry : list.entries)
-    text += entry.shown_name + " " + entry.crc_text + "\n";
+    text += EntryName(entry) + " " + entry.crc_text + "\n";
   if (list.incomplete) text += std::string(sfv::kIncompleteComment) + "\n";
   return text;
 }

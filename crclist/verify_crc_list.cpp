@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "crclist/crc_list_format.h"
 #include "crclist/crc_list_reader.h"
 #include "crclist/crclist.h"
+#include "crclist/verification.h"
 
 namespace zk {
 
@@ -38,9 +40,6 @@ constexpr const char* kUnusableNameText = TrLater("ファイル名として使�
 constexpr const char* kNotRegularText = TrLater("通常のファイルではありません");
 // A folder on the name's way is a link, which may lead anywhere.
 std::string ThroughLinkText() { return Tr("フォルダへのリンクを経由しています"); }
-// Said after the summary of a list saved from a stopped report.
-constexpr const char* kIncompleteListText =
-    TrLater("このCRCリストは途中で中止されたもので、全てのファイルが載っているとは限りません");
 
 // The list, read line by line: both passes go over the entries read here,
 // so a list that changes on the disk meanwhile cannot mix two lists. A file
@@ -160,52 +159,22 @@ Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932, LastWay
   return Missing{};
 }
 
-// The marks of one list, or of several added up.
-struct Counts {
-  std::uint64_t matched = 0;
-  std::uint64_t differing = 0;
-  std::uint64_t missing = 0;
-
-  Counts& operator+=(const Counts& other) {
-    matched += other.matched;
-    differing += other.differing;
-    missing += other.missing;
-    return *this;
-  }
-  // "◎ 2  × 1  △ 0"
-  std::string Text() const {
-    return std::string(kMatchedMark) + std::to_string(matched) + "  " + kDifferingMark +
-           std::to_string(differing) + "  " + kMissingMark + std::to_string(missing);
-  }
-};
-
-// How the check of one list went.
-struct ListResult {
-  bool is_list = false;  // false: not a list, or one without entries
-  bool all_read = true;  // every listed file that was there could be read
-  bool incomplete = false;
-  Counts counts;
-};
-
-// Checks the list at `path` into the log: `heading` when it is not empty,
-// a line per entry, an empty line, the summary, and the note of an
-// incomplete list. A file that is no list logs the format line when
-// `heading` is empty and nothing otherwise. On abort, the file being summed
-// gets no mark and "中止しました" follows the last mark. Raises when the list
-// cannot be read.
-ListResult CheckList(Services& ui, const std::string& path, const Reading& reading,
-                     const std::string& heading = {}) {
-  ListResult result;
+// Checks the list at `path`, writing each part into the log through `log`
+// as it is decided: its opening, a mark per entry, its closing. On abort,
+// the file being summed gets no mark and the check ends there. Raises when
+// the list cannot be read.
+ListCheck CheckList(Services& ui, const std::string& path, const Reading& reading,
+                    VerificationLog& log) {
+  ListCheck check;
+  check.path = path;
   // The listed names are names of files below the list's folder.
   const Folder folder = Folder::Holding(path);
   const std::optional<CrcList> list = ReadListFile(folder, ExtractFileName(path));
-  if (!list || list->entries.empty()) {
-    if (heading.empty()) ui.Log(Tr(kBadFormatText));
-    return result;
-  }
-  if (!heading.empty()) ui.Log(heading);
-  result.is_list = true;
-  result.incomplete = list->incomplete;
+  check.status =
+      list && !list->entries.empty() ? ListCheck::Status::Checked : ListCheck::Status::NoList;
+  for (const std::string& text : log.Opening(check)) ui.Log(text);
+  if (check.status != ListCheck::Status::Checked) return check;
+  check.incomplete = list->incomplete;
 
   // First pass: the total of the sizes, for the progress bar, and the
   // files that the second pass will sum, which worker threads begin to sum
@@ -230,143 +199,102 @@ ListResult CheckList(Services& ui, const std::string& path, const Reading& readi
   ui.SetProgressMax(static_cast<std::int64_t>(total / 100));
   ui.SetProgressPosition(0);
 
-  // Second pass: the marks. Counts are 64-bit: a list of more than 65,535
-  // files is counted right. The pump before each entry keeps the window
+  // Second pass: the marks. The pump before each entry keeps the window
   // answering through many small files.
-  Counts& counts = result.counts;
   LastWay second_way;
   for (std::size_t index = 0; index < list->entries.size(); ++index) {
     const ListedFile& entry = list->entries[index];
     if (!GoOnWithNextFile(ui)) break;
-    const std::string shown = LogName(entry.shown_name);
+    CheckedFile checked{entry.shown_name};
     const Lookup found = LookUp(folder, entry, list->cp932, second_way);
     if (std::holds_alternative<Missing>(found)) {
-      ui.Log(kMissingMark + shown);
-      ++counts.missing;
-      continue;
-    }
-    if (const auto* passed_over = std::get_if<PassedOver>(&found)) {
-      ui.Log(kMissingMark + shown + ReasonText(passed_over->reason));
-      ++counts.missing;
-      continue;
-    }
-    std::string crc_text;
-    std::string error;
-    if (const auto* unreadable = std::get_if<Unreadable>(&found)) {
-      error = unreadable->reason;
+      checked.mark = Mark::Missing;
+    } else if (const auto* passed_over = std::get_if<PassedOver>(&found)) {
+      checked.mark = Mark::Missing;
+      checked.reason = passed_over->reason;
     } else {
-      try {
-        // Under the name found now, which is the first pass's but for a
-        // file that changed between the passes.
-        const FileSums::Sum sum = sums.Take(ui, index, std::get<RegularFile>(found).path);
-        crc_text = CrcHexText(sum.crc, list->width);
-      } catch (const Error& e) {
-        error = e.what();
+      std::string crc_text;
+      std::string error;
+      if (const auto* unreadable = std::get_if<Unreadable>(&found)) {
+        error = unreadable->reason;
+      } else {
+        try {
+          // Under the name found now, which is the first pass's but for a
+          // file that changed between the passes.
+          const FileSums::Sum sum = sums.Take(ui, index, std::get<RegularFile>(found).path);
+          crc_text = CrcHexText(sum.crc, list->width);
+        } catch (const Error& e) {
+          error = e.what();
+        }
+        // Aborted inside the checksum: the CRC covers part of the file only
+        // and says nothing about it, so the entry gets no mark.
+        if (ui.AbortFlag()) break;
       }
-      // Aborted inside the checksum: the CRC covers part of the file only
-      // and says nothing about it, so the entry gets no mark.
-      if (ui.AbortFlag()) break;
-    }
-    if (!error.empty()) {
-      ui.Log(kDifferingMark + shown + ReasonText(error));
-      ++counts.differing;
-      result.all_read = false;
-    } else if (crc_text == entry.crc_text) {
       // Byte for byte: lower-case digits in a list in columns never match
       // (an SFV's digits come in upper case from the reader).
-      ui.Log(kMatchedMark + shown);
-      ++counts.matched;
-    } else {
-      ui.Log(kDifferingMark + shown);
-      ++counts.differing;
+      checked.mark = error.empty() && crc_text == entry.crc_text ? Mark::Matched : Mark::Differing;
+      checked.reason = std::move(error);
     }
+    ui.Log(VerificationLog::MarkLine(checked));
+    check.files.push_back(std::move(checked));
   }
-  if (ui.AbortFlag()) ui.Log(Tr(kCancelledText));
-
-  ui.Log("\r\n" + counts.Text());
-  if (list->incomplete) ui.Log(Tr(kIncompleteListText));
-  return result;
-}
-
-// How a check of lists ends: an abort, then an error, then anything that
-// is not "◎ " (a mark, an incomplete list, a file that is no list) decide.
-Outcome OutcomeOf(bool aborted, bool all_read, bool finding) {
-  if (aborted) return Outcome::Aborted;
-  if (!all_read) return Outcome::Failed;
-  return finding ? Outcome::Finding : Outcome::Done;
+  check.stopped = ui.AbortFlag() != 0;
+  for (const std::string& text : VerificationLog::Closing(check)) ui.Log(text);
+  return check;
 }
 
 }  // namespace
 
-Outcome VerifyCrcList(Services& ui, const std::string& path, const Reading& reading) {
+Verification CheckCrcLists(Services& ui, std::span<const std::string> paths,
+                           const Reading& reading) {
   ui.ClearLog();
-  const ListResult result = CheckList(ui, path, reading);
-  if (!result.is_list) return Outcome::Refused;
-  ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
-  const Counts& counts = result.counts;
-  return OutcomeOf(ui.AbortFlag() != 0, result.all_read,
-                   counts.differing + counts.missing > 0 || result.incomplete);
-}
-
-Outcome VerifyCrcLists(Services& ui, std::span<const std::string> paths, const Reading& reading) {
-  if (paths.size() == 1) return VerifyCrcList(ui, paths.front(), reading);
-  ui.ClearLog();
-  Counts total;
-  std::uint64_t checked = 0;  // lists that were read to their end, or to the stop
-  bool all_read = true;
-  bool finding = false;
-  // Lists stand apart by an empty line; the one-line notes of files that
-  // are no list (a folder dropped whole brings its data files along) follow
-  // each other without one.
-  enum class Last { Nothing, List, Note } last = Last::Nothing;
-  const auto apart = [&last](bool note) {
-    return last != Last::Nothing && !(note && last == Last::Note);
-  };
+  Verification verification;
+  verification.several = paths.size() != 1;
+  VerificationLog log(verification.several);
   for (const std::string& path : paths) {
-    const std::string heading = Fill(Tr("CRCリスト「{0}」"), {LogName(path)});
-    ListResult result;
+    if (!verification.several) {
+      verification.lists.push_back(CheckList(ui, path, reading, log));
+      break;
+    }
     try {
-      result = CheckList(ui, path, reading, apart(false) ? "\r\n" + heading : heading);
+      verification.lists.push_back(CheckList(ui, path, reading, log));
     } catch (const Error& e) {
       // A list that cannot be read (gone, no right to it, held by another
       // run) is named with the reason; the others are checked all the same.
-      if (apart(false)) ui.Log("");
-      ui.Log(heading);
-      ui.Log(Fill(Tr("このCRCリストを読み込めませんでした{0}"), {ReasonText(e.what())}));
-      all_read = false;
-      last = Last::List;
+      ListCheck unreadable{path, ListCheck::Status::Unreadable, e.what()};
+      for (const std::string& text : log.Opening(unreadable)) ui.Log(text);
+      verification.lists.push_back(std::move(unreadable));
       continue;
     }
-    if (!result.is_list) {
-      // Not a finding: the status speaks of the listed files only.
-      if (apart(true)) ui.Log("");
-      ui.Log(Fill(Tr("「{0}」はCRCリストではないため読み飛ばしました"), {LogName(path)}));
-      last = Last::Note;
-      continue;
-    }
-    last = Last::List;
-    ++checked;
-    total += result.counts;
-    all_read = all_read && result.all_read;
-    finding = finding || result.counts.differing + result.counts.missing > 0 || result.incomplete;
-    if (ui.AbortFlag()) break;
+    if (verification.lists.back().stopped) break;
   }
-  if (checked == 0 && all_read) {  // no list among them
-    ui.Log(Tr(kBadFormatText));
-    return Outcome::Refused;
-  }
-  ui.Log("");
-  // One list among other files: English counts it in the singular; the
-  // Japanese text is the same either way.
-  ui.Log(checked == 1
-             ? Fill(Tr("合計（CRCリスト1個）  {0}"), {total.Text()})
-             : Fill(Tr("合計（CRCリスト{0}個）  {1}"), {std::to_string(checked), total.Text()}));
-  ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
-  return OutcomeOf(ui.AbortFlag() != 0, all_read, finding);
+  for (const std::string& text : log.End(verification)) ui.Log(text);
+  if (OutcomeOf(verification) != Outcome::Refused)
+    ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
+  return verification;
 }
 
-Outcome VerifyCrcList(Services& ui, const Request& request) {
-  return VerifyCrcLists(ui, request.files, request.reading);
+Verification CheckCrcLists(Services& ui, const Request& request) {
+  return CheckCrcLists(ui, request.files, request.reading);
+}
+
+// How a check of lists ends: no list at all, then an abort, then an error,
+// then anything that is not "◎ " (a mark, an incomplete list) decide.
+Outcome OutcomeOf(const Verification& verification) {
+  if (verification.CheckedLists() == 0 && verification.AllRead()) return Outcome::Refused;
+  if (verification.Stopped()) return Outcome::Aborted;
+  if (!verification.AllRead()) return Outcome::Failed;
+  const bool finding = std::any_of(verification.lists.begin(), verification.lists.end(),
+                                   [](const ListCheck& list) { return list.HasFinding(); });
+  return finding ? Outcome::Finding : Outcome::Done;
+}
+
+Outcome VerifyCrcList(Services& ui, const std::string& path, const Reading& reading) {
+  return OutcomeOf(CheckCrcLists(ui, std::span<const std::string>(&path, 1), reading));
+}
+
+Outcome VerifyCrcLists(Services& ui, std::span<const std::string> paths, const Reading& reading) {
+  return OutcomeOf(CheckCrcLists(ui, paths, reading));
 }
 
 }  // namespace zk

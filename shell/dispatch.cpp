@@ -5,18 +5,18 @@
 
 namespace zk {
 
-Outcome Dispatch(Services& ui, const Request& request, int function_index) {
+RunResult Dispatch(Services& ui, const Request& request, int function_index) {
   const std::span<const FunctionRow> table = FunctionTable();
   if (function_index < 0 || function_index >= static_cast<int>(table.size()))
-    return Outcome::Refused;
+    return {Outcome::Refused};
   const FunctionRow& row = table[static_cast<std::size_t>(function_index)];
   if (row.files == FunctionRow::Files::One && request.files.size() > 1) {
     ui.Log(Tr(kSeveralFilesText));
-    return Outcome::Refused;
+    return {Outcome::Refused};
   }
   if (row.files != FunctionRow::Files::Any && request.files.empty()) {
     ui.Log(Tr(kNoFileText));
-    return Outcome::Refused;
+    return {Outcome::Refused};
   }
   // A file that another run holds is refused where it is opened, before
   // anything of it is read or written: the run ends as a refusal, with the
@@ -25,14 +25,14 @@ Outcome Dispatch(Services& ui, const Request& request, int function_index) {
     return row.run(ui, request);
   } catch (const FileInUse& e) {
     ui.Log(e.what());
-    return Outcome::Refused;
+    return {Outcome::Refused};
   }
 }
 
-Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
-                const OptionValues& options,
-                const std::function<void(const Request&)>& before_dispatch, std::size_t max_files,
-                const Reading& reading) {
+RunResult RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
+                  const OptionValues& options,
+                  const std::function<void(const Request&)>& before_dispatch, std::size_t max_files,
+                  const Reading& reading) {
   // Cleared before the collection, which the abort button stops too; a
   // click after the collection stops the function at its first look.
   ui.SetAbortFlag(0);
@@ -48,13 +48,13 @@ Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int functio
       return Dispatch(ui, request, function_index);
     case Collection::TooManyFiles:
       ui.Log(TooManyFilesText(max_files));
-      return Outcome::Refused;
+      return {Outcome::Refused};
     case Collection::Aborted:
       break;
   }
   // The log keeps what it held: nothing ran that would have cleared it.
   ui.Log(CollectionAbortedText());
-  return Outcome::Aborted;
+  return {Outcome::Aborted};
 }
 
 }  // namespace zk

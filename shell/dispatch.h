@@ -11,6 +11,7 @@
 #include "core/translate.h"
 #include "shell/drop_intake.h"
 #include "shell/function_table.h"
+#include "shell/run_result.h"
 
 namespace zk {
 
@@ -21,10 +22,10 @@ inline constexpr const char* kSeveralFilesText =
 inline constexpr const char* kNoFileText = TrLater("処理するファイルがありません");
 
 // Runs the function at `function_index` of the function table on the
-// request. A file that another run holds (FileInUse) ends the run as a
-// refusal, its text logged; other exceptions of the functions travel on to
-// the caller.
-Outcome Dispatch(Services& ui, const Request& request, int function_index);
+// request: its outcome, with its result values. A file that another run
+// holds (FileInUse) ends the run as a refusal, its text logged; other
+// exceptions of the functions travel on to the caller.
+RunResult Dispatch(Services& ui, const Request& request, int function_index);
 
 // A whole drop, as both front ends run it: clear the abort flag, collect
 // `paths` into a request with `options` and `reading` (CollectDrop, which the abort
@@ -32,12 +33,13 @@ Outcome Dispatch(Services& ui, const Request& request, int function_index);
 // as NameableDropPaths gives them), call `before_dispatch` with it (the
 // window notes the request's folder), then Dispatch; or log
 // TooManyFilesText and refuse; or, when the collection was aborted, log
-// CollectionAbortedText and run nothing (Aborted). The caller stops being a
-// drop target before this and becomes one again however this returns, an
-// exception included.
-Outcome RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
-                const OptionValues& options,
-                const std::function<void(const Request&)>& before_dispatch = {},
-                std::size_t max_files = kMaxDropFiles, const Reading& reading = {});
+// CollectionAbortedText and run nothing (Aborted). The run's result, or
+// the outcome alone when nothing ran. The caller stops being a drop target
+// before this and becomes one again however this returns, an exception
+// included.
+RunResult RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
+                  const OptionValues& options,
+                  const std::function<void(const Request&)>& before_dispatch = {},
+                  std::size_t max_files = kMaxDropFiles, const Reading& reading = {});
 
 }  // namespace zk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "checksum/crc_width_option.h"
 #include "core/path.h"
@@ -25,6 +26,19 @@ Outcome RunBlockRepair(Services& ui, const Request& request) {
   if (ext == ".zkc") return MakeRepairFile(ui, path, nullptr, request.reading);
   if (ext == ".zkr") return ApplyRepairFile(ui, path, nullptr, request.reading);
   return MakeInfoFile(ui, path, nullptr, request.reading);
+}
+
+// The CRC list and its verification yield their results.
+RunResult RunListCrc(Services& ui, const Request& request) {
+  CrcList list = MakeCrcList(ui, request);
+  const Outcome outcome = OutcomeOf(list);
+  return {outcome, std::move(list)};
+}
+
+RunResult RunVerifyCrcLists(Services& ui, const Request& request) {
+  Verification verification = CheckCrcLists(ui, request);
+  const Outcome outcome = OutcomeOf(verification);
+  return {outcome, std::nullopt, std::move(verification)};
 }
 
 constexpr const OptionDeclaration* kCrcWidthOptions[] = {&kCrcWidthOption};
@@ -51,13 +65,13 @@ constexpr FunctionRow kRows[kFunctionCount] = {
      .save_suffix = "crc",
      .save_filter_index = 1,
      .saves_sfv = true,
-     .run = ListCrc},
+     .run = RunListCrc},
     {.cli_name = "crc-verify",
      .item_text = TrLater("CRCの比較"),
      .cli_help = TrLater("verify files against saved CRC lists or SFV files, each in\n"
                          "turn, then the total"),
      .files = FunctionRow::Files::OneOrMore,
-     .run = VerifyCrcList},
+     .run = RunVerifyCrcLists},
     {.cli_name = "tag",
      .item_text = TrLater("CRCをファイル名に付加"),
      .cli_help = TrLater("append the CRC to file names (--crc, --tag-form)"),

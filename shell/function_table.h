@@ -6,6 +6,7 @@
 #include "core/option.h"
 #include "core/request.h"
 #include "core/services.h"
+#include "shell/run_result.h"
 
 namespace zk {
 
@@ -22,6 +23,26 @@ enum FunctionIndex {
   kMakeDummyFilesFunction = 7,
 };
 inline constexpr int kFunctionCount = 8;
+
+// What runs a function: a function that yields its outcome alone, or one
+// that yields its result values with it.
+class RunFunction {
+ public:
+  using OutcomeOnly = Outcome (*)(Services& ui, const Request& request);
+  using WithResult = RunResult (*)(Services& ui, const Request& request);
+
+  constexpr RunFunction(OutcomeOnly run) : outcome_only_(run) {}
+  constexpr RunFunction(WithResult run) : with_result_(run) {}
+
+  RunResult operator()(Services& ui, const Request& request) const {
+    if (with_result_ != nullptr) return with_result_(ui, request);
+    return {outcome_only_(ui, request)};
+  }
+
+ private:
+  OutcomeOnly outcome_only_ = nullptr;
+  WithResult with_result_ = nullptr;
+};
 
 // One function of the program: everything the front ends show of it and
 // what runs it. Adding a function is one folder and one row here; adding an
@@ -52,7 +73,7 @@ struct FunctionRow {
   // Its log is a CRC list that may also be saved as SFV: the save dialog
   // offers the type, and the command line's --save-log takes a .sfv name.
   bool saves_sfv = false;
-  Outcome (*run)(Services& ui, const Request& request);
+  RunFunction run;
 };
 
 // The rows in the order of the window's function list.

@@ -8,21 +8,41 @@
 #include "core/logfile.h"
 #include "core/output_file.h"
 #include "core/path.h"
+#include "core/text.h"
 #include "core/translate.h"
-#include "crclist/crc_list_reader.h"
+#include "crclist/column_list.h"
 #include "crclist/sfv.h"
 
 namespace zk {
 
 namespace {
 
-// The list in columns that the log's lines make, if any.
-std::optional<CrcList> ListOfLog(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  std::optional<CrcList> list = ReadCrcList(text);
-  if (list && list->form != CrcList::Form::Columns) return std::nullopt;
-  return list;
+// The latest run's list, if it made one.
+const CrcList* ListOf(const LogSaveContext& context) {
+  return context.latest != nullptr && context.latest->list ? &*context.latest->list : nullptr;
+}
+
+// Why an SFV cannot be made of `list`, as the window says it; nothing when
+// it can.
+std::optional<std::string> SfvRefusal(const CrcList* list) {
+  if (list == nullptr) return Tr("SFVとして保存できるのは、CRCの算出で作ったCRCリストだけです");
+  if (list->width != CrcWidth::Crc32)
+    return Tr("16bitのCRCリストはSFVとして保存できません。SFVには32bitのCRCが必要です");
+  return std::nullopt;
+}
+
+// Why the command line does not save its log under the name, in a few
+// English words marked for the catalogs; nothing when it does.
+std::optional<std::string> CommandLineObstacle(bool sfv, const CrcList* list,
+                                               const LogSaveContext& context) {
+  // The log of a run that stopped early is no log of the run: a file of
+  // that name (a good CRC list of an earlier run) keeps its place.
+  if (!context.reached_end) return TrLater("the run did not reach its end");
+  if (context.must_not_replace)
+    if (std::optional<std::string> obstacle = context.must_not_replace()) return obstacle;
+  // A list that was refused (a file another run holds) leaves no list.
+  if (sfv && SfvRefusal(list)) return TrLater("the log holds no CRC-32 list to make an SFV of");
+  return std::nullopt;
 }
 
 }  // namespace
@@ -33,26 +53,75 @@ bool IsSfvName(const std::string& path) {
   return ext == ".sfv";
 }
 
-bool HoldsCrcList(const std::vector<std::string>& lines) { return ListOfLog(lines).has_value(); }
+LogSavePlan PlanLogSave(const std::string& path, const LogSaveContext& context) {
+  LogSavePlan plan;
+  const CrcList* list = ListOf(context);
+  const bool sfv = IsSfvName(path);
+  if (context.saver == LogSaver::CommandLine) {
+    if (std::optional<std::string> obstacle = CommandLineObstacle(sfv, list, context)) {
+      plan.refusal = Fill(Tr("zkzk-cli: the log was not saved to \"{0}\": {1}"),
+                          {path, Tr(obstacle->c_str())});
+      return plan;
+    }
+  } else if (sfv) {
+    if (std::optional<std::string> refusal = SfvRefusal(list)) {
+      plan.refusal = std::move(refusal);
+      return plan;
+    }
+  }
+  if (list == nullptr) {
+    plan.form = LogForm::Text;
+  } else {
+    plan.form = sfv ? LogForm::Sfv : LogForm::Columns;
+    plan.list = list;
+    // The list names its files from their base folder: saved in another
+    // folder it finds none of them until it is moved there.
+    if (LiesOutside(path, list->base_folder)) {
+      const std::string& base = list->base_folder;
+      plan.outside_note =
+          context.saver == LogSaver::Window
+              ? Fill(Tr("このCRCリストは、ファイルを「{0}」からの相対パスで記録しています。"
+                        "別のフォルダに保存すると、「{0}」に移すまで比較できません。"
+                        "このまま保存しますか？"),
+                     {LogName(base)})
+              : Fill(Tr("zkzk-cli: note: \"{0}\" names its files from \"{1}\"; it verifies only "
+                        "when it lies in that folder"),
+                     {path, base.empty() ? "." : base});
+    }
+  }
+  if (context.saver == LogSaver::Window && FileExists(path))
+    plan.replace_question = Fill(Tr("「{0}」と同じ名前のファイルが既にあります。置き換えますか？"),
+                                 {LogName(ExtractFileName(path))});
+  return plan;
+}
 
-std::optional<std::string> SfvRefusal(const std::vector<std::string>& lines) {
-  const std::optional<CrcList> list = ListOfLog(lines);
-  if (!list) return Tr("SFVとして保存できるのは、CRCの算出で作ったCRCリストだけです");
-  if (list->width != CrcWidth::Crc32)
-    return Tr("16bitのCRCリストはSFVとして保存できません。SFVには32bitのCRCが必要です");
+std::optional<std::string> SaveLogUsageError(const std::string& path, const FunctionRow& row,
+                                             CrcWidth width) {
+  if (!IsSfvName(path)) return std::nullopt;
+  if (!row.saves_sfv)
+    return Fill(Tr("--save-log {0}: only crc-list saves an SFV (a name ending in .sfv)"), {path});
+  if (width != CrcWidth::Crc32)
+    return Fill(Tr("--save-log {0}: an SFV holds CRC-32 values; leave out --crc 16"), {path});
   return std::nullopt;
 }
 
-void SaveLog(const std::string& path, const std::vector<std::string>& lines) {
-  if (!IsSfvName(path)) {
-    SaveLogFile(path, lines);
-    return;
+void SaveLog(const std::string& path, const LogSavePlan& plan,
+             const std::vector<std::string>& lines) {
+  if (plan.refusal) throw Error(*plan.refusal);
+  switch (plan.form) {
+    case LogForm::Text:
+      SaveLogFile(path, lines);
+      return;
+    case LogForm::Columns:
+      SaveLogFile(path, ColumnListLines(*plan.list));
+      return;
+    case LogForm::Sfv:
+      break;
   }
-  if (std::optional<std::string> refusal = SfvRefusal(lines)) throw Error(*refusal);
   const std::time_t now = std::time(nullptr);
   std::tm local_time = {};
   ::localtime_r(&now, &local_time);
-  const std::string text = SfvText(*ListOfLog(lines), local_time);
+  const std::string text = SfvText(*plan.list, local_time);
   // The older file of that name stays whole until the new one is complete.
   OutputFile file(path);
   file.file().Write(text.data(), text.size());

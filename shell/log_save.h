@@ -1,30 +1,93 @@
 #pragma once
 
-// Saving the log of a run, as both front ends save it. The name's ending
-// picks the form: ".sfv" (in any case) saves the CRC-32 list that the log
-// holds as SFV, any other name the log's text as it stands (SaveLogFile).
+// Saving the log of a run, by one rule for both front ends: whether the log
+// may be saved under a name and in which form, what it must never replace,
+// and what to say when it is not saved or when a list is saved outside the
+// folder its names start from. Each front end acts on what the rule
+// returns in its own way: the window asks its questions, the command line
+// refuses with a note and a status.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "checksum/crc_width.h"
+#include "crclist/crc_list.h"
+#include "shell/function_table.h"
+#include "shell/run_result.h"
+
 namespace zk {
 
+// ".sfv" in any case asks for an SFV.
 bool IsSfvName(const std::string& path);
 
-// True when the log holds a CRC list in the columns of the report.
-bool HoldsCrcList(const std::vector<std::string>& lines);
+// What the log is saved as.
+enum class LogForm {
+  Text,     // the log's lines as they stand (SaveLogFile)
+  Columns,  // the latest run's CRC list in columns, which is its log
+  Sfv,      // the latest run's CRC-32 list as SFV
+};
 
-// Why the log cannot be saved as SFV, as the window says it; nothing when
-// it can, that is when the log holds a CRC-32 list.
-std::optional<std::string> SfvRefusal(const std::vector<std::string>& lines);
+// Who saves the log.
+enum class LogSaver {
+  // The window: the log the user sees, whenever the user asks; it asks
+  // before it replaces a file.
+  Window,
+  // The command line: once after its one run, the log of a run that went
+  // through its files, and never in place of a file that the run used.
+  CommandLine,
+};
 
-// Saves the log under `path` in the form its name asks for, taking the
-// place of a file of that name only once complete (OutputFile). An SFV is
-// dated with the local time of the save. Raises zk::Error with SfvRefusal's
-// text, before anything is written, when an SFV is asked of a log that
-// holds no CRC-32 list.
-void SaveLog(const std::string& path, const std::vector<std::string>& lines);
+// What a saver brings to the rule.
+struct LogSaveContext {
+  LogSaver saver = LogSaver::Window;
+  // The latest run's result; nothing when no run left one (none ran, one
+  // is running, an exception ended it, or the log was cleared since).
+  const RunResult* latest = nullptr;
+  // The command line: its run went through its files.
+  bool reached_end = true;
+  // The command line: why the file under the name must not be replaced, in
+  // a few English words marked for the catalogs (shown through Tr());
+  // nothing when it may be. cli/log_destination.h watches for it.
+  std::function<std::optional<std::string>()> must_not_replace = {};
+};
+
+// What the rule decides for a save under one name.
+struct LogSavePlan {
+  // Why the log is not saved, as the saver says it; nothing is written.
+  std::optional<std::string> refusal;
+  LogForm form = LogForm::Text;
+  // Of the forms Columns and Sfv: the list to write, in the latest result.
+  const CrcList* list = nullptr;
+  // A list saved outside the folder its names start from verifies only
+  // once moved there, and the saver says so: the window asks it before it
+  // saves (No: another name), the command line notes it once saved.
+  std::optional<std::string> outside_note;
+  // The window's question before it replaces a file of the name (No:
+  // another name); nothing when the name is free.
+  std::optional<std::string> replace_question;
+};
+
+// The rule for a save of the log under `path`. An SFV is made of a CRC-32
+// list only, which only the CRC list function makes; any other name saves
+// a list run's log as its list in columns (the bytes of its log), and
+// every other log as its text.
+LogSavePlan PlanLogSave(const std::string& path, const LogSaveContext& context);
+
+// The same rule as the command line applies it before its run, from the
+// function to run and the width of the list it would make: why no log of
+// that run could be saved under `path`; nothing when one may be.
+std::optional<std::string> SaveLogUsageError(const std::string& path, const FunctionRow& row,
+                                             CrcWidth width);
+
+// Saves the log under `path` as `plan` says: the list in its form, an SFV
+// dated with the local time of the save, or `lines`, the log's text. A
+// file of that name is replaced only once the new one is complete
+// (OutputFile). A plan that refuses raises zk::Error with its text before
+// anything is written.
+void SaveLog(const std::string& path, const LogSavePlan& plan,
+             const std::vector<std::string>& lines);
 
 // True when `path` would not lie in `base_folder` (empty: the current
 // folder), however either is spelled: a CRC list saved there names files

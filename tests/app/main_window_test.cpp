@@ -1136,6 +1136,36 @@ TEST_F(MainWindowTest, SavingACrcListWhereItCannotVerify) {
   EXPECT_TRUE(fs::exists(dir / "set.crc"));
 }
 
+// A save writes what the latest run left: no earlier run's list once
+// another run has started, nor once the log is cleared. Saved as text, the
+// log is what the user sees.
+TEST_F(MainWindowTest, ASaveWritesNoEarlierRunsList) {
+  fs::create_directories(dir / "set");
+  dir.Write("set/a.txt", "1");
+  const auto save_as_sfv = [&] {
+    boxes.clear();
+    file_answers = {QString::fromStdString(dir / "set/set.sfv")};
+    window->save_log_action->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Q("SFVとして保存できるのは、CRCの算出で作ったCRCリストだけです"));
+    EXPECT_FALSE(fs::exists(dir / "set/set.sfv"));
+  };
+  window->function_list->setCurrentIndex(1);
+  window->RunDrop({dir / "set"});
+  window->function_list->setCurrentIndex(2);
+  window->RunDrop({dir / "set/a.txt"});  // no list: the format line
+  save_as_sfv();
+
+  window->function_list->setCurrentIndex(1);
+  window->RunDrop({dir / "set"});
+  window->clear_log_action->trigger();
+  window->Log("a note of the user's");
+  save_as_sfv();
+  file_answers = {QString::fromStdString(dir / "set/set.crc")};
+  window->save_log_action->trigger();
+  EXPECT_EQ(TempDir::Read(dir / "set/set.crc"), "a note of the user's\r\n");
+}
+
 TEST_F(MainWindowTest, SaveCancelledWritesNothing) {
   window->save_log_action->trigger();
   EXPECT_EQ(dialogs, std::vector<QFileDialog*>{window->save_dialog});

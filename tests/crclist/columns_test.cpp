@@ -34,5 +34,32 @@ TEST(ColumnsTest, PadRightAndPadLeft) {
   }
 }
 
+// Reading a line by columns: in UTF-8 a character takes its CP932 width
+// (日 2, ﾃ 1, 한 2), in CP932 a column is a byte; a word is found only where
+// a character starts ("\x83C" is the CP932 "イ").
+TEST(ColumnsTest, ColumnsOfALine) {
+  const Columns utf8(true);
+  const std::string line = "日ﾃ한a";  // columns 0-1, 2, 3-4, 5
+  struct Case {
+    std::size_t column;
+    std::size_t byte;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 3}, Case{2, 3}, Case{3, 6}, Case{4, 9}, Case{5, 9},
+                       Case{6, 10}, Case{7, Columns::kNone}})
+    EXPECT_EQ(utf8.ByteAt(line, c.column), c.byte) << c.column;
+  EXPECT_EQ(utf8.Width(line), 6u);
+
+  const Columns cp932(false);
+  EXPECT_EQ(cp932.ByteAt("abc", 3), 3u);
+  EXPECT_EQ(cp932.ByteAt("abc", 4), Columns::kNone);
+  EXPECT_EQ(cp932.Width("\x93\xFA"), 2u);
+  EXPECT_EQ(cp932.Find("\x83"
+                       "CRC32 CRC32",
+                       "CRC32"),
+            7u);
+  EXPECT_EQ(utf8.Find("Name  CRC32", "CRC32"), 6u);
+  EXPECT_EQ(cp932.Find("Name", "CRC32"), Columns::kNone);
+}
+
 }  // namespace
 }  // namespace zk

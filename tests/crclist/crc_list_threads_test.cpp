@@ -77,7 +77,7 @@ TEST_F(CrcListThreads, TheListIsTheSame) {
     ExpectSameRuns(
         [&](FakeServices& ui, const Reading& reading) {
           request.reading = reading;
-          return ListCrc(ui, request);
+          return OutcomeOf(MakeCrcList(ui, request));
         },
         {0, 1, 30, 61, 70, 100, 130});
   }
@@ -96,7 +96,7 @@ TEST_F(CrcListThreads, TheVerificationIsTheSame) {
   ExpectSameRuns(
       [&](FakeServices& ui, const Reading& reading) {
         request.reading = reading;
-        return VerifyCrcList(ui, request);
+        return OutcomeOf(CheckCrcLists(ui, request));
       },
       {0, 1, 30, 61, 70, 100, 130});
 }

@@ -11,6 +11,7 @@
 #include "core/file.h"
 #include "core/logfile.h"
 #include "core/text.h"
+#include "crclist/column_list.h"
 #include "crclist/crclist.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
@@ -204,9 +205,14 @@ TEST_F(ListCrcTest, AbortLeavesNoLineForThePartlySummedFile) {
   for (const Case& c : cases) {
     FakeServices run;
     run.abort_at_pump = c.abort_at_pump;
-    EXPECT_EQ(ListCrc32(run, files), Outcome::Aborted) << c.abort_at_pump;
+    const CrcList list = MakeCrcList(run, files, CrcWidth::Crc32, {});
+    EXPECT_EQ(OutcomeOf(list), Outcome::Aborted) << c.abort_at_pump;
+    EXPECT_TRUE(list.incomplete) << c.abort_at_pump;
     EXPECT_EQ(run.lines, c.lines) << c.abort_at_pump;
     EXPECT_TRUE(run.boxes.empty()) << c.abort_at_pump;
+    // The list holds what its log shows, in the columns that files the stop
+    // left out widened: its list in columns is its log.
+    EXPECT_EQ(ColumnListLines(list), run.lines) << c.abort_at_pump;
   }
 }
 
@@ -220,7 +226,8 @@ TEST_F(ListCrcTest, AFileThatCannotBeReadIsNamedAfterTheTotal) {
   const std::vector<std::string> files = {dir.Write("a", "a"), dir / "gone", dir / "pipe",
                                           dir / "zero", dir.Write("b", "bb")};
 
-  EXPECT_EQ(ListCrc32(ui, files), Outcome::Failed);
+  const CrcList list = MakeCrcList(ui, files, CrcWidth::Crc32, {});
+  EXPECT_EQ(OutcomeOf(list), Outcome::Failed);
 
   const auto not_read = [](const std::string& path, const std::string& reason) {
     return "「" + path + "」のCRCを算出できませんでした（" + reason + "）";
@@ -233,6 +240,10 @@ TEST_F(ListCrcTest, AFileThatCannotBeReadIsNamedAfterTheTotal) {
                 not_read(dir / "pipe", "「" + dir / "pipe" + "」は通常のファイルではありません"),
                 not_read(dir / "zero", "「" + dir / "zero" + "」は通常のファイルではありません")}));
   EXPECT_EQ(ui.boxes.size(), 1u);
+  ASSERT_EQ(list.unlisted.size(), 3u);
+  EXPECT_EQ(list.unlisted[0].path, dir / "gone");
+  EXPECT_EQ(list.unlisted[0].reason, "ファイルが見つかりません");
+  EXPECT_EQ(ColumnListLines(list), ui.lines);
 
   SaveLogFile(dir / "list.crc", ui.lines);
   FakeServices check;
@@ -252,7 +263,14 @@ TEST_F(ListCrcTest, NamesArePathsBelowTheBaseFolder) {
   OptionValues crc32;
   crc32.Set(kCrcWidthOption, CrcWidth::Crc32);
 
-  EXPECT_EQ(ListCrc(ui, Request{files, dir / "set/", crc32}), Outcome::Done);
+  const CrcList list = MakeCrcList(ui, Request{files, dir / "set/", crc32});
+  EXPECT_EQ(OutcomeOf(list), Outcome::Done);
+  EXPECT_EQ(list.base_folder, dir / "set/");
+  ASSERT_EQ(list.entries.size(), 4u);
+  EXPECT_EQ(list.entries[2].name, "sub/日本語/b.txt");
+  EXPECT_EQ(list.entries[2].size, 3u);
+  EXPECT_EQ(list.entries[2].crc_text, HexText(test::RefCrc32("333"), 8));
+  EXPECT_EQ(list.entries[3].name, "elsewhere.txt");
 
   EXPECT_EQ(ui.lines, (std::vector<std::string>{
                           "Name              CRC32     Bytes",
@@ -272,7 +290,7 @@ TEST_F(ListCrcTest, NamesArePathsBelowTheBaseFolder) {
   const std::vector<std::string> relative_files = {"sub/a.txt"};
   const std::string cwd = GetCurrentDir();
   ASSERT_EQ(::chdir((dir / "set").c_str()), 0);
-  EXPECT_EQ(ListCrc(relative, Request{relative_files, "", crc16}), Outcome::Done);
+  EXPECT_EQ(OutcomeOf(MakeCrcList(relative, Request{relative_files, "", crc16})), Outcome::Done);
   ASSERT_EQ(::chdir(cwd.c_str()), 0);
   ASSERT_EQ(relative.lines.size(), 5u);
   EXPECT_TRUE(relative.lines[2].starts_with("sub/a.txt  ")) << relative.lines[2];

@@ -26,6 +26,13 @@ using test::TempDir;
 
 constexpr char kBadFormat[] = "CRCリストのフォーマットが不正です";
 
+// The log lines that the texts make.
+std::vector<std::string> Logged(const std::vector<std::string>& texts) {
+  FakeServices log;
+  for (const std::string& text : texts) log.Log(text);
+  return log.lines;
+}
+
 class VerifyCrcListTest : public testing::Test {
  protected:
   std::string WriteList(const std::string& name, const std::vector<std::string>& lines) {
@@ -311,10 +318,17 @@ TEST_F(VerifyCrcListTest, EntriesThatAreNotReadAndEntriesThatFail) {
   marks.insert(marks.end(), {"", "◎ 1  × 2  △ 7"});
   const std::string list = WriteList("list/list.crc", lines);
 
-  EXPECT_EQ(VerifyCrcList(ui, list), Outcome::Failed);
+  const Verification verification = CheckCrcLists(ui, std::vector<std::string>{list});
+  EXPECT_EQ(OutcomeOf(verification), Outcome::Failed);
   EXPECT_EQ(ui.lines, marks);
   EXPECT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.ProgressMax(), 0);  // only abc.txt is summed
+  // Each mark with its reason is in the result, which makes the same log.
+  ASSERT_EQ(verification.lists.size(), 1u);
+  EXPECT_EQ(verification.lists[0].files[4].mark, Mark::Missing);
+  EXPECT_EQ(verification.lists[0].files[4].shown_name, std::string("abc.txt\0junk", 12));
+  EXPECT_EQ(verification.lists[0].files[8].reason, "I/O エラー (40)");
+  EXPECT_EQ(Logged(VerificationLogTexts(verification)), ui.lines);
 }
 
 // A list names files by their paths below its folder, with "/" or, as
@@ -419,7 +433,9 @@ TEST_F(VerifyCrcListTest, SeveralLists) {
   const auto heading = [](const std::string& path) { return "CRCリスト「" + path + "」"; };
 
   const std::vector<std::string> all = {good, bad, data, gone};
-  EXPECT_EQ(VerifyCrcLists(ui, all), Outcome::Failed);
+  const Verification verification = CheckCrcLists(ui, all);
+  EXPECT_EQ(OutcomeOf(verification), Outcome::Failed);
+  EXPECT_EQ(Logged(VerificationLogTexts(verification)), ui.lines);
   EXPECT_EQ(ui.lines, (std::vector<std::string>{
                           heading(good), "◎ a.txt", "", "◎ 1  × 0  △ 0", "",          //
                           heading(bad), "× a.txt", "", "◎ 0  × 1  △ 0", "",           //
@@ -451,7 +467,9 @@ TEST_F(VerifyCrcListTest, SeveralLists) {
   FakeServices stopped;
   stopped.abort_at_pump = 2;  // before the entry of the second list
   const std::vector<std::string> twice = {good, good};
-  EXPECT_EQ(VerifyCrcLists(stopped, twice), Outcome::Aborted);
+  const Verification stopped_twice = CheckCrcLists(stopped, twice);
+  EXPECT_EQ(OutcomeOf(stopped_twice), Outcome::Aborted);
+  EXPECT_EQ(Logged(VerificationLogTexts(stopped_twice)), stopped.lines);
   EXPECT_EQ(stopped.lines,
             (std::vector<std::string>{heading(good), "◎ a.txt", "", "◎ 1  × 0  △ 0", "",   //
                                       heading(good), "中止しました", "", "◎ 0  × 0  △ 0",  //

@@ -140,7 +140,7 @@ TEST_F(DispatchTest, TheAbortButtonStopsTheCollectionAndNothingRuns) {
   ui.unscripted_answer = MsgResult::Yes;
   ui.Log("the log of an earlier run");
   ui.abort_at_pump = 7;
-  EXPECT_EQ(RunDrop(ui, {one, dir / "many"}, kTagNamesFunction, options), Outcome::Aborted);
+  EXPECT_EQ(RunDrop(ui, {one, dir / "many"}, kTagNamesFunction, options).outcome, Outcome::Aborted);
   EXPECT_EQ(ui.lines, (std::vector<std::string>{"the log of an earlier run",
                                                 "ファイルの収集を中止しました"}));
   EXPECT_TRUE(ui.boxes.empty());
@@ -202,9 +202,10 @@ TEST_F(DispatchTest, TooManyFilesStopTheDropBeforeAnyFunction) {
 
   int hook_calls = 0;
   ui.SetAbortFlag(1);
-  const Outcome outcome = RunDrop(
+  const RunResult result = RunDrop(
       ui, {dir / "many"}, kListCrcFunction, options, [&](const Request&) { ++hook_calls; }, 3);
-  EXPECT_EQ(outcome, Outcome::Refused);
+  EXPECT_EQ(result.outcome, Outcome::Refused);
+  EXPECT_FALSE(result.list);  // nothing ran
   EXPECT_EQ(hook_calls, 1);
   EXPECT_EQ(ui.AbortFlag(), 0);
   EXPECT_EQ(ui.lines, std::vector<std::string>{TooManyFilesText(3)});
@@ -242,10 +243,10 @@ TEST_F(DispatchTest, TheOptionsOfTheDropReachTheFunction) {
   options.SetText(*option("unit"), "KB");
   options.SetText(*option("ext"), ".dat");
 
-  ASSERT_EQ(RunDrop(ui, {file}, kListCrcFunction, options), Outcome::Done);
+  ASSERT_EQ(RunDrop(ui, {file}, kListCrcFunction, options).outcome, Outcome::Done);
   ASSERT_GE(ui.lines.size(), 3u);
   EXPECT_EQ(ui.lines[2], "f.txt  09B7      1");  // four digits: CRC-16
-  ASSERT_EQ(RunDrop(ui, {file}, kMakeDummyFilesFunction, options), Outcome::Done);
+  ASSERT_EQ(RunDrop(ui, {file}, kMakeDummyFilesFunction, options).outcome, Outcome::Done);
   EXPECT_TRUE(fs::exists(dir / "P_f.txt (0KB).dat"));
 }
 
@@ -259,12 +260,16 @@ TEST_F(DispatchTest, CrcListOfAFolderVerifiesItself) {
   dir.Write("set/sub/a.txt", "2");
   dir.Write("set/sub/b.txt", "3");
   Request listed;
-  ASSERT_EQ(RunDrop(ui, {dir / "set"}, kListCrcFunction, options,
-                    [&](const Request& request) { listed = request; }),
-            Outcome::Done);
+  const RunResult made = RunDrop(ui, {dir / "set"}, kListCrcFunction, options,
+                                 [&](const Request& request) { listed = request; });
+  ASSERT_EQ(made.outcome, Outcome::Done);
   ASSERT_EQ(listed.folder, dir / "set/");
-  SaveLog(listed.folder + "set.crc", ui.lines);
-  SaveLog(listed.folder + "set.sfv", ui.lines);
+  ASSERT_TRUE(made.list);
+  EXPECT_EQ(made.list->base_folder, listed.folder);
+  for (const char* name : {"set.crc", "set.sfv"}) {
+    const std::string path = listed.folder + name;
+    SaveLog(path, PlanLogSave(path, {LogSaver::Window, &made}), ui.lines);
+  }
 
   std::vector<std::string> marks;
   for (const std::string& file : listed.files)
@@ -274,12 +279,16 @@ TEST_F(DispatchTest, CrcListOfAFolderVerifiesItself) {
   marks.insert(marks.end(), {"", "◎ 3  × 0  △ 0"});
   for (const char* list : {"set/set.crc", "set/set.sfv"}) {
     FakeServices verify;
-    EXPECT_EQ(RunDrop(verify, {dir / list}, kVerifyCrcListFunction, options), Outcome::Done);
+    const RunResult checked = RunDrop(verify, {dir / list}, kVerifyCrcListFunction, options);
+    EXPECT_EQ(checked.outcome, Outcome::Done);
     EXPECT_EQ(verify.lines, marks) << list;
+    ASSERT_TRUE(checked.verification);
+    EXPECT_EQ(checked.verification->Total().matched, 3u);
   }
   FakeServices both;
   EXPECT_EQ(
-      RunDrop(both, {dir / "set/set.crc", dir / "set/set.sfv"}, kVerifyCrcListFunction, options),
+      RunDrop(both, {dir / "set/set.crc", dir / "set/set.sfv"}, kVerifyCrcListFunction, options)
+          .outcome,
       Outcome::Done);
   ASSERT_FALSE(both.lines.empty());
   EXPECT_EQ(both.lines.back(), "合計（CRCリスト2個）  ◎ 6  × 0  △ 0");
@@ -293,10 +302,10 @@ TEST_F(DispatchTest, TheTagFormReachesTheTagging) {
   ui.unscripted_answer = MsgResult::Yes;
   options.Set(kTagFormOption, TagForm::Bare);
   options.Set(kCrcWidthOption, CrcWidth::Crc16);
-  EXPECT_EQ(RunDrop(ui, {file}, kTagNamesFunction, options), Outcome::Refused);
+  EXPECT_EQ(RunDrop(ui, {file}, kTagNamesFunction, options).outcome, Outcome::Refused);
   EXPECT_TRUE(fs::exists(file));
   options.Set(kCrcWidthOption, CrcWidth::Crc32);
-  EXPECT_EQ(RunDrop(ui, {file}, kTagNamesFunction, options), Outcome::Done);
+  EXPECT_EQ(RunDrop(ui, {file}, kTagNamesFunction, options).outcome, Outcome::Done);
   EXPECT_TRUE(fs::exists(dir / "f [CBF43926].txt"));
 }
 
@@ -326,14 +335,15 @@ TEST_P(SingleFileTest, SeveralFilesAreRefused) {
   MakeFolder("two");
   dir.Write("two/a", "a");
   dir.Write("two/b", "b");
-  EXPECT_EQ(RunDrop(ui, {dir / "two"}, GetParam(), options), Outcome::Refused);
+  EXPECT_EQ(RunDrop(ui, {dir / "two"}, GetParam(), options).outcome, Outcome::Refused);
   EXPECT_EQ(ui.lines, std::vector<std::string>{kSeveralFilesText});
   EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_P(NeedsAFileTest, ADropWithoutFilesRunsNothing) {
   MakeFolder("empty");
-  EXPECT_EQ(RunDrop(ui, {dir / "empty", dir / "missing"}, GetParam(), options), Outcome::Refused);
+  EXPECT_EQ(RunDrop(ui, {dir / "empty", dir / "missing"}, GetParam(), options).outcome,
+            Outcome::Refused);
   EXPECT_EQ(ui.lines, std::vector<std::string>{kNoFileText});
   EXPECT_TRUE(ui.boxes.empty());
 }
@@ -361,7 +371,7 @@ TEST_F(DispatchTest, AFileThatAnotherRunHoldsIsRefusedWithALine) {
     ui = FakeServices();
     ui.unscripted_answer = MsgResult::Yes;
     const File holder = c.holder_writes ? File::OpenReadWrite(file) : File::OpenRead(file);
-    EXPECT_EQ(RunDrop(ui, {file}, c.function, options), Outcome::Refused);
+    EXPECT_EQ(RunDrop(ui, {file}, c.function, options).outcome, Outcome::Refused);
     ASSERT_FALSE(ui.lines.empty());
     EXPECT_EQ(ui.lines.back(), busy);
     EXPECT_EQ(TempDir::Read(file), std::string(4096, 'f'));
@@ -373,7 +383,7 @@ TEST_F(DispatchTest, IndicesOutsideTheListRunNothing) {
   const std::string file = dir.Write("f.txt", "f");
   const Request request{{file}, dir.path() + "/", options};
   for (int index : {-1, kFunctionCount, 100})
-    EXPECT_EQ(Dispatch(ui, request, index), Outcome::Refused);
+    EXPECT_EQ(Dispatch(ui, request, index).outcome, Outcome::Refused);
   EXPECT_TRUE(ui.lines.empty());
 }
 

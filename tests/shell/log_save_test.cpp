@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "core/error.h"
+#include "core/option.h"
+#include "core/text.h"
+#include "crclist/column_list.h"
+#include "crclist/crc_list_reader.h"
+#include "crclist/crclist.h"
+#include "shell/dispatch.h"
+#include "support/fake_services.h"
 #include "support/temp_dir.h"
 
 namespace zk {
@@ -16,14 +24,32 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
+// The result of a CRC list run over a.txt and sub/b.txt below `base`.
+RunResult ListRun(CrcWidth width, const std::string& base, bool incomplete = false) {
+  CrcList list;
+  list.width = width;
+  list.base_folder = base;
+  list.incomplete = incomplete;
+  const bool crc32 = width == CrcWidth::Crc32;
+  list.entries = {{"a.txt", "", "a.txt", crc32 ? "352441C2" : "61DA", 3},
+                  {"sub/b.txt", "", "sub/b.txt", crc32 ? "CBF43926" : "6F91", 9}};
+  for (const ListedFile& entry : list.entries) WidenFor(list.columns, entry);
+  return {incomplete ? Outcome::Aborted : Outcome::Done, std::move(list)};
+}
+
+// The list's log, as the run showed it.
 const std::vector<std::string> kList32 = {
     "Name       CRC32     Bytes", "---------  --------  -----", "a.txt      352441C2      3",
     "sub/b.txt  CBF43926      9", std::string(26, '-'),         "Total  2 Files  12 Bytes",
 };
-const std::vector<std::string> kList16 = {"Name   CRC   Bytes", "-----  ----  -----",
-                                          "a.txt  61DA      3", std::string(18, '-'),
-                                          "Total  1 Files  3 Bytes"};
 const std::vector<std::string> kOtherLog = {"◎ a.txt", "", "◎ 1  × 0  △ 0"};
+
+// Lines as a saved log holds them: in CP932, CR LF after each.
+std::string SavedText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += *Utf8ToCp932(line) + "\r\n";
+  return text;
+}
 
 TEST(LogSaveTest, TheNameChoosesSfv) {
   for (const char* name : {"a.sfv", "/x/set.SFV", "dir.sfv/a.Sfv"}) EXPECT_TRUE(IsSfvName(name));
@@ -31,47 +57,185 @@ TEST(LogSaveTest, TheNameChoosesSfv) {
     EXPECT_FALSE(IsSfvName(name)) << name;
 }
 
-// An SFV is made only of the log of a CRC-32 list; each refusal says why.
-TEST(LogSaveTest, WhatAnSfvIsMadeOf) {
-  EXPECT_EQ(SfvRefusal(kList32), std::nullopt);
-  EXPECT_EQ(SfvRefusal(kList16),
-            "16bitのCRCリストはSFVとして保存できません。SFVには32bitのCRCが必要です");
-  EXPECT_EQ(SfvRefusal(kOtherLog), "SFVとして保存できるのは、CRCの算出で作ったCRCリストだけです");
-  EXPECT_NE(SfvRefusal({}), std::nullopt);
-  EXPECT_TRUE(HoldsCrcList(kList16));
-  EXPECT_FALSE(HoldsCrcList(kOtherLog));
+// What each latest run may be saved as, by either saver: an SFV only of a
+// CRC-32 list, a list's log as its list, any other log as its text; each
+// refusal in the saver's words.
+TEST(LogSaveTest, WhatALogIsSavedAs) {
+  TempDir dir;
+  const RunResult list32 = ListRun(CrcWidth::Crc32, dir.path() + "/");
+  const RunResult list16 = ListRun(CrcWidth::Crc16, dir.path() + "/");
+  const RunResult verification{Outcome::Done, std::nullopt, Verification{}};
+  const std::string no_list = "SFVとして保存できるのは、CRCの算出で作ったCRCリストだけです";
+  const std::string sfv_path = dir / "list.sfv";
+  const std::string cli_no_list = "zkzk-cli: the log was not saved to \"" + sfv_path +
+                                  "\": the log holds no CRC-32 list to make an SFV of";
+  struct Case {
+    const char* what;
+    const RunResult* latest;
+    LogSaver saver;
+    std::string name;
+    std::optional<std::string> refusal;
+    LogForm form;
+  };
+  const Case cases[] = {
+      {"a CRC-32 list as SFV", &list32, LogSaver::Window, "list.sfv", std::nullopt, LogForm::Sfv},
+      {"a CRC-32 list", &list32, LogSaver::Window, "list.crc", std::nullopt, LogForm::Columns},
+      {"a CRC-16 list", &list16, LogSaver::Window, "list.txt", std::nullopt, LogForm::Columns},
+      {"a CRC-16 list as SFV", &list16, LogSaver::Window, "list.sfv",
+       "16bitのCRCリストはSFVとして保存できません。SFVには32bitのCRCが必要です", LogForm::Text},
+      {"a verification as SFV", &verification, LogSaver::Window, "list.sfv", no_list,
+       LogForm::Text},
+      {"no run as SFV", nullptr, LogSaver::Window, "list.sfv", no_list, LogForm::Text},
+      {"a verification", &verification, LogSaver::Window, "log.txt", std::nullopt, LogForm::Text},
+      {"no run", nullptr, LogSaver::Window, "log.txt", std::nullopt, LogForm::Text},
+      {"a CRC-32 list as SFV", &list32, LogSaver::CommandLine, "list.sfv", std::nullopt,
+       LogForm::Sfv},
+      {"a CRC-16 list as SFV", &list16, LogSaver::CommandLine, "list.sfv", cli_no_list,
+       LogForm::Text},
+      {"a verification as SFV", &verification, LogSaver::CommandLine, "list.sfv", cli_no_list,
+       LogForm::Text},
+      {"a verification", &verification, LogSaver::CommandLine, "log.txt", std::nullopt,
+       LogForm::Text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.saver == LogSaver::Window ? ", window" : ", cli"));
+    const LogSavePlan plan = PlanLogSave(dir / c.name, {c.saver, c.latest});
+    EXPECT_EQ(plan.refusal, c.refusal);
+    if (c.refusal) continue;
+    EXPECT_EQ(plan.form, c.form);
+    EXPECT_EQ(plan.list, c.form == LogForm::Text ? nullptr : &*c.latest->list);
+    EXPECT_EQ(plan.outside_note, std::nullopt);  // saved where its names start
+    EXPECT_EQ(plan.replace_question, std::nullopt);
+  }
 }
 
-// An .sfv name gets the SFV of the list, any other name the log's text; a
-// refused SFV writes nothing and leaves a file of that name as it was.
-TEST(LogSaveTest, SavesInTheFormOfTheName) {
+// The command line saves the log of a run that went through its files
+// only, and never in place of a file that the run used; the window asks
+// before it replaces any file. A list saved outside its base folder is
+// said to verify only there: the window asks, the command line notes.
+TEST(LogSaveTest, WhatASaveMayReplaceAndWhereAListVerifies) {
   TempDir dir;
-  SaveLog(dir / "list.sfv", kList32);
-  const std::string sfv = TempDir::Read(dir / "list.sfv");
+  fs::create_directory(dir / "set");
+  const RunResult list = ListRun(CrcWidth::Crc32, dir / "set/");
+  const std::string outside = dir / "set.crc";
+  dir.Write("set.crc", "an older list");
+  const std::string not_saved = "zkzk-cli: the log was not saved to \"" + outside + "\": ";
+
+  LogSaveContext cli{LogSaver::CommandLine, &list, false,
+                     [] { return "a file that the run used"; }};
+  EXPECT_EQ(PlanLogSave(outside, cli).refusal, not_saved + "the run did not reach its end");
+  cli.reached_end = true;
+  EXPECT_EQ(PlanLogSave(outside, cli).refusal, not_saved + "a file that the run used");
+  cli.must_not_replace = [] { return std::nullopt; };
+  const LogSavePlan saved = PlanLogSave(outside, cli);
+  EXPECT_EQ(saved.refusal, std::nullopt);
+  EXPECT_EQ(saved.replace_question, std::nullopt);  // the file was left alone by the run
+  EXPECT_EQ(saved.outside_note, "zkzk-cli: note: \"" + outside + "\" names its files from \"" +
+                                    dir / "set/" +
+                                    "\"; it verifies only when it lies in that folder");
+  const RunResult here = ListRun(CrcWidth::Crc32, "");
+  EXPECT_EQ(PlanLogSave("/set.crc", {LogSaver::CommandLine, &here}).outside_note,
+            "zkzk-cli: note: \"/set.crc\" names its files from \".\"; it verifies only when it "
+            "lies in that folder");
+
+  const LogSavePlan asked = PlanLogSave(outside, {LogSaver::Window, &list});
+  EXPECT_EQ(asked.refusal, std::nullopt);
+  const std::string base = dir / "set/";
+  EXPECT_EQ(asked.outside_note, "このCRCリストは、ファイルを「" + base +
+                                    "」からの相対パスで記録しています。別のフォルダに保存すると、"
+                                    "「" +
+                                    base + "」に移すまで比較できません。このまま保存しますか？");
+  EXPECT_EQ(asked.replace_question,
+            "「set.crc」と同じ名前のファイルが既にあります。置き換えますか？");
+  // A log that holds no list is saved anywhere without a word.
+  EXPECT_EQ(PlanLogSave(dir / "new.txt", {LogSaver::Window, nullptr}).outside_note, std::nullopt);
+}
+
+// Before its run, the command line refuses an SFV name that the run's log
+// could never take.
+TEST(LogSaveTest, SfvNamesBeforeTheRun) {
+  const FunctionRow& list = FunctionTable()[kListCrcFunction];
+  const FunctionRow& tag = FunctionTable()[kTagNamesFunction];
+  EXPECT_EQ(SaveLogUsageError("set.sfv", list, CrcWidth::Crc32), std::nullopt);
+  EXPECT_EQ(SaveLogUsageError("set.crc", tag, CrcWidth::Crc16), std::nullopt);
+  EXPECT_EQ(SaveLogUsageError("set.sfv", list, CrcWidth::Crc16),
+            "--save-log set.sfv: an SFV holds CRC-32 values; leave out --crc 16");
+  EXPECT_EQ(SaveLogUsageError("set.SFV", tag, CrcWidth::Crc32),
+            "--save-log set.SFV: only crc-list saves an SFV (a name ending in .sfv)");
+}
+
+// Each form is written from the run's result, or from the log's text when
+// the run made no list; a refused save writes nothing and leaves a file of
+// that name as it was.
+TEST(LogSaveTest, SavesInTheFormOfThePlan) {
+  TempDir dir;
+  const RunResult list = ListRun(CrcWidth::Crc32, dir.path() + "/");
+  const auto save = [&](const std::string& name, const RunResult* latest,
+                        const std::vector<std::string>& lines) {
+    SaveLog(dir / name, PlanLogSave(dir / name, {LogSaver::Window, latest}), lines);
+    return TempDir::Read(dir / name);
+  };
+  const std::string sfv = save("list.sfv", &list, {});
   EXPECT_TRUE(std::regex_match(sfv, std::regex("; Generated by ZKZK v[0-9.]+ on "
                                                "[0-9]{4}-[0-9]{2}-[0-9]{2} at "
                                                "[0-9]{2}:[0-9]{2}\\.[0-9]{2}\n;\n"
                                                "a\\.txt 352441C2\nsub/b\\.txt CBF43926\n")))
       << sfv;
+  // The list in columns: the bytes of its log, whatever the lines given.
+  EXPECT_EQ(save("list.crc", &list, kOtherLog), SavedText(kList32));
+  EXPECT_EQ(save("log.txt", nullptr, kOtherLog), SavedText(kOtherLog));
 
-  SaveLog(dir / "list.crc", kList32);
-  std::string text;
-  for (const std::string& line : kList32) text += line + "\r\n";
-  EXPECT_EQ(TempDir::Read(dir / "list.crc"), text);
-
-  // The log of a stopped report: its SFV says that it is incomplete.
-  std::vector<std::string> stopped = kList32;
-  stopped.push_back("中止しました");
-  SaveLog(dir / "stopped.sfv", stopped);
-  EXPECT_TRUE(
-      TempDir::Read(dir / "stopped.sfv")
-          .ends_with("sub/b.txt CBF43926\n; Stopped before the end: this list is incomplete\n"));
+  // A stopped list: its SFV says that it is incomplete.
+  const RunResult stopped = ListRun(CrcWidth::Crc32, dir.path() + "/", true);
+  EXPECT_TRUE(save("stopped.sfv", &stopped, {})
+                  .ends_with("sub/b.txt CBF43926\n; Stopped before the end: this list is "
+                             "incomplete\n"));
 
   dir.Write("older.sfv", "older");
-  EXPECT_THROW(SaveLog(dir / "older.sfv", kList16), Error);
-  EXPECT_THROW(SaveLog(dir / "new.sfv", kOtherLog), Error);
+  const RunResult list16 = ListRun(CrcWidth::Crc16, dir.path() + "/");
+  EXPECT_THROW(save("older.sfv", &list16, kList32), Error);
+  EXPECT_THROW(save("new.sfv", nullptr, kList32), Error);
   EXPECT_EQ(TempDir::Read(dir / "older.sfv"), "older");
   EXPECT_FALSE(fs::exists(dir / "new.sfv"));
+}
+
+// One CRC list run over a folder whose names have spaces, Japanese and a
+// ";" in front (which an SFV reader takes for a comment), saved as SFV, as
+// a CRC list and as the log's text: each reads back with the program's own
+// reader to the run's entries, names and CRCs, and verifies every file.
+TEST(LogSaveTest, OneRunSavedInEveryFormReadsBackToItsEntries) {
+  TempDir dir;
+  fs::create_directories(dir / "set/日本語");
+  dir.Write("set/a name with spaces.txt", "spaces");
+  dir.Write("set/日本語/ファイル.txt", "にほんご");
+  dir.Write("set/;semicolon.txt", "semi");
+  dir.Write("set/plain.txt", "plain");
+  test::FakeServices ui;
+  const RunResult run = RunDrop(ui, {dir / "set"}, kListCrcFunction, OptionValues());
+  ASSERT_EQ(run.outcome, Outcome::Done);
+  ASSERT_TRUE(run.list);
+  ASSERT_EQ(run.list->entries.size(), 4u);
+
+  const std::string base = dir / "set/";
+  const std::vector<std::string> lines = ui.lines;
+  for (const char* name : {"set.sfv", "set.crc"})
+    SaveLog(base + name, PlanLogSave(base + name, {LogSaver::Window, &run}), lines);
+  SaveLog(base + "log.txt", PlanLogSave(base + "log.txt", {LogSaver::Window, nullptr}), lines);
+
+  for (const char* name : {"set.sfv", "set.crc", "log.txt"}) {
+    SCOPED_TRACE(name);
+    const std::optional<CrcList> read = ReadCrcList(TempDir::Read(base + name));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->entries.size(), run.list->entries.size());
+    for (std::size_t i = 0; i < read->entries.size(); ++i) {
+      EXPECT_EQ(read->entries[i].shown_name, run.list->entries[i].shown_name);
+      EXPECT_EQ(read->entries[i].crc_text, run.list->entries[i].crc_text);
+    }
+    test::FakeServices check;
+    EXPECT_EQ(VerifyCrcList(check, base + name), Outcome::Done);
+    EXPECT_EQ(check.lines.back(), "◎ 4  × 0  △ 0");
+  }
+  EXPECT_NE(TempDir::Read(base + "set.sfv").find("\n./;semicolon.txt "), std::string::npos);
 }
 
 // Whether a save lies in the base folder goes by the folder itself, however

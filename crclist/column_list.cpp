@@ -1,0 +1,156 @@
+#include "crclist/column_list.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/messages.h"
+#include "core/text.h"
+#include "core/translate.h"
+#include "core/wildcard.h"
+#include "crclist/crc_list_format.h"
+
+namespace zk {
+
+namespace {
+
+// The name as every line shows it.
+std::string ShownName(const ListedFile& entry) { return LogName(entry.shown_name); }
+
+// The width of the list that `header` opens, if it is a header.
+std::optional<CrcWidth> WidthOf(std::string_view header) {
+  // The 32-bit pattern first: a 32-bit header made by the report never
+  // matches the 16-bit one, but a hand-made one might match both.
+  for (const CrcWidth width : {CrcWidth::Crc32, CrcWidth::Crc16})
+    if (MatchesMask(header, crclist::HeaderPattern(width))) return width;
+  return std::nullopt;
+}
+
+// Spaces, tabs and control characters end no name. Safe in CP932 too: the
+// second byte of a double-byte character is never below 0x40.
+std::string_view TrimRight(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+void WidenFor(ColumnWidths& widths, const ListedFile& entry) {
+  widths.name = std::max(widths.name, Cp932Width(ShownName(entry)));
+  if (entry.size) widths.size = std::max(widths.size, SizeText(*entry.size).size());
+}
+
+ColumnListWriter::ColumnListWriter(CrcWidth width, ColumnWidths widths)
+    : width_(width), widths_(widths) {}
+
+std::string ColumnListWriter::HeaderLine() const {
+  return PadRight(crclist::kHeaderName, widths_.name + crclist::kNameGap) +
+         crclist::HeaderTail(width_);
+}
+
+std::string ColumnListWriter::DashLine() const {
+  return std::string(widths_.name, '-') + crclist::DashMiddle(width_) +
+         std::string(widths_.size, '-');
+}
+
+std::string ColumnListWriter::EntryLine(const ListedFile& entry) const {
+  return PadRight(ShownName(entry), widths_.name + crclist::kNameGap) + entry.crc_text +
+         crclist::kCrcGap + PadLeft(entry.size ? SizeText(*entry.size) : "", widths_.size);
+}
+
+std::vector<std::string> ColumnListWriter::ClosingLines(const CrcList& list) const {
+  // As long as the dash line: a reader ends the entries at the line of
+  // dashes exactly as long as line 2. Also after an abort, so that what
+  // follows is never read as entries.
+  const ListTotals totals = TotalsOf(list);
+  std::vector<std::string> lines = {
+      std::string(DashLine().size(), '-'),
+      crclist::kTotalHead + std::to_string(totals.files) + crclist::kTotalFiles +
+          SizeText(totals.bytes) + crclist::kTotalBytes,
+  };
+  for (const UnlistedFile& file : list.unlisted)
+    lines.push_back(CrcNotComputedText(file.path, file.reason));
+  if (list.incomplete) lines.push_back(Tr(kCancelledText));
+  return lines;
+}
+
+std::vector<std::string> ColumnListLines(const CrcList& list) {
+  const ColumnListWriter writer(list.width, list.columns);
+  std::vector<std::string> lines = {writer.HeaderLine(), writer.DashLine()};
+  for (const ListedFile& entry : list.entries) lines.push_back(writer.EntryLine(entry));
+  for (std::string& line : writer.ClosingLines(list)) lines.push_back(std::move(line));
+  return lines;
+}
+
+ColumnListReading::ColumnListReading(bool utf8)
+    : utf8_(utf8),
+      columns_(utf8),
+      incomplete_marks_{utf8 ? std::string(kCancelledText) : *Utf8ToCp932(kCancelledText),
+                        Translate(kCancelledText, Language::English)} {}
+
+bool ColumnListReading::Take(std::string_view line) {
+  switch (part_) {
+    case Part::Header:
+      return TakeHeader(line);
+    case Part::DashLine:
+      // Only the length of line 2 counts: the closing dash line is as long.
+      end_line_.assign(columns_.Width(line), '-');
+      part_ = Part::Entries;
+      return true;
+    case Part::Entries:
+      return TakeEntryLine(line);
+    case Part::After:
+      if (IsIncompleteMark(line)) list_.incomplete = true;
+      return true;
+  }
+  return false;
+}
+
+std::optional<CrcList> ColumnListReading::Finish() && {
+  if (part_ == Part::Header) return std::nullopt;
+  list_.cp932 = !utf8_;
+  return std::move(list_);
+}
+
+// A list saved from a stopped run ends in the stop line of the language
+// that run spoke, whatever the language of this one.
+bool ColumnListReading::IsIncompleteMark(std::string_view line) const {
+  return std::find(incomplete_marks_.begin(), incomplete_marks_.end(), line) !=
+         incomplete_marks_.end();
+}
+
+bool ColumnListReading::TakeHeader(std::string_view header) {
+  const std::optional<CrcWidth> width = WidthOf(header);
+  if (!width) return false;
+  // A header that matched only because letters match in either case has
+  // no exact column word, so no column to read the CRCs from.
+  const std::size_t word = columns_.Find(header, crclist::ColumnWord(*width));
+  if (word == Columns::kNone) return false;
+  list_.width = *width;
+  crc_column_ = columns_.Width(header.substr(0, word));
+  digits_ = static_cast<std::size_t>(HexDigits(*width));
+  part_ = Part::DashLine;
+  return true;
+}
+
+bool ColumnListReading::TakeEntryLine(std::string_view line) {
+  if (IsIncompleteMark(line)) {
+    list_.incomplete = true;
+    part_ = Part::After;
+    return true;
+  }
+  if (line.empty() || line == end_line_ || MatchesMask(line, crclist::kTotalPattern)) {
+    part_ = Part::After;
+    return true;
+  }
+  const std::size_t crc_end = columns_.ByteAt(line, crc_column_ + digits_);
+  // Too short for an entry: passed over among the entries, but before the
+  // first one it is a line that no list holds.
+  if (crc_end == Columns::kNone) return !list_.entries.empty();
+  const std::size_t crc_begin = columns_.ByteAt(line, crc_column_);
+  list_.entries.push_back(ReadEntry(std::string(TrimRight(line.substr(0, crc_begin))),
+                                    std::string(line.substr(crc_begin, crc_end - crc_begin)),
+                                    utf8_));
+  return true;
+}
+
+}  // namespace zk

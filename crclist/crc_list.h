@@ -1,0 +1,96 @@
+#pragma once
+
+// A CRC list as a value: what the report makes, and what a reader takes
+// back from a saved list in any of its forms. Every form a list is written
+// in (the report's columns, which are also its log, and SFV) is written
+// from this value by the writer that stands beside the reader of that form
+// (column_list.h, sfv.h); nothing reads a list back out of its log.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "checksum/crc_width.h"
+#include "crclist/crc_list_format.h"
+
+namespace zk {
+
+// One listed file: its name and its CRC.
+struct ListedFile {
+  // The name's bytes as found. Made by the report: the file's path below
+  // the list's base folder ("/" between folders), or its bare name, as the
+  // file system holds it. Read from a list: the name column with its
+  // trailing bytes of value 32 and below (spaces, tabs, control characters)
+  // removed, in the list's own bytes: the name that a Windows peer, or a
+  // file unpacked with CP932 names, has on disk.
+  std::string name;
+  // For a list read in CP932, the name decoded to UTF-8 when that differs
+  // from `name`: the name that the file has on a UTF-8 system. Else empty.
+  std::string decoded_name;
+  // The name for people, in UTF-8; every form writes it through LogName,
+  // so that a control character in it cannot break a line.
+  std::string shown_name;
+  // The CRC as text: HexDigits(width) upper-case digits in a made list; in
+  // a list read in columns, the CRC column as it stands, compared byte for
+  // byte (with case) with the CRC text of the file.
+  std::string crc_text;
+  // The file's size in bytes, in a made list; nothing in a list read back,
+  // whose readers take no size.
+  std::optional<std::uint64_t> size = std::nullopt;
+};
+
+// A file that the report could not list, and why: the list goes on without
+// it and names it after its total.
+struct UnlistedFile {
+  std::string path;  // as the run was given it
+  std::string reason;
+};
+
+// The least widths of the name and size columns, in CP932 widths.
+struct ColumnWidths {
+  std::size_t name = crclist::kMinNameWidth;
+  std::size_t size = crclist::kMinSizeWidth;
+};
+
+struct CrcList {
+  // The forms a list comes in: the columns of the report, or SFV (sfv.h),
+  // which is always CRC-32.
+  enum class Form { Columns, Sfv };
+
+  CrcWidth width = CrcWidth::Crc32;
+  std::vector<ListedFile> entries;  // in list order; may be empty
+  // The list of a report stopped by the abort button: it names the files
+  // done before the stop only, so it says nothing of the others.
+  bool incomplete = false;
+  Form form = Form::Columns;
+  // The list's text is CP932, so its names are CP932 bytes; else UTF-8.
+  bool cp932 = false;
+
+  // Of a made list only (a reader leaves them empty):
+  // The files left out, in the order the run was given them.
+  std::vector<UnlistedFile> unlisted = {};
+  // The folder that the names are paths below ("/" at its end; empty for
+  // the current folder): the list verifies only from there.
+  std::string base_folder = {};
+  // The widths the report laid its columns out in before its first CRC,
+  // from every file whose size it learned: a file that failed afterwards,
+  // or that a stop left out, widened them too, so the columns written from
+  // the value are those of its log.
+  ColumnWidths columns = {};
+};
+
+// The total line's figures: the files listed and the sum of their sizes.
+struct ListTotals {
+  std::uint64_t files = 0;
+  std::uint64_t bytes = 0;
+};
+ListTotals TotalsOf(const CrcList& list);
+
+// An entry as a reader takes it from a line: `name` in the list's bytes,
+// decoded for the log when the list is CP932 (`utf8` false) and the name
+// is not plain ASCII.
+ListedFile ReadEntry(std::string name, std::string crc_text, bool utf8);
+
+}  // namespace zk

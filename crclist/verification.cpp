@@ -1,0 +1,171 @@
+#include "crclist/verification.h"
+
+#include <algorithm>
+
+#include "core/messages.h"
+#include "core/text.h"
+#include "core/translate.h"
+#include "crclist/crc_list_format.h"
+
+namespace zk {
+
+namespace {
+
+using namespace zk::crclist;
+
+// Said after the summary of a list saved from a stopped report.
+constexpr const char* kIncompleteListText =
+    TrLater("このCRCリストは途中で中止されたもので、全てのファイルが載っているとは限りません");
+
+// "◎ 2  × 1  △ 0"
+std::string CountsText(const MarkCounts& counts) {
+  return std::string(kMatchedMark) + std::to_string(counts.matched) + "  " + kDifferingMark +
+         std::to_string(counts.differing) + "  " + kMissingMark + std::to_string(counts.missing);
+}
+
+std::string HeadingOf(const ListCheck& list) {
+  return Fill(Tr("CRCリスト「{0}」"), {LogName(list.path)});
+}
+
+const char* MarkText(Mark mark) {
+  switch (mark) {
+    case Mark::Matched:
+      return kMatchedMark;
+    case Mark::Differing:
+      return kDifferingMark;
+    case Mark::Missing:
+      return kMissingMark;
+  }
+  return kMissingMark;
+}
+
+}  // namespace
+
+MarkCounts& MarkCounts::operator+=(const MarkCounts& other) {
+  matched += other.matched;
+  differing += other.differing;
+  missing += other.missing;
+  return *this;
+}
+
+MarkCounts ListCheck::Counts() const {
+  MarkCounts counts;
+  for (const CheckedFile& file : files) {
+    switch (file.mark) {
+      case Mark::Matched:
+        ++counts.matched;
+        break;
+      case Mark::Differing:
+        ++counts.differing;
+        break;
+      case Mark::Missing:
+        ++counts.missing;
+        break;
+    }
+  }
+  return counts;
+}
+
+bool ListCheck::AllRead() const {
+  if (status == Status::Unreadable) return false;
+  return std::none_of(files.begin(), files.end(), [](const CheckedFile& file) {
+    return file.mark == Mark::Differing && !file.reason.empty();
+  });
+}
+
+bool ListCheck::HasFinding() const {
+  const MarkCounts counts = Counts();
+  return counts.differing + counts.missing > 0 || incomplete;
+}
+
+std::uint64_t Verification::CheckedLists() const {
+  return static_cast<std::uint64_t>(std::count_if(
+      lists.begin(), lists.end(),
+      [](const ListCheck& list) { return list.status == ListCheck::Status::Checked; }));
+}
+
+MarkCounts Verification::Total() const {
+  MarkCounts total;
+  for (const ListCheck& list : lists) total += list.Counts();
+  return total;
+}
+
+bool Verification::AllRead() const {
+  return std::all_of(lists.begin(), lists.end(),
+                     [](const ListCheck& list) { return list.AllRead(); });
+}
+
+bool Verification::Stopped() const {
+  return std::any_of(lists.begin(), lists.end(),
+                     [](const ListCheck& list) { return list.stopped; });
+}
+
+std::vector<std::string> VerificationLog::Opening(const ListCheck& list) {
+  if (!several_) {
+    if (list.status == ListCheck::Status::Checked) return {};
+    return {Tr(kBadFormatText)};
+  }
+  std::vector<std::string> texts;
+  switch (list.status) {
+    case ListCheck::Status::Checked:
+      texts.push_back(last_ != Last::Nothing ? "\r\n" + HeadingOf(list) : HeadingOf(list));
+      last_ = Last::List;
+      break;
+    case ListCheck::Status::NoList:
+      // Not a finding: the status speaks of the listed files only.
+      if (last_ == Last::List) texts.emplace_back();
+      texts.push_back(
+          Fill(Tr("「{0}」はCRCリストではないため読み飛ばしました"), {LogName(list.path)}));
+      last_ = Last::Note;
+      break;
+    case ListCheck::Status::Unreadable:
+      if (last_ != Last::Nothing) texts.emplace_back();
+      texts.push_back(HeadingOf(list));
+      texts.push_back(
+          Fill(Tr("このCRCリストを読み込めませんでした{0}"), {ReasonText(list.reason)}));
+      last_ = Last::List;
+      break;
+  }
+  return texts;
+}
+
+std::string VerificationLog::MarkLine(const CheckedFile& file) {
+  std::string line = MarkText(file.mark) + LogName(file.shown_name);
+  if (!file.reason.empty()) line += ReasonText(file.reason);
+  return line;
+}
+
+std::vector<std::string> VerificationLog::Closing(const ListCheck& list) {
+  std::vector<std::string> texts;
+  if (list.stopped) texts.push_back(Tr(kCancelledText));
+  texts.push_back("\r\n" + CountsText(list.Counts()));
+  if (list.incomplete) texts.push_back(Tr(kIncompleteListText));
+  return texts;
+}
+
+std::vector<std::string> VerificationLog::End(const Verification& verification) const {
+  if (!several_) return {};
+  const std::uint64_t checked = verification.CheckedLists();
+  if (checked == 0 && verification.AllRead()) return {Tr(kBadFormatText)};  // no list among them
+  // One list among other files: English counts it in the singular; the
+  // Japanese text is the same either way.
+  const std::string total = CountsText(verification.Total());
+  return {"", checked == 1
+                  ? Fill(Tr("合計（CRCリスト1個）  {0}"), {total})
+                  : Fill(Tr("合計（CRCリスト{0}個）  {1}"), {std::to_string(checked), total})};
+}
+
+std::vector<std::string> VerificationLogTexts(const Verification& verification) {
+  VerificationLog log(verification.several);
+  std::vector<std::string> texts;
+  for (const ListCheck& list : verification.lists) {
+    for (std::string& text : log.Opening(list)) texts.push_back(std::move(text));
+    if (list.status != ListCheck::Status::Checked) continue;
+    for (const CheckedFile& file : list.files) texts.push_back(VerificationLog::MarkLine(file));
+    for (std::string& text : VerificationLog::Closing(list)) texts.push_back(std::move(text));
+  }
+  for (std::string& text : log.End(verification)) texts.push_back(std::move(text));
+  return texts;
+}
+
+}  // namespace zk

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+
+#include "core/outcome.h"
+#include "crclist/crc_list.h"
+#include "crclist/verification.h"
+
+namespace zk {
+
+// How a run ended, with the result values of the functions that yield one:
+// what a front end keeps of its latest run, to save it.
+struct RunResult {
+  Outcome outcome = Outcome::Done;
+  // The CRC list function: the list it made, also when stopped.
+  std::optional<CrcList> list = std::nullopt;
+  // The verification: the marks of every list it checked.
+  std::optional<Verification> verification = std::nullopt;
+};
+
+}  // namespace zk
