@@ -219,8 +219,8 @@ TEST_F(CrcTagTest, TaggingPassesOverTaggedNamesWithALine) {
 // group goes only when it is the file's CRC-32: a date stays, and so does
 // a tag that no longer fits its file, each with a line. A file that cannot
 // be read keeps its name and is named with the reason; so is a link that
-// an earlier rename of the run left leading nowhere. The run goes on and
-// ends as failed.
+// an earlier rename of the run left leading nowhere, by a bare tag or an
+// original one. The run goes on and ends as failed.
 TEST_F(CrcTagTest, RemovalTakesOutABareGroupOnlyWhenItIsTheCrc) {
   enum class Kind { File, Fifo, Link };
   struct Case {
@@ -236,6 +236,8 @@ TEST_F(CrcTagTest, RemovalTakesOutABareGroupOnlyWhenItIsTheCrc) {
        "削除しませんでした"},
       {"release [CBF43926].mkv", Kind::File, kDigits, "release.mkv", "$/release.mkv"},
       {"lower [cbf43926]", Kind::File, kDigits, "lower", "$/lower"},
+      {"to release [CBF43926]", Kind::Link, "release [CBF43926].mkv", "to release [CBF43926]",
+       "「$/to release [CBF43926]」のCRCを算出できませんでした（ファイルが見つかりません）"},
       {"changed [CBF43926].txt", Kind::File, "123456780", "changed [CBF43926].txt",
        "「$/changed [CBF43926].txt」の「[CBF43926]」はこのファイルのCRC-32ではないため、"
        "削除しませんでした"},
