@@ -67,11 +67,10 @@ struct NameTag {
   // such a tag cannot be read and never checks out. Bare form: always.
   std::optional<std::string> digits;
   TagForm form = TagForm::Original;
-  // The tag as it stands in the name, for a line that names it: from the
-  // "[" through the "]". Original form: the whole tag behind the exact
-  // marker that the digits are read at; when they cannot be read, the
-  // first place where the pattern matches, with the "[" before it when
-  // there is one.
+  // The tag as it stands in the name, for a line that names it, through
+  // its "]": from the exact marker that the digits are read at; when they
+  // cannot be read, from the first place where the pattern matches (with
+  // the "[" before it if there is one); bare form, from its "[".
   std::string text;
 };
 // The 32-bit original tag when the name carries one, else the 16-bit one;

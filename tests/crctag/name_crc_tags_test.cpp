@@ -507,9 +507,10 @@ TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
 }
 
 // Opening every file for its size takes long on a cold disk: the abort
-// button answers there too, and the run then sums and renames nothing.
+// button answers there too, and the run then sums and renames nothing, nor
+// tells of the tagged name that comes first.
 TEST_F(CrcTagTest, AbortWhileTheSizesAreLearnedDoesNothing) {
-  const std::vector<std::string> paths = {Make("a", kDigits), Make("b [CRC32_CBF43926]", kDigits),
+  const std::vector<std::string> paths = {Make("b [CRC32_CBF43926]", kDigits), Make("a", kDigits),
                                           Make("c", kDigits)};
   const auto tree = Tree();
   FakeServices ui;
