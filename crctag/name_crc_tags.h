@@ -18,7 +18,8 @@
 namespace zk {
 
 // Asks first. Then appends the tag of `width` in `form` to the name of
-// every file that carries no tag of any form, logging each new name. A
+// every file that carries no tag of any form, logging each new name; a
+// file whose name carries one gets a line that names the tag. A
 // rename that fails is logged and the run goes on (Finding at the end,
 // Failed when the file system refused it); so is a file that cannot be
 // read, which keeps its name (Failed). On abort, the file being summed
@@ -42,9 +43,15 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files,
 Outcome CheckNameCrcTags(Services& ui, const Request& request);
 
 // Asks first. Then takes the tags out of the names, logging each new full
-// path. A rename that fails is logged and the run goes on (Finding, or
-// Failed when the file system refused it).
-Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files);
+// path. An original tag goes by the name alone; a bare tag only when it is
+// the file's CRC-32, else the name is kept with a line that says so. A
+// file that cannot be read keeps its name and is logged with the reason
+// (Failed); so is a rename that fails (Finding, or Failed when the file
+// system refused it); the run goes on either way. On abort, the file being
+// summed keeps its name. The files are read with the threads that
+// `reading` allows.
+Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files,
+                          const Reading& reading = {});
 Outcome RemoveNameCrcTags(Services& ui, const Request& request);
 
 }  // namespace zk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "checksum/crc_width.h"
 #include "core/path.h"
@@ -43,6 +44,16 @@ std::size_t FindExactTag(const std::string& name, CrcWidth width) {
     if (name.size() - at < tag_length) break;  // later markers are shorter still
     if (MatchesMask(name.substr(at + 1, tag_length - 1), Pattern(width))) return at;
   }
+  return std::string::npos;
+}
+
+// Index of the first place at which the pattern of `width` matches, its
+// letters on; npos when there is none. Every token of the pattern takes one
+// byte, so a match is a window of the pattern's length.
+std::size_t FindPatternMatch(const std::string& name, CrcWidth width) {
+  const std::size_t length = TagLength(width) - 1;  // no "["
+  for (std::size_t at = 0; at + length <= name.size(); ++at)
+    if (MatchesMask(std::string_view(name).substr(at, length), Pattern(width))) return at;
   return std::string::npos;
 }
 
@@ -121,16 +132,23 @@ bool CarriesAnyTag(const std::string& name) {
 std::optional<NameTag> FindNameTag(const std::string& name) {
   for (CrcWidth width : {CrcWidth::Crc32, CrcWidth::Crc16}) {
     if (!CarriesCrcTag(name, width)) continue;
-    NameTag tag{width, std::nullopt, TagForm::Original};
+    NameTag tag{width, std::nullopt, TagForm::Original, {}};
     const std::size_t at = FindExactTag(name, width);
-    if (at != std::string::npos)
+    if (at != std::string::npos) {
       tag.digits =
           name.substr(at + MarkerLength(width), static_cast<std::size_t>(HexDigits(width)));
+      tag.text = name.substr(at, TagLength(width));
+    } else {
+      const std::size_t match = FindPatternMatch(name, width);
+      const std::size_t from = match > 0 && name[match - 1] == '[' ? match - 1 : match;
+      tag.text = name.substr(from, match + TagLength(width) - 1 - from);
+    }
     return tag;
   }
   const std::size_t at = FindBareTag(name);
   if (at == std::string::npos) return std::nullopt;
-  return NameTag{CrcWidth::Crc32, name.substr(at + 1, kBareDigits), TagForm::Bare};
+  return NameTag{CrcWidth::Crc32, name.substr(at + 1, kBareDigits), TagForm::Bare,
+                 name.substr(at, kBareTagLength)};
 }
 
 bool TagMatches(const NameTag& tag, std::uint32_t crc) {

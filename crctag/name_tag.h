@@ -67,11 +67,17 @@ struct NameTag {
   // such a tag cannot be read and never checks out. Bare form: always.
   std::optional<std::string> digits;
   TagForm form = TagForm::Original;
+  // The tag as it stands in the name, for a line that names it, through
+  // its "]": from the exact marker that the digits are read at; when they
+  // cannot be read, from the first place where the pattern matches (with
+  // the "[" before it if there is one); bare form, from its "[".
+  std::string text;
 };
 // The 32-bit original tag when the name carries one, else the 16-bit one;
 // only when the name carries neither, a bare tag: the last "[" + exactly 8
 // hexadecimal digits (either case) + "]" in the name before its
-// TagExtension, wherever it stands there.
+// TagExtension, wherever it stands there. A name carries a tag of any form
+// exactly when there is one here (CarriesAnyTag).
 std::optional<NameTag> FindNameTag(const std::string& name);
 
 // Whether a tag's digits are `crc`. The original form compares them as

@@ -3,9 +3,12 @@
 // Two passes: the first learns the sizes of the files to be summed, so that
 // the progress bar spans all their bytes; the second sums each file and
 // renames it. A name that already carries a tag of any form or width is
-// passed over in both, without a line.
+// passed over in both, and the second names the tag it found: a bracketed
+// group that only looks like a tag (a date) keeps a file from being tagged
+// as well, which must not go unsaid.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,8 @@ namespace zk {
 namespace {
 
 constexpr const char* kTagQuestionText = TrLater("ドロップしたファイル全ての名前にCRCをつけます");
+constexpr const char* kAlreadyTaggedText =
+    TrLater("「{0}」には既にタグ「{1}」があるため、CRCをつけませんでした");
 
 bool IsTagged(const std::string& path) { return CarriesAnyTag(ExtractFileName(path)); }
 
@@ -60,7 +65,14 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
   Outcome outcome = Outcome::Done;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
-    if (IsTagged(path)) continue;
+    const std::string name = ExtractFileName(path);
+    if (const std::optional<NameTag> found = FindNameTag(name)) {
+      // Told only while the run goes on: an abort while the sizes were
+      // learned ends it at the next file that would be summed.
+      if (ui.AbortFlag()) break;
+      ui.Log(Fill(Tr(kAlreadyTaggedText), {LogName(name), LogName(found->text)}));
+      continue;
+    }
     // Small files never reach the pump inside the checksum, so the abort
     // button is looked at once per file as well.
     if (!GoOnWithNextFile(ui)) break;
@@ -75,7 +87,6 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
     }
     // The sum covers part of the file only: the file keeps its name.
     if (ui.AbortFlag()) break;
-    const std::string name = ExtractFileName(path);
     const std::string tag =
         form == TagForm::Bare ? BareCrcTagText(sum.crc) : CrcTagText(sum.crc, width);
     const std::string new_name = TaggedName(name, tag);

@@ -176,24 +176,113 @@ TEST_P(RoundTripTest, TagCheckUntagGivesBackTheNames) {
 INSTANTIATE_TEST_SUITE_P(Forms, RoundTripTest, testing::ValuesIn(kForms));
 
 // A name that carries a tag of either width, in any form the pattern
-// accepts, or a bare tag, is passed over without a line, whatever width
-// and form are chosen.
-TEST_F(CrcTagTest, TaggingPassesOverTaggedNames) {
+// accepts, or a bare tag, is passed over with a line that names the tag it
+// found (a date in brackets too), whatever width and form are chosen.
+TEST_F(CrcTagTest, TaggingPassesOverTaggedNamesWithALine) {
+  struct Case {
+    const char* name;
+    const char* found;  // nullptr: tagged
+  };
+  const Case cases[] = {
+      {"a [CRC_1234].txt", "[CRC_1234]"},
+      {"b [CRC32_00000000].txt", "[CRC32_00000000]"},
+      {"c crc32_cbf4392?].txt", "crc32_cbf4392?]"},
+      {"d [crc_zzzz] [CRC_6F91]", "[CRC_6F91]"},
+      {"f [cbf43926] (v2).txt", "[cbf43926]"},
+      {"Minutes [20240101].pdf", "[20240101]"},
+      {"e.txt", nullptr},
+  };
   for (const Form f : kForms) {
     SCOPED_TRACE(testing::PrintToString(f));
     TempDir here;
     std::vector<std::string> paths;
-    for (const char* name : {"a [CRC_1234].txt", "b [CRC32_00000000].txt", "c crc32_cbf4392?].txt",
-                             "d [crc_zzzz] [CRC_6F91]", "f [cbf43926] (v2).txt", "e.txt"})
-      paths.push_back(here.Write(name, kDigits));
+    std::vector<std::string> lines;
+    const std::string tagged = "e" + ReferenceTag(kDigits, f.width, f.form) + ".txt";
+    for (const Case& c : cases) {
+      paths.push_back(here.Write(c.name, kDigits));
+      lines.push_back(c.found ? "「" + std::string(c.name) + "」には既にタグ「" + c.found +
+                                    "」があるため、CRCをつけませんでした"
+                              : tagged);
+    }
+    lines.push_back(kCompleted);
     FakeServices ui;
     ui.box_answers = {MsgResult::Yes};
     EXPECT_EQ(TagNamesWithCrc(ui, paths, f.width, f.form), Outcome::Done);
-    const std::string tagged = "e" + ReferenceTag(kDigits, f.width, f.form) + ".txt";
-    EXPECT_EQ(ui.lines, (std::vector<std::string>{tagged, kCompleted}));
+    EXPECT_EQ(ui.lines, lines);
     EXPECT_TRUE(fs::exists(here / tagged));
     for (std::size_t i = 0; i + 1 < paths.size(); ++i) EXPECT_TRUE(fs::exists(paths[i]));
   }
+}
+
+// The removal takes an original tag out by the name alone, as it always
+// has (a wrong one, or one on a file that cannot be read, too). A bare
+// group goes only when it is the file's CRC-32: a date stays, and so does
+// a tag that no longer fits its file, each with a line. A file that cannot
+// be read keeps its name and is named with the reason; so is a link that
+// an earlier rename of the run left leading nowhere, by a bare tag or an
+// original one. The run goes on and ends as failed.
+TEST_F(CrcTagTest, RemovalTakesOutABareGroupOnlyWhenItIsTheCrc) {
+  enum class Kind { File, Fifo, Link };
+  struct Case {
+    const char* name;
+    Kind kind;
+    std::string bytes;  // a link's target
+    const char* after;  // the name afterwards
+    const char* line;   // "$" for the folder; nullptr: none
+  };
+  const Case cases[] = {
+      {"Minutes [20240101].pdf", Kind::File, kDigits, "Minutes [20240101].pdf",
+       "「$/Minutes [20240101].pdf」の「[20240101]」はこのファイルのCRC-32ではないため、"
+       "削除しませんでした"},
+      {"release [CBF43926].mkv", Kind::File, kDigits, "release.mkv", "$/release.mkv"},
+      {"lower [cbf43926]", Kind::File, kDigits, "lower", "$/lower"},
+      {"to release [CBF43926]", Kind::Link, "release [CBF43926].mkv", "to release [CBF43926]",
+       "「$/to release [CBF43926]」のCRCを算出できませんでした（ファイルが見つかりません）"},
+      {"changed [CBF43926].txt", Kind::File, "123456780", "changed [CBF43926].txt",
+       "「$/changed [CBF43926].txt」の「[CBF43926]」はこのファイルのCRC-32ではないため、"
+       "削除しませんでした"},
+      {"two [20240101] [CBF43926].txt", Kind::File, kDigits, "two [20240101].txt",
+       "$/two [20240101].txt"},
+      {"wrong [CRC32_00000000].txt", Kind::File, kDigits, "wrong.txt", "$/wrong.txt"},
+      {"o [CRC_0000] [20240101].txt", Kind::File, kDigits, "o [20240101].txt",
+       "$/o [20240101].txt"},
+      {"pipe [CRC32_CBF43926]", Kind::Fifo, "", "pipe", "$/pipe"},
+      {"pipe [CBF43926]", Kind::Fifo, "", "pipe [CBF43926]",
+       "「$/pipe [CBF43926]」のCRCを算出できませんでした"
+       "（「$/pipe [CBF43926]」は通常のファイルではありません）"},
+      {"to wrong [CBF43926]", Kind::Link, "wrong [CRC32_00000000].txt", "to wrong [CBF43926]",
+       "「$/to wrong [CBF43926]」のCRCを算出できませんでした（ファイルが見つかりません）"},
+      {"plain.txt", Kind::File, kDigits, "plain.txt", nullptr},
+  };
+  const auto in_dir = [this](std::string text) {
+    for (std::size_t at; (at = text.find('$')) != std::string::npos;)
+      text.replace(at, 1, dir.path());
+    return text;
+  };
+  std::vector<std::string> paths;
+  std::vector<std::string> lines;
+  std::set<std::string> after;
+  for (const Case& c : cases) {
+    paths.push_back(dir / c.name);
+    if (c.kind == Kind::File) dir.Write(c.name, c.bytes);
+    if (c.kind == Kind::Fifo) {
+      ASSERT_EQ(::mkfifo(paths.back().c_str(), 0600), 0);
+    }
+    if (c.kind == Kind::Link) fs::create_symlink(c.bytes, paths.back());
+    if (c.line) lines.push_back(in_dir(c.line));
+    after.insert(c.after);
+  }
+  FakeServices ui;
+  ui.box_answers = {MsgResult::Yes};
+  EXPECT_EQ(RemoveNameCrcTags(ui, paths), Outcome::Failed);
+  EXPECT_EQ(ui.lines, lines);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, kUntagQuestion);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, after);
+  EXPECT_EQ(TempDir::Read(dir / "changed [CBF43926].txt"), "123456780");
 }
 
 // The bare form is CRC-32's alone: with 16 bits the run is refused with a
@@ -374,9 +463,9 @@ TEST_F(CrcTagTest, APathGivenTwiceIsRenamedOnce) {
 
 // The abort button during a sum: the files before keep what they got, the
 // file being summed gets neither a new name nor a mark, and no box ends the
-// run. Pumps: one before each file while the sizes are learned, then one
-// before each file again and one per full 64 KiB chunk, so the sixth lands
-// inside the big file.
+// run; the removal, summing the files with a bare tag, stops the same way. Pumps: one before each
+// file while the sizes are learned, then one before each file again and one per full 64 KiB chunk,
+// so the sixth lands inside the big file.
 TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
   const std::string big(3 * 65536 + 5, 'b');
   const std::vector<std::string> paths = {Make("a", kDigits), Make("big", big), Make("c", kDigits)};
@@ -399,12 +488,29 @@ TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
   EXPECT_EQ(CheckNameCrcTags(check_ui, tagged), Outcome::Aborted);
   EXPECT_EQ(check_ui.lines, (std::vector<std::string>{"◎ a [CRC32_CBF43926]", kCancelled}));
   EXPECT_TRUE(check_ui.boxes.empty());
+
+  const std::string big_bare = "big" + ReferenceTag(big, CrcWidth::Crc32, TagForm::Bare);
+  for (const auto& [from, to] :
+       {std::pair{tagged[0], dir / "a [CBF43926]"}, std::pair{tagged[1], dir / big_bare},
+        std::pair{tagged[2], dir / "c [CBF43926]"}})
+    fs::rename(from, to);
+  FakeServices untag_ui;
+  untag_ui.box_answers = {MsgResult::Yes};
+  untag_ui.abort_at_pump = 6;
+  EXPECT_EQ(
+      RemoveNameCrcTags(untag_ui, std::vector<std::string>{dir / "a [CBF43926]", dir / big_bare,
+                                                           dir / "c [CBF43926]"}),
+      Outcome::Aborted);
+  EXPECT_EQ(untag_ui.lines, (std::vector<std::string>{dir / "a", kCancelled}));
+  EXPECT_EQ(Tree(), (std::set<std::pair<std::string, std::string>>{
+                        {"a", kDigits}, {big_bare, big}, {"c [CBF43926]", kDigits}}));
 }
 
 // Opening every file for its size takes long on a cold disk: the abort
-// button answers there too, and the run then sums and renames nothing.
+// button answers there too, and the run then sums and renames nothing, nor
+// tells of the tagged name that comes first.
 TEST_F(CrcTagTest, AbortWhileTheSizesAreLearnedDoesNothing) {
-  const std::vector<std::string> paths = {Make("a", kDigits), Make("b [CRC32_CBF43926]", kDigits),
+  const std::vector<std::string> paths = {Make("b [CRC32_CBF43926]", kDigits), Make("a", kDigits),
                                           Make("c", kDigits)};
   const auto tree = Tree();
   FakeServices ui;

@@ -1,7 +1,7 @@
-// Tagging and checking with several threads show and rename exactly as on
-// one: the same run twice over the same folder, once on one thread and once
-// on several, with the abort button pressed at pumps between files and
-// inside a large one; the log, the boxes, every position of the bar, the
+// Tagging, checking and removing tags with several threads show and rename
+// exactly as on one: the same run twice over the same folder, once on one
+// thread and once on several, with the abort button pressed at pumps
+// between files and inside a large one; the log, the boxes, every position of the bar, the
 // pumps, the outcome and the names afterwards must be the same. Among the
 // files are links that the run's own renames redirect: a file summed ahead
 // of its turn must be summed as it is when its turn comes.
@@ -133,6 +133,34 @@ TEST_F(NameCrcTagsThreads, CheckingIsTheSame) {
         return CheckNameCrcTags(ui, tagged, reading);
       },
       {0, 1, 4, 25, 60});
+}
+
+// The removal sums the files with a bare tag. The folder is tagged in the
+// bare form first, on one thread, and gets a date in brackets and a tag
+// that does not fit its file beside; then every name in it is untagged,
+// those with an original tag last, so that all before them are summed
+// ahead. "to bare b […]" leads to a file that the run renames first.
+TEST_F(NameCrcTagsThreads, RemovalIsTheSame) {
+  ExpectSameRuns(
+      [this](FakeServices& ui, std::span<const std::string>, const Reading& reading) {
+        FakeServices tagging;
+        tagging.box_answers.push_back(MsgResult::Yes);
+        TagNamesWithCrc(tagging, paths, CrcWidth::Crc32, TagForm::Bare, kOne);
+        dir.Write("dated [20240101].txt", RandomBytes(900, 7));
+        char stale[32];
+        std::snprintf(stale, sizeof stale, "stale [%08X].txt", test::RefCrc32("other"));
+        dir.Write(stale, RandomBytes(800, 8));
+        char b[32];
+        std::snprintf(b, sizeof b, " [%08X]", test::RefCrc32(RandomBytes(3000, 1)));
+        Link("to bare b" + std::string(b), "b" + std::string(b) + ".txt");
+        std::vector<std::string> names;
+        std::vector<std::string> original;
+        for (const auto& [name, bytes] : Names())
+          (name.find("[CRC32_") == std::string::npos ? names : original).push_back(dir / name);
+        names.insert(names.end(), original.begin(), original.end());
+        return RemoveNameCrcTags(ui, names, reading);
+      },
+      {0, 1, 20, 40, 45, 70, 100});
 }
 
 }  // namespace

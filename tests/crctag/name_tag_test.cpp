@@ -69,23 +69,31 @@ TEST(NameTagTest, PatternsDecideWhichNamesCarryATag) {
   }
 }
 
+// The text that names the tag in a line: the whole exact tag that the
+// digits are read from, or else where the pattern first matches, with its
+// "[" when one stands before it.
 TEST(NameTagTest, CheckReadsTheDigitsBehindTheFirstWholeExactMarker) {
   struct Case {
     const char* name;
     std::optional<CrcWidth> width;
     std::optional<std::string> digits;
+    const char* text;
   };
   const Case cases[] = {
-      {"m [CRC32_CBF43926].avi", CrcWidth::Crc32, "CBF43926"},
-      {"m [CRC_6F91]", CrcWidth::Crc16, "6F91"},
-      {"m [CRC32_cbf43926].avi", CrcWidth::Crc32, "cbf43926"},  // read as written
-      {"m [CRC_0000] [CRC32_CBF43926]", CrcWidth::Crc32, "CBF43926"},
+      {"m [CRC32_CBF43926].avi", CrcWidth::Crc32, "CBF43926", "[CRC32_CBF43926]"},
+      {"m [CRC_6F91]", CrcWidth::Crc16, "6F91", "[CRC_6F91]"},
+      // Read as written.
+      {"m [CRC32_cbf43926].avi", CrcWidth::Crc32, "cbf43926", "[CRC32_cbf43926]"},
+      {"m [CRC_0000] [CRC32_CBF43926]", CrcWidth::Crc32, "CBF43926", "[CRC32_CBF43926]"},
       // The first marker starts no tag: the next one is the tag.
-      {"m[CRC32_AB [CRC32_CBF43926].txt", CrcWidth::Crc32, "CBF43926"},
+      {"m[CRC32_AB [CRC32_CBF43926].txt", CrcWidth::Crc32, "CBF43926", "[CRC32_CBF43926]"},
+      // The pattern matches earlier than the exact tag: the tag is named.
+      {"m crc32_00000000] [CRC32_CBF43926]", CrcWidth::Crc32, "CBF43926", "[CRC32_CBF43926]"},
       // The pattern finds a tag, but no exact marker stands before it.
-      {"m crc32_CBF43926].avi", CrcWidth::Crc32, std::nullopt},
-      {"m [crc_6F91]", CrcWidth::Crc16, std::nullopt},
-      {"m.avi", std::nullopt, std::nullopt},
+      {"m crc32_CBF43926].avi", CrcWidth::Crc32, std::nullopt, "crc32_CBF43926]"},
+      {"m [crc_6F91]", CrcWidth::Crc16, std::nullopt, "[crc_6F91]"},
+      {"CRC_6F9?]", CrcWidth::Crc16, std::nullopt, "CRC_6F9?]"},
+      {"m.avi", std::nullopt, std::nullopt, ""},
   };
   for (const Case& c : cases) {
     const std::optional<NameTag> tag = FindNameTag(c.name);
@@ -93,6 +101,7 @@ TEST(NameTagTest, CheckReadsTheDigitsBehindTheFirstWholeExactMarker) {
     if (!tag) continue;
     EXPECT_EQ(tag->width, *c.width) << c.name;
     EXPECT_EQ(tag->digits, c.digits) << c.name;
+    EXPECT_EQ(tag->text, c.text) << c.name;
   }
 }
 
@@ -140,6 +149,9 @@ TEST(NameTagTest, CheckReadsTheLastBareTagWhenThereIsNoOriginalTag) {
     EXPECT_EQ(tag->width, *c.width) << c.name;
     EXPECT_EQ(tag->digits, c.digits) << c.name;
     EXPECT_EQ(tag->form, c.form) << c.name;
+    if (c.form == TagForm::Bare) {
+      EXPECT_EQ(tag->text, "[" + *c.digits + "]") << c.name;
+    }
   }
 }
 
@@ -152,15 +164,15 @@ TEST(NameTagTest, TagMatchesByTheRuleOfItsForm) {
     bool matches;
   };
   const Case cases[] = {
-      {{CrcWidth::Crc32, "CBF43926", TagForm::Original}, 0xCBF43926, true},
-      {{CrcWidth::Crc32, "cbf43926", TagForm::Original}, 0xCBF43926, false},
-      {{CrcWidth::Crc32, std::nullopt, TagForm::Original}, 0xCBF43926, false},
-      {{CrcWidth::Crc16, "6F91", TagForm::Original}, 0x6F91, true},
-      {{CrcWidth::Crc16, "6F91", TagForm::Original}, 0x6F92, false},
-      {{CrcWidth::Crc32, "CBF43926", TagForm::Bare}, 0xCBF43926, true},
-      {{CrcWidth::Crc32, "cbF43926", TagForm::Bare}, 0xCBF43926, true},
-      {{CrcWidth::Crc32, "00000A0B", TagForm::Bare}, 0xA0B, true},
-      {{CrcWidth::Crc32, "CBF43927", TagForm::Bare}, 0xCBF43926, false},
+      {{CrcWidth::Crc32, "CBF43926", TagForm::Original, "[CRC32_CBF43926]"}, 0xCBF43926, true},
+      {{CrcWidth::Crc32, "cbf43926", TagForm::Original, "[CRC32_cbf43926]"}, 0xCBF43926, false},
+      {{CrcWidth::Crc32, std::nullopt, TagForm::Original, "crc32_CBF43926]"}, 0xCBF43926, false},
+      {{CrcWidth::Crc16, "6F91", TagForm::Original, "[CRC_6F91]"}, 0x6F91, true},
+      {{CrcWidth::Crc16, "6F91", TagForm::Original, "[CRC_6F91]"}, 0x6F92, false},
+      {{CrcWidth::Crc32, "CBF43926", TagForm::Bare, "[CBF43926]"}, 0xCBF43926, true},
+      {{CrcWidth::Crc32, "cbF43926", TagForm::Bare, "[cbF43926]"}, 0xCBF43926, true},
+      {{CrcWidth::Crc32, "00000A0B", TagForm::Bare, "[00000A0B]"}, 0xA0B, true},
+      {{CrcWidth::Crc32, "CBF43927", TagForm::Bare, "[CBF43927]"}, 0xCBF43926, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(TagMatches(c.tag, c.crc), c.matches) << c.tag.digits.value_or("none");
