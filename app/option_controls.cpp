@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "app/qt_strings.h"
-#include "core/translate.h"
+#include "system/translate.h"
 
 namespace zk {
 

@@ -10,10 +10,10 @@
 
 #include "core/messages.h"
 #include "core/text.h"
-#include "core/translate.h"
 #include "core/wildcard.h"
 #include "crclist/crc_list_format.h"
 #include "crclist/sfv.h"
+#include "system/translate.h"
 
 namespace zk {
 

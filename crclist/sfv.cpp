@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/version.h"
+#include "system/version.h"
 
 namespace zk {
 

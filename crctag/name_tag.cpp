@@ -5,8 +5,8 @@
 #include <string>
 
 #include "checksum/crc_width.h"
-#include "core/path.h"
 #include "core/wildcard.h"
+#include "system/path.h"
 
 namespace zk {
 

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "core/path.h"
 #include "core/text.h"
-#include "core/translate.h"
 #include "crctag/name_crc_tags.h"
 #include "crctag/name_tag.h"
 #include "crctag/tagged_file.h"
+#include "system/log_name.h"
+#include "system/path.h"
+#include "system/translate.h"
 
 namespace zk {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "core/file.h"
-#include "core/output_file.h"
 #include "core/services.h"
+#include "system/file.h"
+#include "system/output_file.h"
 
 namespace zk::repair {
 

@@ -8,9 +8,9 @@
 #include "core/option.h"
 #include "core/request.h"
 #include "core/services.h"
-#include "core/translate.h"
 #include "shell/drop_intake.h"
 #include "shell/function_table.h"
+#include "system/translate.h"
 
 namespace zk {
 

@@ -3,14 +3,15 @@
 #include <cctype>
 #include <ctime>
 
-#include "core/error.h"
-#include "core/file.h"
 #include "core/logfile.h"
-#include "core/output_file.h"
-#include "core/path.h"
-#include "core/translate.h"
 #include "crclist/crc_list_reader.h"
 #include "crclist/sfv.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
+#include "system/output_file.h"
+#include "system/path.h"
+#include "system/translate.h"
 
 namespace zk {
 

@@ -1,6 +1,5 @@
 #include "checksum/file_pass.h"
 
-#include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -8,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "core/error.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/same_show.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
 
 namespace zk {
 namespace {
@@ -122,14 +121,14 @@ TEST(FileCrc, AReadThatFailsOnAnyThreadFailsThePass) {
   ASSERT_GT(reads, 1u);
   for (std::uint64_t n = 1; n <= reads; ++n) {
     FileFaults faults;
-    faults.Arm(FileOp::Read, n, EIO);
+    faults.Arm(FileOp::Read, n, FileFault::BadSector);
     FakeServices ui;
     File file = File::OpenRead(path, &faults);
     try {
       FileCrc(ui, file, count, CrcWidth::Crc32, kMany);
       ADD_FAILURE() << "read " << n << ": no error";
     } catch (const Error& e) {
-      EXPECT_EQ(e.what(), ErrnoText(EIO)) << "read " << n;
+      EXPECT_EQ(e.what(), FileFaultText(FileFault::BadSector)) << "read " << n;
     }
   }
 }

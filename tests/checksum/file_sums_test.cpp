@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/same_show.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
+#include "system/file_queries.h"
 
 namespace zk {
 namespace {

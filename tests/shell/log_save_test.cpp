@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
 
 namespace zk {
 namespace {
