@@ -9,6 +9,7 @@
 #include "system/error.h"
 #include "system/file.h"
 #include "system/file_queries.h"
+#include "system/local_time.h"
 #include "system/output_file.h"
 #include "system/path.h"
 #include "system/translate.h"
@@ -51,9 +52,7 @@ void SaveLog(const std::string& path, const std::vector<std::string>& lines) {
   }
   if (std::optional<std::string> refusal = SfvRefusal(lines)) throw Error(*refusal);
   const std::time_t now = std::time(nullptr);
-  std::tm local_time = {};
-  ::localtime_r(&now, &local_time);
-  const std::string text = SfvText(*ListOfLog(lines), local_time);
+  const std::string text = SfvText(*ListOfLog(lines), LocalTime(now));
   // The older file of that name stays whole until the new one is complete.
   OutputFile file(path);
   file.file().Write(text.data(), text.size());

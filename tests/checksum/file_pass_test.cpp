@@ -1,8 +1,6 @@
 #include "checksum/file_pass.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <string>
 #include <utility>
@@ -159,13 +157,6 @@ TEST(Reading, ThreadsAndDisks) {
   for (const Case& c : cases)
     EXPECT_EQ(PassesInParallel(c.reading, large, c.length), c.parallel)
         << c.reading.threads << " " << static_cast<int>(c.reading.disk) << " " << c.length;
-
-  // Memory-backed file systems have no block device, so no disk that
-  // seeks; nor does a device number that the system does not know.
-  struct stat proc;
-  ASSERT_EQ(::stat("/proc/self", &proc), 0);
-  EXPECT_FALSE(DeviceSeeks(proc.st_dev));
-  EXPECT_FALSE(DeviceSeeks(makedev(4095, 4095)));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(FileFaults, FailTheArmedCallOfItsFilesOnly) {
   // Each kind fails its own way; a copy counts on from where it was.
   FileFaults full;
   full.Arm(FileOp::Write, 2, FileFault::DiskFull);
-  File written = File::OpenReadWrite(dir / "g.bin", &full);
+  File written = File::OpenReadWrite(dir.Write("h.bin", ""), &full);
   written.Write("a", 1);
   FileFaults copy = full;
   EXPECT_EQ(MessageOf([&] { written.Write("b", 1); }), FileFaultText(FileFault::DiskFull));

@@ -71,7 +71,9 @@ TEST(FileQueries, StatusOfEveryKind) {
     const FileStatus status = StatusOf(dir / c.name, c.links);
     EXPECT_EQ(status.kind, c.kind);
     EXPECT_EQ(status.failure, "");
-    if (c.kind == Kind::RegularFile) EXPECT_EQ(status.size, 5);
+    if (c.kind == Kind::RegularFile) {
+      EXPECT_EQ(status.size, 5);
+    }
   }
   const Folder folder = Folder::Holding(dir / "x");
   EXPECT_EQ(StatusOf(folder, "link").id, StatusOf(dir / "file").id);
