@@ -11,8 +11,9 @@ namespace zk {
 class File;
 
 // What a run takes the disk under a file to be. Probe asks the system
-// (DeviceSeeks of system/machine.h, then whether the file is in memory); a test forces either
-// answer, since a disk that seeks cannot be made without root.
+// (DeviceSeeks, system/machine.h, then whether the file is in memory); a
+// test forces either answer, since a disk that seeks cannot be made
+// without root.
 enum class DiskKind {
   Probe,
   Seeks,        // read as from a disk that seeks: one file at a time, front to back
