@@ -24,12 +24,12 @@ struct FileTime {
 // What one look at a name finds.
 struct FileStatus {
   enum class Kind {
-    Missing,      // nothing of the name, or a file stands where its way needs a folder
-    RegularFile,  //
-    Folder,       //
-    Link,         // a symbolic link, seen only where links are not followed
-    Other,        // a device, a FIFO or a socket
-    Unreadable,   // the look failed otherwise (no right to a folder on the way): `failure`
+    Missing,  // nothing of the name, or a file stands where its way needs a folder
+    RegularFile,
+    Folder,
+    Link,        // a symbolic link, seen only where links are not followed
+    Other,       // a device, a FIFO or a socket
+    Unreadable,  // the look failed otherwise (no right to a folder on the way): `failure`
   };
   Kind kind = Kind::Missing;
   std::int64_t size = 0;  // a regular file's
