@@ -3,7 +3,8 @@
 #
 #   ./test.sh          the release build, warnings as errors, and every test:
 #                      the one a developer runs, a few minutes
-#   ./test.sh --full   that, then what CI runs besides (.ci/run): the build
+#   ./test.sh --full   that, then what CI runs besides (.ci/run): the
+#                      sources above the seam compiled for Windows, the build
 #                      again under AddressSanitizer and
 #                      UndefinedBehaviorSanitizer with every test, the
 #                      threaded tests under ThreadSanitizer, each fuzz target
@@ -39,6 +40,11 @@ if ! $full; then
   echo "All tests passed. ./test.sh --full also runs what CI runs."
   exit 0
 fi
+
+# Everything above system/ compiles for Windows, syntax only: the seam is
+# the one place the system shows.
+scripts/check-windows-syntax.sh build/release
+stage "sources above the seam compiled for Windows"
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZKZK_WERROR=ON \
   -DZKZK_SANITIZE=ON -DZKZK_BUILD_APP=ON -DZKZK_BUILD_TESTS=ON -DZKZK_BUILD_BENCH=OFF

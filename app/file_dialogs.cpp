@@ -24,7 +24,7 @@
 #include "app/name_filters.h"
 #include "app/qt_strings.h"
 #include "app/start_up.h"
-#include "core/translate.h"
+#include "system/translate.h"
 
 namespace zk {
 namespace {

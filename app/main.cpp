@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "shell/command_line_paths.h"
+#include "system/file_queries.h"
 
 // Start-up: the application object with its desktop identity and Qt's
 // texts in the window's language, the one window (whose creation makes it a

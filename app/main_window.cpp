@@ -39,13 +39,15 @@
 #include "app/name_filters.h"
 #include "app/narrow_arrow_style.h"
 #include "app/qt_strings.h"
-#include "core/error.h"
-#include "core/file.h"
-#include "core/path.h"
 #include "core/text.h"
-#include "core/translate.h"
 #include "shell/dispatch.h"
 #include "shell/log_save.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
+#include "system/log_name.h"
+#include "system/path.h"
+#include "system/translate.h"
 
 namespace zk {
 namespace {

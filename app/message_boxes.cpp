@@ -7,8 +7,8 @@
 
 #include "app/modal_seam.h"
 #include "app/qt_strings.h"
-#include "core/error.h"
-#include "core/translate.h"
+#include "system/error.h"
+#include "system/translate.h"
 
 namespace zk {
 

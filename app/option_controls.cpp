@@ -10,7 +10,7 @@
 
 #include "app/option_looks.h"
 #include "app/qt_strings.h"
-#include "core/translate.h"
+#include "system/translate.h"
 
 namespace zk {
 

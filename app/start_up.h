@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/translate.h"
+#include "system/translate.h"
 
 class QCoreApplication;
 

@@ -34,9 +34,9 @@
 #include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
 #include "checksum/stream_crc.h"
-#include "core/file.h"
 #include "ratio_reporter.h"
 #include "support/fake_services.h"
+#include "system/file.h"
 
 namespace {
 

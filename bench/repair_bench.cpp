@@ -30,10 +30,10 @@
 
 #include "checksum/crc_kernels.h"
 #include "checksum/stream_crc.h"
-#include "core/file.h"
 #include "ratio_reporter.h"
 #include "repair/repair.h"
 #include "support/fake_services.h"
+#include "system/file.h"
 
 namespace {
 

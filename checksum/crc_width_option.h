@@ -6,7 +6,7 @@
 
 #include "checksum/crc_width.h"
 #include "core/option.h"
-#include "core/translate.h"
+#include "system/translate.h"
 
 namespace zk {
 

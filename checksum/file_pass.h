@@ -16,9 +16,9 @@
 #include "checksum/crc_width.h"
 #include "checksum/parallel_pass.h"
 #include "checksum/stream_crc.h"
-#include "core/file.h"
 #include "core/reading.h"
 #include "core/services.h"
+#include "system/file.h"
 
 namespace zk {
 

@@ -1,16 +1,16 @@
 #include "checksum/file_sums.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
 #include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
 #include "checksum/file_pass.h"
-#include "core/error.h"
-#include "core/file.h"
 #include "core/pace.h"
-#include "core/path.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/machine.h"
+#include "system/path.h"
 
 namespace zk {
 
@@ -42,7 +42,8 @@ constexpr std::size_t kFoldersKept = 8;
 FileSums::FileSums(const Reading& reading, std::vector<Job> jobs)
     : reading_(reading),
       jobs_(std::move(jobs)),
-      slots_(std::clamp<std::size_t>(jobs_.size(), 1, kWindow)) {
+      slots_(std::clamp<std::size_t>(jobs_.size(), 1, kWindow)),
+      folders_below_(kFoldersKept) {
   // The caller's thread is one of the run's threads: it sums the files
   // that no worker has taken when their turn comes (Take), and it has its
   // own work besides (a run's first pass over the sizes). One thread, or a
@@ -413,20 +414,9 @@ std::shared_ptr<const Folder> FileSums::FolderOf(const std::string& path) {
 }
 
 std::shared_ptr<const Folder> FileSums::FolderBelow(const Folder& folder, const std::string& way) {
-  {
-    const std::lock_guard lock(mutex_);
-    for (const FolderBelowKept& kept : folders_below_)
-      if (kept.folder == &folder && kept.way == way) return kept.below;
-  }
-  std::optional<Folder> opened = Folder::OpenBelow(folder, way);
-  if (!opened) ThrowErrno(errno);
-  auto below = std::make_shared<const Folder>(std::move(*opened));
-  const std::lock_guard lock(mutex_);
-  for (const FolderBelowKept& kept : folders_below_)
-    if (kept.folder == &folder && kept.way == way) return kept.below;  // another was quicker
-  if (folders_below_.size() == kFoldersKept) folders_below_.erase(folders_below_.begin());
-  folders_below_.push_back({&folder, way, below});
-  return below;
+  FoldersBelow::Way entered = folders_below_.Enter(folder, way);
+  if (const Failure* failure = std::get_if<Failure>(&entered)) throw Error(failure->text);
+  return std::get<std::shared_ptr<const Folder>>(std::move(entered));
 }
 
 bool FileSums::DeviceSeeksCached(std::uint64_t device) {

@@ -40,9 +40,11 @@
 
 #include "checksum/crc_width.h"
 #include "checksum/worker_threads.h"
-#include "core/file.h"
+#include "core/folders_below.h"
+#include "core/read_buffer.h"
 #include "core/reading.h"
 #include "core/services.h"
+#include "system/file.h"
 
 namespace zk {
 
@@ -199,12 +201,8 @@ class FileSums {
   ReadBuffer caller_buffer_;
   // The folders that the workers' files lie in, the latest few.
   std::vector<std::pair<std::string, std::shared_ptr<const Folder>>> folders_;
-  struct FolderBelowKept {
-    const Folder* folder;
-    std::string way;
-    std::shared_ptr<const Folder> below;
-  };
-  std::vector<FolderBelowKept> folders_below_;
+  // The folders below the jobs' folders that their names lead through.
+  FoldersBelow folders_below_;
 
   WorkerThreads workers_;
 };

@@ -27,7 +27,8 @@
 
 #include "checksum/crc_width.h"
 #include "checksum/worker_threads.h"
-#include "core/file.h"
+#include "core/read_buffer.h"
+#include "system/file.h"
 
 namespace zk {
 

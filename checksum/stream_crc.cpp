@@ -8,9 +8,9 @@
 
 #include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
-#include "core/error.h"
-#include "core/file.h"
 #include "core/pace.h"
+#include "system/error.h"
+#include "system/file.h"
 
 namespace zk {
 

@@ -5,8 +5,8 @@
 #include <span>
 
 #include "checksum/crc_width.h"
-#include "core/file.h"
 #include "core/services.h"
+#include "system/file.h"
 
 namespace zk {
 

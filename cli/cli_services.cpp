@@ -1,22 +1,17 @@
 #include "cli/cli_services.h"
 
-#include <signal.h>
-
-#include <csignal>
 #include <cstdio>
 #include <utility>
 
-#include "core/error.h"
 #include "core/text.h"
-#include "core/translate.h"
+#include "system/error.h"
+#include "system/log_name.h"
+#include "system/stop_signals.h"
+#include "system/translate.h"
 
 namespace zk::cli {
 
 namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void OnInterrupt(int) { g_interrupted = 1; }
 
 // Pump calls between looks at the clock. A pump comes once per 64 KiB
 // chunk, so this is a look every 512 KiB: often enough for a smooth bar,
@@ -85,7 +80,7 @@ void CliServices::ShowErrorBox(const std::string& message) {
 void CliServices::ShowMessage(const std::string& text) { WriteError(TerminalText(text)); }
 
 void CliServices::ProcessMessages() {
-  if (g_interrupted) SetAbortFlag(1);
+  if (StopRequested()) SetAbortFlag(1);
   if (!draw_progress_ || ++pump_calls_ % kPumpsPerClockLook != 0) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - last_draw_ < kRedrawInterval) return;
@@ -135,26 +130,6 @@ void CliServices::EraseProgress() {
   progress_shown_ = false;
 }
 
-void InstallSignalHandlers() {
-  struct sigaction action = {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  // SA_RESETHAND: the handler runs once, so a second signal of the kind
-  // meets the default action and ends the process. SA_RESTART: reads and
-  // writes under way go on instead of failing with EINTR as an
-  // input/output error.
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
-  // Ctrl-C, kill's default and a closed terminal or session alike: the run
-  // stops at its next look at the abort flag, keeps the older files and
-  // leaves no partial ones.
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
-    sigaction(signal_number, &action, nullptr);
-  // A reader that goes away (`| head`) makes writes to the pipe fail with
-  // EPIPE instead of ending the process halfway through the work.
-  struct sigaction ignore = {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
-}
+void InstallSignalHandlers() { InstallStopSignals(); }
 
 }  // namespace zk::cli

@@ -83,11 +83,11 @@ class CliServices : public Services {
 // log shows names (LogName).
 std::string TerminalText(const std::string& text);
 
-// Makes Ctrl-C the abort button, and SIGTERM and SIGHUP with it: the first
-// one sets a flag that the next ProcessMessages turns into AbortFlag = 1; a
-// second one of the kind ends the process the usual way (status 130 in the
-// shell for Ctrl-C). A closed standard output or error (SIGPIPE) ends
-// nothing: the output is lost, the run goes on (CliServices).
+// Makes Ctrl-C the abort button, and SIGTERM and SIGHUP with it
+// (InstallStopSignals): the first one makes the next ProcessMessages set
+// AbortFlag = 1; a second one of the kind ends the process the usual way.
+// A closed standard output or error ends nothing: the output is lost, the
+// run goes on (CliServices).
 void InstallSignalHandlers();
 
 }  // namespace zk::cli

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <sys/types.h>
-#include <time.h>
-
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "system/file_queries.h"
+#include "system/file_watch.h"
 
 namespace zk::cli {
 
@@ -21,7 +21,6 @@ class LogDestination {
   // watching that file for opens (by any process: the run's own, on any
   // name it has).
   explicit LogDestination(std::string path);
-  ~LogDestination();
   LogDestination(const LogDestination&) = delete;
   LogDestination& operator=(const LogDestination&) = delete;
 
@@ -34,21 +33,13 @@ class LogDestination {
   std::optional<std::string> Obstacle(std::span<const std::string> inputs);
 
  private:
-  struct Identity {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    timespec modified;
-    timespec changed;
-  };
-  static std::optional<Identity> IdentityOf(const std::string& path);
-  // True when the watched file was opened since the watch began, or when
-  // that cannot be told (the events overflowed).
-  bool Opened();
+  // What a look at `path` finds when something stands there.
+  static std::optional<FileStatus> StatusThere(const std::string& path);
 
   std::string path_;
-  std::optional<Identity> before_;
-  int inotify_fd_ = -1;
+  std::optional<FileStatus> before_;
+  // Opens of the file that held the name at first.
+  std::optional<FileWatch> watch_;
 };
 
 }  // namespace zk::cli

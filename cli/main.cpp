@@ -2,8 +2,6 @@
 // dropped item; the options and the answers to boxes and dialogs come from
 // the command line.
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
@@ -19,14 +17,17 @@
 #include "cli/cli_services.h"
 #include "cli/log_destination.h"
 #include "cli/parser_texts.h"
-#include "core/error.h"
-#include "core/file.h"
 #include "core/text.h"
-#include "core/translate.h"
-#include "core/version.h"
 #include "shell/command_line_paths.h"
 #include "shell/dispatch.h"
 #include "shell/log_save.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
+#include "system/log_name.h"
+#include "system/terminal.h"
+#include "system/translate.h"
+#include "system/version.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
-  zk::cli::CliServices ui(answers, isatty(STDERR_FILENO) == 1, !save_log.empty());
+  zk::cli::CliServices ui(answers, zk::StandardErrorIsTerminal(), !save_log.empty());
   // Watched from before the run, so that the log never replaces a file the
   // run used.
   std::optional<zk::cli::LogDestination> log_destination;

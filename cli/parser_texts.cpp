@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/text.h"
-#include "core/translate.h"
+#include "system/translate.h"
 
 namespace zk::cli {
 

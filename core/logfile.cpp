@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "core/output_file.h"
 #include "core/text.h"
+#include "system/output_file.h"
 
 namespace zk {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file.h"
+#include "system/file.h"
 
 namespace zk {
 

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "core/text.h"
-#include "core/translate.h"
+#include "system/log_name.h"
+#include "system/translate.h"
 
 namespace zk {
 

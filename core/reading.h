@@ -11,8 +11,9 @@ namespace zk {
 class File;
 
 // What a run takes the disk under a file to be. Probe asks the system
-// (DeviceSeeks, then whether the file is in memory); a test forces either
-// answer, since a disk that seeks cannot be made without root.
+// (DeviceSeeks, system/machine.h, then whether the file is in memory); a
+// test forces either answer, since a disk that seeks cannot be made
+// without root.
 enum class DiskKind {
   Probe,
   Seeks,        // read as from a disk that seeks: one file at a time, front to back
@@ -35,12 +36,6 @@ inline constexpr unsigned kMaxReadingThreads = 16;
 // The number of threads that `reading` comes to: its own count, or the
 // cores the process may run on; from 1 to kMaxReadingThreads.
 unsigned ReadingThreads(const Reading& reading);
-
-// Whether the file system on `device` (a stat's st_dev) lies on a disk that
-// seeks: /sys/dev/block/MAJ:MIN/queue/rotational says 1, or the parent
-// device's does for a partition. A device without such an entry (tmpfs,
-// overlay, NFS, btrfs over several devices) does not seek.
-bool DeviceSeeks(std::uint64_t device);
 
 // Whether `file` is read as from a disk that seeks, by `reading`'s DiskKind:
 // forced, or probed with DeviceSeeks. A file whose disk seeks but whose

@@ -1,65 +1,13 @@
 #include "core/text.h"
 
-#include <errno.h>
-#include <iconv.h>
-
 #include <cstdio>
 #include <string_view>
+
+#include "system/text_conversion.h"
 
 namespace zk {
 
 namespace {
-
-// An iconv descriptor kept for the life of the thread: opening one costs far
-// more than converting a file name.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  std::optional<std::string> Convert(std::string_view in) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
-    std::string out(in.size() * 4 + 16, '\0');
-    char* src = const_cast<char*>(in.data());
-    std::size_t src_left = in.size();
-    char* dst = out.data();
-    std::size_t dst_left = out.size();
-    while (src_left > 0) {
-      if (iconv(cd_, &src, &src_left, &dst, &dst_left) == static_cast<std::size_t>(-1)) {
-        if (errno == E2BIG) {
-          std::size_t used = out.size() - dst_left;
-          out.resize(out.size() * 2);
-          dst = out.data() + used;
-          dst_left = out.size() - used;
-          continue;
-        }
-        return std::nullopt;  // EILSEQ or EINVAL: no form on the other side
-      }
-    }
-    if (iconv(cd_, nullptr, nullptr, &dst, &dst_left) == static_cast<std::size_t>(-1))
-      return std::nullopt;
-    out.resize(out.size() - dst_left);
-    return out;
-  }
-
- private:
-  iconv_t cd_;
-};
-
-Converter& ToCp932() {
-  thread_local Converter converter("CP932", "UTF-8");
-  return converter;
-}
-
-Converter& FromCp932() {
-  thread_local Converter converter("UTF-8", "CP932");
-  return converter;
-}
 
 // Length of the UTF-8 sequence that starts with `lead`, 0 when `lead` cannot
 // start one.
@@ -102,7 +50,8 @@ std::size_t Cp932Width(const std::string& utf8) {
       width += 2;
       len = 1;
     } else {
-      std::optional<std::string> encoded = ToCp932().Convert(std::string_view(utf8).substr(i, len));
+      std::optional<std::string> encoded =
+          ConvertText(std::string_view(utf8).substr(i, len), Encoding::Utf8, Encoding::Cp932);
       width += encoded && encoded->size() == 1 ? 1 : 2;
     }
     i += len;
@@ -112,11 +61,11 @@ std::size_t Cp932Width(const std::string& utf8) {
 
 std::optional<std::string> Utf8ToCp932(const std::string& utf8) {
   if (!IsValidUtf8(utf8)) return std::nullopt;
-  return ToCp932().Convert(utf8);
+  return ConvertText(utf8, Encoding::Utf8, Encoding::Cp932);
 }
 
 std::optional<std::string> Cp932ToUtf8(const std::string& cp932) {
-  return FromCp932().Convert(cp932);
+  return ConvertText(cp932, Encoding::Cp932, Encoding::Utf8);
 }
 
 bool IsValidUtf8(std::string_view bytes) {
@@ -172,23 +121,6 @@ std::string HexText(std::uint64_t value, int digits) {
 std::size_t TextPos(const std::string& needle, const std::string& haystack) {
   std::string::size_type at = haystack.find(needle);
   return at == std::string::npos ? 0 : at + 1;
-}
-
-std::string LogName(const std::string& text) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string shown;
-  shown.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      shown += "\\x";
-      shown += kDigits[byte >> 4];
-      shown += kDigits[byte & 0xF];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
 }
 
 }  // namespace zk

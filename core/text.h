@@ -12,7 +12,7 @@ namespace zk {
 // 932: 1 or 2 bytes, and 2 for a character that CP932 lacks.
 std::size_t Cp932Width(const std::string& utf8);
 
-// CP932 conversions through iconv. Nothing when a character has no form on
+// CP932 conversions (ConvertText). Nothing when a character has no form on
 // the other side.
 std::optional<std::string> Utf8ToCp932(const std::string& utf8);
 std::optional<std::string> Cp932ToUtf8(const std::string& cp932);
@@ -24,11 +24,6 @@ std::string RecordedNameBytes(const std::string& utf8);
 // How a recorded name is shown in the log: the bytes when they are UTF-8,
 // else their CP932 decoding, else the bytes with invalid ones replaced.
 std::string RecordedNameText(const std::string& bytes);
-
-// A name (or any outside text) as the log shows it: control characters
-// (below 0x20, and 0x7F) become "\xHH", so that a name cannot break a log
-// line or forge one. Files are still found by their true bytes.
-std::string LogName(const std::string& text);
 
 // Size texts: a comma every three digits whatever the locale (1,234,567).
 std::string SizeText(std::uint64_t value);

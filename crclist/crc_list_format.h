@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "checksum/crc_width.h"
-#include "core/translate.h"
+#include "system/translate.h"
 
 // The CRC list: the log of a CRC list report saved as text, and the file
 // that the verification reads back. Windows peers write and read the same

@@ -5,9 +5,12 @@
 #include <utility>
 
 #include "core/text.h"
+#include "core/wildcard.h"
 #include "crclist/column_list.h"
 #include "crclist/columns.h"
+#include "crclist/crc_list_format.h"
 #include "crclist/sfv.h"
+#include "system/translate.h"
 
 namespace zk {
 

@@ -11,15 +11,19 @@
 #include "checksum/crc_width.h"
 #include "checksum/crc_width_option.h"
 #include "checksum/file_sums.h"
-#include "core/error.h"
-#include "core/file.h"
 #include "core/messages.h"
 #include "core/pace.h"
-#include "core/path.h"
 #include "core/text.h"
-#include "core/translate.h"
+#include "system/translate.h"
 #include "crclist/column_list.h"
+#include "crclist/columns.h"
+#include "crclist/crc_list_format.h"
 #include "crclist/crclist.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/log_name.h"
+#include "system/path.h"
+#include "system/translate.h"
 
 namespace zk {
 

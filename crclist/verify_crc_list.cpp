@@ -3,30 +3,32 @@
 // the listed one. Several lists are checked one after the other, each under
 // a heading of its own, and counted together at the end.
 
-#include <errno.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "checksum/crc_width.h"
 #include "checksum/file_sums.h"
-#include "core/error.h"
-#include "core/file.h"
+#include "core/folders_below.h"
 #include "core/messages.h"
 #include "core/pace.h"
-#include "core/path.h"
 #include "core/text.h"
-#include "core/translate.h"
 #include "crclist/crc_list_format.h"
 #include "crclist/crc_list_reader.h"
 #include "crclist/crclist.h"
 #include "crclist/verification.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
+#include "system/log_name.h"
+#include "system/path.h"
+#include "system/translate.h"
 
 namespace zk {
 
@@ -59,12 +61,8 @@ std::optional<CrcList> ReadListFile(const Folder& folder, const std::string& nam
 std::optional<std::string> RefusedNameReason(const std::string& name) {
   if (name.find('\0') != std::string::npos) return Tr(kUnusableNameText);
   if (!name.empty() && name.front() == '/') return Tr(kOutsideFolderText);
-  for (std::size_t start = 0; start <= name.size();) {
-    std::size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
-    if (name.compare(start, end - start, "..") == 0) return Tr(kOutsideFolderText);
-    start = end + 1;
-  }
+  for (const std::string_view part : PathParts(name))
+    if (part == "..") return Tr(kOutsideFolderText);
   return std::nullopt;
 }
 
@@ -108,51 +106,40 @@ struct Unreadable {  // an error: "× " with the reason
 };
 using Lookup = std::variant<RegularFile, Missing, PassedOver, Unreadable>;
 
-// The folder below the list's that the latest name led through, kept for
-// the next entry: a list names the files of one folder one after the other,
-// and entering the same folder again for each costs two system calls.
-struct LastWay {
-  std::string way;
-  std::optional<Folder> below;
-};
-
 // The names of NamesOf in order; the first regular file found counts. Else
 // the first thing found that is no regular file is passed over, and a name
 // that cannot be looked up (no right to a folder on its way, too long) is
 // unreadable; nothing found is missing. The folders on a name's way are
 // entered without following links, so that nothing outside the list's
 // folder is read; the file itself may be a link, followed, so a link to a
-// device counts as the device. `last` is the latest folder entered, which a
-// pass keeps from one entry to the next.
-Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932, LastWay& last) {
+// device counts as the device. `last` keeps the latest folder entered, or
+// why it could not be, from one entry of a pass to the next.
+Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932, FoldersBelow& last) {
   const std::vector<std::string> names = NamesOf(entry, cp932);
   for (const std::string& name : names)
     if (std::optional<std::string> reason = RefusedNameReason(name)) return PassedOver{*reason};
   std::optional<Lookup> other;
   for (const std::string& name : names) {
-    const Folder* below = nullptr;
+    std::shared_ptr<const Folder> below;
     const std::string file_name = ExtractFileName(name);
     if (const std::string way = ExtractFileDir(name); !way.empty()) {
-      if (!last.below || last.way != way) {
-        last.below = Folder::OpenBelow(folder, way);
-        last.way = way;
-      }
-      below = last.below ? &*last.below : nullptr;
-      if (!below) {
-        const int error = errno;
-        if (!other && error == ELOOP)
+      FoldersBelow::Way entered = last.Enter(folder, way);
+      if (const Failure* failure = std::get_if<Failure>(&entered)) {
+        if (!other && failure->kind == Failure::Kind::LinkOnTheWay)
           other = PassedOver{ThroughLinkText()};
-        else if (!other && error != ENOENT && error != ENOTDIR)
-          other = Unreadable{ErrnoText(error)};
+        else if (!other && failure->kind != Failure::Kind::Missing &&
+                 failure->kind != Failure::Kind::NotAFolder)
+          other = Unreadable{failure->text};
         continue;
       }
+      below = std::get<std::shared_ptr<const Folder>>(std::move(entered));
     }
-    struct stat st;
-    if (::fstatat(below ? below->Fd() : folder.Fd(), file_name.c_str(), &st, 0) == 0) {
-      if (S_ISREG(st.st_mode)) return RegularFile{name, static_cast<std::int64_t>(st.st_size)};
-      if (!other) other = PassedOver{Tr(kNotRegularText)};
-    } else if (errno != ENOENT && errno != ENOTDIR && !other) {
-      other = Unreadable{ErrnoText(errno)};
+    const FileStatus status = StatusOf(below ? *below : folder, file_name);
+    if (status.kind == FileStatus::Kind::RegularFile) return RegularFile{name, status.size};
+    if (status.kind == FileStatus::Kind::Unreadable) {
+      if (!other) other = Unreadable{status.failure};
+    } else if (status.kind != FileStatus::Kind::Missing && !other) {
+      other = PassedOver{Tr(kNotRegularText)};
     }
   }
   if (other) return std::move(*other);
@@ -182,7 +169,7 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
   // list's folder. Only the names are kept: a descriptor per file would
   // run out in a list of thousands of files in subfolders.
   std::uint64_t total = 0;
-  LastWay first_way;
+  FoldersBelow first_way;
   std::vector<std::string> found_names(list->entries.size());
   std::vector<FileSums::Job> jobs;
   jobs.reserve(list->entries.size());
@@ -201,7 +188,7 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
 
   // Second pass: the marks. The pump before each entry keeps the window
   // answering through many small files.
-  LastWay second_way;
+  FoldersBelow second_way;
   for (std::size_t index = 0; index < list->entries.size(); ++index) {
     const ListedFile& entry = list->entries[index];
     if (!GoOnWithNextFile(ui)) break;

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "checksum/file_sums.h"
-#include "core/error.h"
 #include "core/messages.h"
 #include "core/pace.h"
-#include "core/path.h"
 #include "core/text.h"
 #include "crctag/name_crc_tags.h"
 #include "crctag/name_tag.h"
 #include "crctag/tagged_file.h"
+#include "system/error.h"
+#include "system/log_name.h"
+#include "system/path.h"
 
 namespace zk {
 

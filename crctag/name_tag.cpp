@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "checksum/crc_width.h"
-#include "core/path.h"
 #include "core/wildcard.h"
+#include "system/path.h"
 
 namespace zk {
 

@@ -7,8 +7,8 @@
 // it.
 
 #include "core/option.h"
-#include "core/translate.h"
 #include "crctag/name_tag.h"
+#include "system/translate.h"
 
 namespace zk {
 

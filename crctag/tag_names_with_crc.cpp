@@ -14,16 +14,17 @@
 
 #include "checksum/crc_width_option.h"
 #include "checksum/file_sums.h"
-#include "core/error.h"
 #include "core/messages.h"
 #include "core/pace.h"
-#include "core/path.h"
 #include "core/text.h"
-#include "core/translate.h"
 #include "crctag/name_crc_tags.h"
 #include "crctag/name_tag.h"
 #include "crctag/tag_form_option.h"
 #include "crctag/tagged_file.h"
+#include "system/error.h"
+#include "system/log_name.h"
+#include "system/path.h"
+#include "system/translate.h"
 
 namespace zk {
 

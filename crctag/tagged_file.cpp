@@ -1,15 +1,15 @@
 #include "crctag/tagged_file.h"
 
-#include <cerrno>
 #include <unordered_set>
 
-#include "core/error.h"
-#include "core/file.h"
 #include "core/messages.h"
 #include "core/pace.h"
-#include "core/path.h"
 #include "core/text.h"
-#include "core/translate.h"
+#include "system/error.h"
+#include "system/file_queries.h"
+#include "system/log_name.h"
+#include "system/path.h"
+#include "system/translate.h"
 
 namespace zk::crctag {
 
@@ -54,17 +54,11 @@ Outcome RenameLogged(Services& ui, const std::string& from, const std::string& t
     reason = Tr(kUnusableNameText);
   } else {
     try {
-      RenameFile(from, to);
-      return Outcome::Done;
+      if (RenameFile(from, to) == Rename::Done) return Outcome::Done;
+      reason = Tr(kTargetExistsText);
     } catch (const Error& e) {
-      // The runtime's texts know no "exists"; the no-replace rename reports
-      // it as a bare error number, so it gets a text of its own.
-      if (e.what() == ErrnoText(EEXIST)) {
-        reason = Tr(kTargetExistsText);
-      } else {
-        reason = e.what();
-        outcome = Outcome::Failed;
-      }
+      reason = e.what();
+      outcome = Outcome::Failed;
     }
   }
   ui.Log(Fill(Tr("「{0}」の名前を「{1}」に変更できませんでした（{2}）"),

@@ -7,11 +7,12 @@
 
 #include <cstdint>
 
-#include "core/file.h"
 #include "core/messages.h"
 #include "core/text.h"
-#include "core/translate.h"
 #include "fileutil/fileutil.h"
+#include "system/file.h"
+#include "system/log_name.h"
+#include "system/translate.h"
 
 namespace zk {
 

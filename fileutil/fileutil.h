@@ -6,8 +6,8 @@
 
 #include "core/request.h"
 #include "core/services.h"
-#include "core/translate.h"
 #include "fileutil/options.h"
+#include "system/translate.h"
 
 namespace zk {
 

@@ -2,20 +2,20 @@
 // file and its size, so that a listing of the folder still tells what was
 // there once the real files have gone elsewhere.
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstring>
 
-#include "core/error.h"
-#include "core/file.h"
 #include "core/messages.h"
-#include "core/output_file.h"
 #include "core/pace.h"
-#include "core/path.h"
 #include "core/text.h"
-#include "core/translate.h"
 #include "fileutil/fileutil.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
+#include "system/log_name.h"
+#include "system/output_file.h"
+#include "system/path.h"
+#include "system/translate.h"
 
 namespace zk {
 
@@ -45,10 +45,13 @@ bool UsableInName(const std::string& text) {
 enum class Occupant { Nothing, Dummy, Other };
 
 Occupant OccupantOf(const std::string& path) {
-  struct stat st;
+  const FileStatus status = StatusOf(path, Links::DoNotFollow);
   // Errors other than a missing name surface when the file is created.
-  if (::lstat(path.c_str(), &st) != 0) return Occupant::Nothing;
-  if (!S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(kDummySize)) return Occupant::Other;
+  if (status.kind == FileStatus::Kind::Missing || status.kind == FileStatus::Kind::Unreadable)
+    return Occupant::Nothing;
+  if (status.kind != FileStatus::Kind::RegularFile ||
+      status.size != static_cast<std::int64_t>(kDummySize))
+    return Occupant::Other;
   try {
     File existing = File::OpenRead(path);
     char bytes[kDummySize];

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/option.h"
-#include "core/translate.h"
+#include "system/translate.h"
 
 namespace zk {
 

@@ -12,11 +12,11 @@
 #include <span>
 
 #include "checksum/crc_kernels.h"
-#include "core/error.h"
 #include "fuzz/require.h"
 #include "repair/formats.h"
 #include "repair/info_file.h"
 #include "repair/le_fields.h"
+#include "system/error.h"
 
 using zk::fuzz::Require;
 using zk::fuzz::RequireOneLineEach;

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "checksum/crc_kernels.h"
-#include "core/error.h"
 #include "fuzz/require.h"
 #include "repair/formats.h"
 #include "repair/patched_crc.h"
 #include "repair/repair_file.h"
+#include "system/error.h"
 
 using zk::fuzz::Require;
 using namespace zk::format;

@@ -43,11 +43,11 @@
 #include <vector>
 
 #include "checksum/crc_kernels.h"
-#include "core/error.h"
-#include "core/path.h"
 #include "core/text.h"
 #include "fuzz/require.h"
 #include "repair/repair.h"
+#include "system/error.h"
+#include "system/path.h"
 
 namespace fs = std::filesystem;
 using zk::fuzz::Require;

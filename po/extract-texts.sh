@@ -6,7 +6,7 @@
 # so that they see the same texts.
 set -eu
 src=$1 out=$2
-files=$(cd "$src" && find core checksum repair fileutil crctag crclist shell app cli \
+files=$(cd "$src" && find system core checksum repair fileutil crctag crclist shell app cli \
   \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort)
 # Locations name the file only: a line moved is no change of the catalogs.
 (cd "$src" && xgettext --from-code=UTF-8 --language=C++ --keyword= --keyword=Tr \

@@ -11,7 +11,7 @@
 // same repair file again.
 //
 // The damaged file is opened once, for writing, which locks it against
-// every other run (core/file.h) from before the check until after the
+// every other run (system/file.h) from before the check until after the
 // verification: no other run patches it meanwhile, nor describes it half
 // patched, and the check's CRCs of the bytes that no record covers still
 // hold when the verification uses them.
@@ -20,15 +20,17 @@
 #include <vector>
 
 #include "checksum/file_pass.h"
-#include "core/file.h"
 #include "core/messages.h"
+#include "core/read_buffer.h"
 #include "core/text.h"
-#include "core/translate.h"
 #include "repair/formats.h"
 #include "repair/patched_crc.h"
 #include "repair/recorded_name.h"
 #include "repair/repair.h"
 #include "repair/repair_file.h"
+#include "system/file.h"
+#include "system/file_queries.h"
+#include "system/translate.h"
 
 namespace zk {
 

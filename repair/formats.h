@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/translate.h"
+#include "system/translate.h"
 
 // Byte layouts of the info file (.zkc) and the repair file (.zkr). Both are
 // read by the original Windows program, so every offset here is fixed.

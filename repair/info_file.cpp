@@ -9,9 +9,9 @@
 #include "checksum/stream_crc.h"
 #include "core/messages.h"
 #include "core/pace.h"
-#include "core/translate.h"
 #include "repair/formats.h"
 #include "repair/le_fields.h"
+#include "system/translate.h"
 
 namespace zk::repair {
 

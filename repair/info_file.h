@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "checksum/crc_width.h"
-#include "core/file.h"
 #include "core/services.h"
+#include "system/file.h"
 
 namespace zk::repair {
 

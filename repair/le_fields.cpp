@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/error.h"
-#include "core/file.h"
+#include "system/error.h"
+#include "system/file.h"
 
 namespace zk::repair {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "core/file.h"
+#include "system/file.h"
 
 namespace zk::repair {
 

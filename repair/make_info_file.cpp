@@ -8,18 +8,19 @@
 #include <utility>
 
 #include "checksum/file_pass.h"
-#include "core/error.h"
-#include "core/file.h"
 #include "core/messages.h"
-#include "core/output_file.h"
-#include "core/path.h"
 #include "core/text.h"
-#include "core/translate.h"
 #include "repair/formats.h"
 #include "repair/info_file.h"
 #include "repair/output_place.h"
 #include "repair/recorded_name.h"
 #include "repair/repair.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/log_name.h"
+#include "system/output_file.h"
+#include "system/path.h"
+#include "system/translate.h"
 
 namespace zk {
 

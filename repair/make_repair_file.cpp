@@ -14,18 +14,20 @@
 
 #include "checksum/crc_combine.h"
 #include "checksum/file_pass.h"
-#include "core/file.h"
 #include "core/messages.h"
-#include "core/output_file.h"
-#include "core/path.h"
 #include "core/text.h"
-#include "core/translate.h"
 #include "repair/formats.h"
 #include "repair/info_file.h"
 #include "repair/output_place.h"
 #include "repair/recorded_name.h"
 #include "repair/repair.h"
 #include "repair/repair_file.h"
+#include "system/file.h"
+#include "system/file_queries.h"
+#include "system/log_name.h"
+#include "system/output_file.h"
+#include "system/path.h"
+#include "system/translate.h"
 
 namespace zk {
 

@@ -2,10 +2,12 @@
 
 #include <utility>
 
-#include "core/error.h"
 #include "core/messages.h"
 #include "core/text.h"
-#include "core/translate.h"
+#include "system/error.h"
+#include "system/file_queries.h"
+#include "system/log_name.h"
+#include "system/translate.h"
 
 namespace zk::repair {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "core/file.h"
-#include "core/output_file.h"
 #include "core/services.h"
+#include "system/file.h"
+#include "system/output_file.h"
 
 namespace zk::repair {
 
@@ -32,7 +32,7 @@ struct InputFile {
 // taken. Gives the outcome that ends the run when there is no place (the
 // dialog cancelled, the input picked), each logged, else nothing; `shown`
 // then becomes the place picked, if one was. Creating the file at the place
-// picked raises the errno texts.
+// picked raises the system's texts.
 std::optional<Outcome> StartOutput(Services& ui, std::optional<OutputFile>& out, Folder folder,
                                    const std::string& name, const std::string& pattern,
                                    const InputFile& input, std::string& shown, FileFaults* faults);

@@ -8,8 +8,9 @@
 #include "checksum/crc_kernels.h"
 #include "checksum/crc_tables.h"
 #include "checksum/parallel_pass.h"
-#include "core/file.h"
 #include "core/pace.h"
+#include "core/read_buffer.h"
+#include "system/file.h"
 
 namespace zk::repair {
 

@@ -3,15 +3,21 @@
 #include <utility>
 
 #include "core/messages.h"
-#include "core/path.h"
 #include "core/text.h"
-#include "core/translate.h"
+#include "system/error.h"
+#include "system/file_queries.h"
+#include "system/log_name.h"
+#include "system/path.h"
+#include "system/translate.h"
 
 namespace zk::repair {
 
 std::string AbsolutePath(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
-  return GetCurrentDir() + "/" + path;
+  Failure why;
+  const std::string current = CurrentFolder(&why);
+  if (current.empty()) throw Error(why.text);
+  return current + "/" + path;
 }
 
 bool AcceptRegularFile(Services& ui, const std::string& path) {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "core/file.h"
 #include "core/services.h"
+#include "system/file.h"
 
 namespace zk::repair {
 

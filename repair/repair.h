@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/file.h"
 #include "core/reading.h"
 #include "core/services.h"
+#include "system/file.h"
 
 namespace zk {
 
@@ -12,7 +12,7 @@ namespace zk {
 // dropped (absolute, or relative to the current folder, which no step
 // changes) and finds the files it names in that file's folder. Every file
 // a step opens makes its system calls through `faults` when given: the
-// test seam of core/file.h. Each step reads the large file it works on
+// test seam of system/file.h. Each step reads the large file it works on
 // with the threads that `reading` allows (checksum/file_pass.h); what it
 // shows and writes is the same with one thread or many.
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "checksum/crc_width.h"
-#include "core/file.h"
 #include "core/reading.h"
 #include "core/services.h"
+#include "system/file.h"
 
 namespace zk::repair {
 

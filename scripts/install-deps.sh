@@ -25,11 +25,13 @@ PACKAGES="
 # The fuzz targets (clang and its libFuzzer; llvm-symbolizer, for the stack
 # of an input that breaks one), the benchmarks and their baselines (Google
 # Benchmark, zlib, ISA-L, rhash), the programs the SFV tests check against
-# (rhash, cksfv), and lintian.
+# (rhash, cksfv), lintian, and the MinGW-w64 compiler that checks the
+# sources above the seam compile for Windows.
 FULL_PACKAGES="
   clang libclang-rt-dev llvm
   libbenchmark-dev zlib1g-dev libisal-dev rhash cksfv
   lintian
+  g++-mingw-w64-x86-64-posix
 "
 
 case "${1:-}" in

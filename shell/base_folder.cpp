@@ -1,13 +1,11 @@
 #include "shell/base_folder.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <memory>
 #include <optional>
+#include <string_view>
 
-#include "core/path.h"
+#include "system/file_queries.h"
+#include "system/path.h"
 
 namespace zk {
 
@@ -20,26 +18,15 @@ std::string WithoutTrailingSlash(std::string path) {
 }
 
 bool Exists(const std::string& path, bool& is_folder) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return false;
-  is_folder = S_ISDIR(st.st_mode);
+  const FileStatus status = StatusOf(path);
+  if (status.kind == FileStatus::Kind::Missing || status.kind == FileStatus::Kind::Unreadable)
+    return false;
+  is_folder = status.kind == FileStatus::Kind::Folder;
   return true;
 }
 
-// The folder names of a path, empty parts left out.
-std::vector<std::string> PartsOf(const std::string& path) {
-  std::vector<std::string> parts;
-  for (std::size_t start = 0; start < path.size();) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start) parts.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
 bool HasDotDot(const std::string& path) {
-  const std::vector<std::string> parts = PartsOf(path);
+  const std::vector<std::string_view> parts = PathParts(path);
   return std::find(parts.begin(), parts.end(), "..") != parts.end();
 }
 
@@ -51,12 +38,10 @@ std::optional<std::string> Resolved(const std::string& path) {
   bool is_folder = false;
   if (!Exists(item, is_folder)) return std::nullopt;
   const std::string folder = is_folder ? item : ExtractFileDir(item);
-  const std::unique_ptr<char, decltype(&::free)> real(
-      ::realpath(folder.empty() ? "." : folder.c_str(), nullptr), &::free);
+  const std::optional<std::string> real = RealPath(folder.empty() ? "." : folder);
   if (!real) return std::nullopt;
-  if (is_folder) return std::string(real.get());
-  const std::string real_folder = real.get();
-  return (real_folder == "/" ? real_folder : real_folder + "/") + ExtractFileName(item);
+  if (is_folder) return *real;
+  return (*real == "/" ? *real : *real + "/") + ExtractFileName(item);
 }
 
 }  // namespace
@@ -77,15 +62,17 @@ std::string BaseFolderOf(const std::vector<std::string>& paths) {
   // The longest run of folder names that the folders of all items begin
   // with.
   const bool absolute = items[0].front() == '/';
-  std::vector<std::string> common = PartsOf(ExtractFileDir(items[0]));
+  const std::string first_folder = ExtractFileDir(items[0]);
+  std::vector<std::string_view> common = PathParts(first_folder);
   for (const std::string& item : items) {
     if ((item.front() == '/') != absolute) return {};
-    const std::vector<std::string> parts = PartsOf(ExtractFileDir(item));
+    const std::string folder = ExtractFileDir(item);
+    const std::vector<std::string_view> parts = PathParts(folder);
     const auto differ = std::mismatch(common.begin(), common.end(), parts.begin(), parts.end());
     common.erase(differ.first, common.end());
   }
   std::string base = absolute ? "/" : "";
-  for (const std::string& part : common) base += part + "/";
+  for (const std::string_view part : common) base.append(part).append("/");
   return base;
 }
 

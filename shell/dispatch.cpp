@@ -1,7 +1,7 @@
 #include "shell/dispatch.h"
 
-#include "core/file.h"
 #include "shell/base_folder.h"
+#include "system/file.h"
 
 namespace zk {
 

@@ -8,10 +8,10 @@
 #include "core/option.h"
 #include "core/request.h"
 #include "core/services.h"
-#include "core/translate.h"
 #include "shell/drop_intake.h"
 #include "shell/function_table.h"
 #include "shell/run_result.h"
+#include "system/translate.h"
 
 namespace zk {
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/file.h"
-#include "core/output_file.h"
-#include "core/translate.h"
+#include "system/file.h"
+#include "system/file_queries.h"
+#include "system/folder_listing.h"
+#include "system/output_file.h"
+#include "system/translate.h"
 
 namespace zk {
 

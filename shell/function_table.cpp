@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "checksum/crc_width_option.h"
-#include "core/path.h"
-#include "core/translate.h"
 #include "crclist/crclist.h"
 #include "crctag/name_crc_tags.h"
 #include "crctag/tag_form_option.h"
 #include "fileutil/fileutil.h"
 #include "repair/repair.h"
+#include "system/path.h"
+#include "system/translate.h"
 
 namespace zk {
 

@@ -1,17 +1,20 @@
-#include "shell/log_save.h"
 
+#include "core/logfile.h"
+#include "core/text.h"
+#include "crclist/column_list.h"
+#include "crclist/crc_list_reader.h"
+#include "crclist/sfv.h"
+#include "shell/log_save.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
+#include "system/local_time.h"
+#include "system/log_name.h"
+#include "system/output_file.h"
+#include "system/path.h"
+#include "system/translate.h"
 #include <cctype>
 #include <ctime>
-
-#include "core/error.h"
-#include "core/file.h"
-#include "core/logfile.h"
-#include "core/output_file.h"
-#include "core/path.h"
-#include "core/text.h"
-#include "core/translate.h"
-#include "crclist/column_list.h"
-#include "crclist/sfv.h"
 
 namespace zk {
 
@@ -119,9 +122,7 @@ void SaveLog(const std::string& path, const LogSavePlan& plan,
       break;
   }
   const std::time_t now = std::time(nullptr);
-  std::tm local_time = {};
-  ::localtime_r(&now, &local_time);
-  const std::string text = SfvText(*plan.list, local_time);
+  const std::string text = SfvText(*plan.list, LocalTime(now));
   // The older file of that name stays whole until the new one is complete.
   OutputFile file(path);
   file.file().Write(text.data(), text.size());

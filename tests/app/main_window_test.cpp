@@ -55,12 +55,13 @@
 #include "app/modal_seam.h"
 #include "app/start_up.h"
 #include "checksum/crc_width_option.h"
-#include "core/error.h"
-#include "core/file.h"
 #include "crctag/tag_form_option.h"
 #include "fileutil/options.h"
 #include "shell/dispatch.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
 
 // Readable failures for texts.
 QT_BEGIN_NAMESPACE
@@ -157,7 +158,7 @@ class MainWindowTest : public testing::Test {
     QString default_button;  // what Return presses; empty for none
   };
 
-  MainWindowTest() : cwd_(zk::GetCurrentDir()) {
+  MainWindowTest() : cwd_(zk::CurrentFolder()) {
     // Every test starts as a first start: nothing remembered.
     RememberedSettings().clear();
     zk::ModalSeam::SetBoxAnswerer([this](QMessageBox& box) {
@@ -190,7 +191,7 @@ class MainWindowTest : public testing::Test {
     zk::ModalSeam::SetBoxAnswerer({});
     zk::ModalSeam::SetFileAnswerer({});
     // No run changes the process's current folder.
-    EXPECT_EQ(zk::GetCurrentDir(), cwd_);
+    EXPECT_EQ(zk::CurrentFolder(), cwd_);
   }
 
   TempDir dir;

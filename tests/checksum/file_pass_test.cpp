@@ -1,18 +1,15 @@
 #include "checksum/file_pass.h"
 
-#include <errno.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <string>
 #include <utility>
 
-#include "core/error.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/same_show.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
 
 namespace zk {
 namespace {
@@ -122,14 +119,14 @@ TEST(FileCrc, AReadThatFailsOnAnyThreadFailsThePass) {
   ASSERT_GT(reads, 1u);
   for (std::uint64_t n = 1; n <= reads; ++n) {
     FileFaults faults;
-    faults.Arm(FileOp::Read, n, EIO);
+    faults.Arm(FileOp::Read, n, FileFault::BadSector);
     FakeServices ui;
     File file = File::OpenRead(path, &faults);
     try {
       FileCrc(ui, file, count, CrcWidth::Crc32, kMany);
       ADD_FAILURE() << "read " << n << ": no error";
     } catch (const Error& e) {
-      EXPECT_EQ(e.what(), ErrnoText(EIO)) << "read " << n;
+      EXPECT_EQ(e.what(), FileFaultText(FileFault::BadSector)) << "read " << n;
     }
   }
 }
@@ -160,13 +157,6 @@ TEST(Reading, ThreadsAndDisks) {
   for (const Case& c : cases)
     EXPECT_EQ(PassesInParallel(c.reading, large, c.length), c.parallel)
         << c.reading.threads << " " << static_cast<int>(c.reading.disk) << " " << c.length;
-
-  // Memory-backed file systems have no block device, so no disk that
-  // seeks; nor does a device number that the system does not know.
-  struct stat proc;
-  ASSERT_EQ(::stat("/proc/self", &proc), 0);
-  EXPECT_FALSE(DeviceSeeks(proc.st_dev));
-  EXPECT_FALSE(DeviceSeeks(makedev(4095, 4095)));
 }
 
 }  // namespace

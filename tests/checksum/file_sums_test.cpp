@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/same_show.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
+#include "system/file_queries.h"
 
 namespace zk {
 namespace {
@@ -185,11 +186,13 @@ TEST_F(FileSumsTest, NamesThatLeadToARenamedFileAreOpenedAgain) {
   const std::string to_new = dir / "to new";
   const std::vector<FileSums::Job> links = {{&old_name}, {&to_old}, {&to_new}};
   for (const Reading& reading : {kOne, kMany}) {
-    if (FileExists(new_name)) RenameFile(new_name, old_name);
+    if (FileExists(new_name)) {
+      ASSERT_EQ(RenameFile(new_name, old_name), Rename::Done);
+    }
     FakeServices ui;
     FileSums sums(reading, links);
     const FileSums::Sum renamed = sums.Take(ui, 0);
-    RenameFile(old_name, new_name);
+    ASSERT_EQ(RenameFile(old_name, new_name), Rename::Done);
     sums.Renamed(renamed.id);
     EXPECT_EQ(TakeJob(sums, ui, 1).error, "ファイルが見つかりません") << reading.threads;
     EXPECT_EQ(TakeJob(sums, ui, 2), (Taken{16, test::RefCrc32("the renamed file"), ""}))

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
 #include "support/reference.h"
+#include "system/error.h"
 
 namespace zk {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "checksum/crc_tables.h"
-#include "core/error.h"
 #include "support/fake_services.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
 
 namespace zk {
 namespace {

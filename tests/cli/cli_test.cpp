@@ -20,11 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "core/file.h"
 #include "core/text.h"
 #include "shell/dispatch.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
+#include "system/file.h"
+#include "system/file_queries.h"
 
 namespace zk {
 namespace {

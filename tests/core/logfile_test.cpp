@@ -1,13 +1,12 @@
 #include "core/logfile.h"
 
-#include <errno.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "core/error.h"
-#include "core/file.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
+#include "system/file.h"
 
 namespace zk {
 namespace {
@@ -41,7 +40,7 @@ TEST(SaveLogFile, AFailedSaveKeepsTheOlderFile) {
   for (const FileOp op : {FileOp::Write, FileOp::Sync}) {
     SCOPED_TRACE(op == FileOp::Write ? "write" : "flush");
     FileFaults faults;
-    faults.Arm(op, 1, ENOSPC);
+    faults.Arm(op, 1, FileFault::DiskFull);
     EXPECT_THROW(SaveLogFile(path, {"a new line"}, &faults), Error);
     EXPECT_EQ(TempDir::Read(path), "the older log");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),

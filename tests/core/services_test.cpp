@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error.h"
 #include "support/fake_services.h"
+#include "system/error.h"
 
 namespace zk {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "system/log_name.h"
+
 namespace zk {
 namespace {
 

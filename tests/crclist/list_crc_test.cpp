@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "checksum/crc_width_option.h"
-#include "core/error.h"
-#include "core/file.h"
 #include "core/logfile.h"
 #include "core/text.h"
 #include "crclist/column_list.h"
@@ -16,6 +14,9 @@
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
 #include "worked_example.h"
 
 namespace zk {
@@ -288,7 +289,7 @@ TEST_F(ListCrcTest, NamesArePathsBelowTheBaseFolder) {
   crc16.Set(kCrcWidthOption, CrcWidth::Crc16);
   FakeServices relative;
   const std::vector<std::string> relative_files = {"sub/a.txt"};
-  const std::string cwd = GetCurrentDir();
+  const std::string cwd = CurrentFolder();
   ASSERT_EQ(::chdir((dir / "set").c_str()), 0);
   EXPECT_EQ(OutcomeOf(MakeCrcList(relative, Request{relative_files, "", crc16})), Outcome::Done);
   ASSERT_EQ(::chdir(cwd.c_str()), 0);

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
-#include "core/file.h"
 #include "core/logfile.h"
 #include "core/text.h"
 #include "crclist/columns.h"
@@ -15,6 +13,9 @@
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
 #include "worked_example.h"
 
 namespace zk {
@@ -48,7 +49,7 @@ class VerifyCrcListTest : public testing::Test {
   FakeServices ui;
   // The verification looks for the names beside the list without making
   // its folder the current one.
-  const std::string cwd = GetCurrentDir();
+  const std::string cwd = CurrentFolder();
 };
 
 // The example lists, dropped beside their unchanged files, then with
@@ -66,7 +67,7 @@ TEST_F(VerifyCrcListTest, WorkedExamples) {
     EXPECT_EQ(all.boxes[0].text, "完了しました");
     EXPECT_EQ(all.boxes[0].kind, MsgKind::Information);
     EXPECT_EQ(all.ProgressMax(), 100012 / 100);
-    EXPECT_EQ(GetCurrentDir(), cwd);
+    EXPECT_EQ(CurrentFolder(), cwd);
 
     fs::remove(dir / "check.txt");
     std::string zeros(100000, '\0');
@@ -158,7 +159,7 @@ TEST_F(VerifyCrcListTest, NamesAreLookedUpBesideTheList) {
   EXPECT_EQ(ui.lines,
             (std::vector<std::string>{"△ abc.txt", "△ folder（通常のファイルではありません）", "△ ",
                                       "", "◎ 0  × 0  △ 3"}));
-  EXPECT_EQ(GetCurrentDir(), cwd);
+  EXPECT_EQ(CurrentFolder(), cwd);
 }
 
 // Not a CRC list, or one without entries: the format line alone, no box.

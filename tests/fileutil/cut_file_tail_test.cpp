@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
 #include "core/messages.h"
 #include "fileutil/fileutil.h"
 #include "support/fake_services.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
 
 namespace zk {
 namespace {

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
-#include "core/file.h"
 #include "fileutil/fileutil.h"
 #include "support/fake_services.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
 
 namespace zk {
 namespace {
@@ -36,7 +37,7 @@ class MakeDummyFilesTest : public testing::Test {
 
   FakeServices ui;
   TempDir dir;
-  const std::string cwd = GetCurrentDir();
+  const std::string cwd = CurrentFolder();
 };
 
 TEST_F(MakeDummyFilesTest, ContentIsTheOneHundredByteLine) {
@@ -137,7 +138,7 @@ TEST_F(MakeDummyFilesTest, EachDummyGoesBesideItsFile) {
   EXPECT_EQ(Names(dir / "sub/deeper"), (std::set<std::string>{"c", "c (3).txt"}));
   EXPECT_EQ(ui.ProgressMax(), 3);
   EXPECT_EQ(ui.ProgressPosition(), 3);
-  EXPECT_EQ(GetCurrentDir(), cwd);
+  EXPECT_EQ(CurrentFolder(), cwd);
 }
 
 // Relative paths are taken against the current folder, as every path is.

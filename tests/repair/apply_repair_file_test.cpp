@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/error.h"
-#include "core/file.h"
 #include "core/text.h"
 #include "repair/repair.h"
 #include "repair_fixture.h"
 #include "support/fake_services.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
 
 namespace zk {
 namespace {
@@ -31,7 +32,7 @@ class ApplyRepairFileTest : public testing::Test {
   FakeServices ui;
   TempDir dir;
   // No step changes the current folder.
-  const std::string cwd = GetCurrentDir();
+  const std::string cwd = CurrentFolder();
   const std::string damaged_path = dir / "movie.avi";
   const std::string repair_path = dir / "[ZKZK] movie.avi.zkr";
 
@@ -123,7 +124,7 @@ TEST_F(BlockRepairRoundTrip, AJapaneseNameAndAGrownFile) {
 // the repair file shows in the log spelled from the root.
 TEST(BlockRepairPaths, RelativePathsAreTakenAgainstTheCurrentFolder) {
   namespace fs = std::filesystem;
-  const std::string cwd = GetCurrentDir();
+  const std::string cwd = CurrentFolder();
   TempDir root;
   for (const char* folder : {"damaged", "good", "elsewhere"}) fs::create_directory(root / folder);
   const std::string good = test::RandomBytes(200000, 41);
@@ -138,13 +139,13 @@ TEST(BlockRepairPaths, RelativePathsAreTakenAgainstTheCurrentFolder) {
   apply_ui.dialog_answers.push_back("damaged/movie.avi");
 
   ASSERT_EQ(::chdir(root.path().c_str()), 0);
-  const std::string root_spelled = GetCurrentDir();
+  const std::string root_spelled = CurrentFolder();
   const Outcome step1 = MakeInfoFile(info_ui, "damaged/movie.avi");
   fs::rename("damaged/" + info_name, "good/" + info_name);
   const Outcome step2 = MakeRepairFile(repair_ui, "good/" + info_name);
   fs::rename("good/" + repair_name, "elsewhere/" + repair_name);
   const Outcome step3 = ApplyRepairFile(apply_ui, "elsewhere/" + repair_name);
-  const std::string after = GetCurrentDir();
+  const std::string after = CurrentFolder();
   ASSERT_EQ(::chdir(cwd.c_str()), 0);
 
   EXPECT_EQ(step1, Outcome::Done);
@@ -182,7 +183,7 @@ TEST_F(ApplyRepairFileTest, AppliesTheOneByteRecordOf65537Bytes) {
   EXPECT_EQ(test::Distinct(ui.positions), (std::vector<std::int64_t>{0, 3, 0, 655, 0}));
   EXPECT_EQ(ui.ProgressMax(), 0);
   EXPECT_EQ(ui.pump_calls, 2);
-  EXPECT_EQ(GetCurrentDir(), cwd);
+  EXPECT_EQ(CurrentFolder(), cwd);
 }
 
 // Besides "zkr32": the older and unsealed forms, and "zkr64", which a

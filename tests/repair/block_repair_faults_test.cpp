@@ -11,7 +11,6 @@
 // good one, the size between S and the good file's), and the same repair
 // file run again then finishes the repair. Nothing else is touched.
 
-#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,13 +21,14 @@
 #include <string>
 #include <utility>
 
-#include "core/error.h"
-#include "core/file.h"
 #include "core/text.h"
 #include "repair/repair.h"
 #include "repair_fixture.h"
 #include "support/fake_services.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
 
 namespace zk {
 namespace {
@@ -47,11 +47,12 @@ void Restore(const TempDir& dir, const Files& snapshot) {
 // The file kinds that fail, and how.
 struct Fault {
   FileOp op;
-  int error_number;
+  FileFault fault;
   const char* name;
 };
-constexpr Fault kFaults[] = {
-    {FileOp::Read, EIO, "read"}, {FileOp::Write, ENOSPC, "write"}, {FileOp::Sync, EIO, "flush"}};
+constexpr Fault kFaults[] = {{FileOp::Read, FileFault::BadSector, "read"},
+                             {FileOp::Write, FileFault::DiskFull, "write"},
+                             {FileOp::Sync, FileFault::BadSector, "flush"}};
 
 // Runs `run` once to count its reads, writes and flushes, then once more
 // with each of them failing in turn, the folder put back before each run.
@@ -69,12 +70,12 @@ void ForEachFault(const std::function<void(FileFaults&)>& run, const std::functi
       const std::string where = std::string(f.name) + " " + std::to_string(n);
       restore();
       FileFaults faults;
-      faults.Arm(f.op, n, f.error_number);
+      faults.Arm(f.op, n, f.fault);
       try {
         run(faults);
         ADD_FAILURE() << where << ": no error";
       } catch (const Error& e) {
-        EXPECT_EQ(e.what(), ErrnoText(f.error_number)) << where;
+        EXPECT_EQ(e.what(), FileFaultText(f.fault)) << where;
       }
       check(where);
     }

@@ -12,15 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
-#include "core/file.h"
-#include "core/path.h"
 #include "core/text.h"
 #include "repair/repair.h"
 #include "repair_fixture.h"
 #include "support/fake_services.h"
 #include "support/same_show.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
+#include "system/path.h"
 
 namespace zk {
 namespace {

@@ -1,17 +1,17 @@
-#include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "core/error.h"
-#include "core/file.h"
 #include "core/text.h"
 #include "repair/repair.h"
 #include "repair_fixture.h"
 #include "support/fake_services.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
 
 namespace zk {
 namespace {
@@ -24,7 +24,7 @@ class MakeInfoFileTest : public testing::Test {
   FakeServices ui;
   TempDir dir;
   // No step changes the current folder.
-  const std::string cwd = GetCurrentDir();
+  const std::string cwd = CurrentFolder();
 
   std::string Completion(const std::string& info_name) {
     return "完了しました\r\n生成された\r\n" + info_name + "\r\nを正常ファイル側に送ってください";
@@ -83,7 +83,7 @@ TEST_P(MakeInfoFileSizes, WritesTheDescribedLayout) {
   // Identical to an independent writer of the layout, gaps included.
   EXPECT_EQ(info, test::InfoBytes(test::InfoForm::Zkc32, "movie.avi", data));
 
-  EXPECT_EQ(GetCurrentDir(), cwd);
+  EXPECT_EQ(CurrentFolder(), cwd);
   EXPECT_EQ(ui.lines.front(), "情報ファイル(*.zkc)生成開始");
   EXPECT_TRUE(LoggedText(Completion(info_name)));
   ASSERT_EQ(ui.boxes.size(), 1u);
@@ -172,7 +172,7 @@ TEST_F(MakeInfoFileTest, CreationFailingWritesWhereTheUserChooses) {
   EXPECT_EQ(TempDir::Read(chosen), test::InfoBytes(test::InfoForm::Zkc32, "a.bin", "abc"));
   EXPECT_EQ(ui.lines.at(1), "「" + chosen + "」に対して処理をおこないます");
   EXPECT_TRUE(LoggedText(Completion(chosen)));
-  EXPECT_EQ(GetCurrentDir(), cwd);
+  EXPECT_EQ(CurrentFolder(), cwd);
 }
 
 // A name of 241 bytes or more makes the info file's name longer than a
@@ -220,7 +220,7 @@ TEST_F(MakeInfoFileTest, AFailedOrAbortedRunKeepsTheOlderInfoFile) {
   const auto before = test::Snapshot(dir.path());
 
   FileFaults faults;
-  faults.Arm(FileOp::Write, 2, ENOSPC);  // the block entries
+  faults.Arm(FileOp::Write, 2, FileFault::DiskFull);  // the block entries
   try {
     MakeInfoFile(ui, damaged, &faults);
     ADD_FAILURE() << "no error";

@@ -1,4 +1,3 @@
-#include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,13 +8,14 @@
 #include <string_view>
 #include <tuple>
 
-#include "core/error.h"
-#include "core/file.h"
 #include "core/text.h"
 #include "repair/repair.h"
 #include "repair_fixture.h"
 #include "support/fake_services.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
 
 namespace zk {
 namespace {
@@ -34,7 +34,7 @@ class MakeRepairFileTest : public testing::Test {
   FakeServices ui;
   TempDir dir;
   // No step changes the current folder.
-  const std::string cwd = GetCurrentDir();
+  const std::string cwd = CurrentFolder();
   const std::string info_path = dir / "[ZKZK] movie.avi.zkc";
   const std::string repair_path = dir / "[ZKZK] movie.avi.zkr";
 
@@ -102,7 +102,7 @@ TEST_P(MakeRepairFileDamage, RecordsEveryDifferingBlock) {
   EXPECT_EQ(ui.boxes[0].text, "完了しました");
   EXPECT_EQ(ui.boxes[0].kind, MsgKind::Information);
   EXPECT_TRUE(ui.dialogs.empty());
-  EXPECT_EQ(GetCurrentDir(), cwd);
+  EXPECT_EQ(CurrentFolder(), cwd);
 }
 
 // Sizes around one block, and others that end anywhere in a block.
@@ -390,7 +390,7 @@ TEST_F(MakeRepairFileTest, AFailedOrAbortedRunKeepsTheOlderRepairFile) {
   const auto before = test::Snapshot(dir.path());
 
   FileFaults faults;
-  faults.Arm(FileOp::Write, 5, ENOSPC);  // the second record's head
+  faults.Arm(FileOp::Write, 5, FileFault::DiskFull);  // the second record's head
   try {
     MakeRepairFile(ui, info_path, &faults);
     ADD_FAILURE() << "no error";

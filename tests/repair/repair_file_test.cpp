@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/error.h"
+#include "system/error.h"
 
 namespace zk::repair {
 namespace {

@@ -1,9 +1,7 @@
 #include "shell/command_line_paths.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 namespace zk {
@@ -39,10 +37,6 @@ TEST(DropPathFromArgument, AsAFileManagerDropsThem) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(DropPathFromArgument(c.arg, c.current_folder), c.path) << c.arg;
-}
-
-TEST(CurrentFolder, IsTheProcesssCurrentFolder) {
-  EXPECT_EQ(CurrentFolder(), std::filesystem::current_path().string());
 }
 
 }  // namespace

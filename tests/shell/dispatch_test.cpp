@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "checksum/crc_width_option.h"
-#include "core/error.h"
-#include "core/file.h"
 #include "crctag/tag_form_option.h"
 #include "fileutil/options.h"
 #include "shell/log_save.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
+#include "system/file.h"
+#include "system/file_queries.h"
 
 namespace zk {
 namespace {
@@ -32,7 +33,7 @@ using test::TempDir;
 class DispatchTest : public testing::Test {
  protected:
   // No function changes the current folder.
-  void TearDown() override { EXPECT_EQ(GetCurrentDir(), cwd_); }
+  void TearDown() override { EXPECT_EQ(CurrentFolder(), cwd_); }
 
   std::string MakeFolder(const std::string& name) {
     fs::create_directories(dir / name);
@@ -45,7 +46,7 @@ class DispatchTest : public testing::Test {
   FakeServices ui;
 
  private:
-  const std::string cwd_ = GetCurrentDir();
+  const std::string cwd_ = CurrentFolder();
 };
 
 using test::ExpectedWalk;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
+#include "system/error.h"
 #include "core/option.h"
 #include "core/text.h"
 #include "crclist/column_list.h"
@@ -17,6 +17,7 @@
 #include "shell/dispatch.h"
 #include "support/fake_services.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
 
 namespace zk {
 namespace {

@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/file.h"
+#include "system/file.h"
+#include "system/file_queries.h"
+#include "system/folder_listing.h"
 
 namespace zk::test {
 

@@ -12,8 +12,8 @@ function(bytes_of file out)
 endfunction()
 bytes_of("${EN_MO}" en)
 bytes_of("${JA_MO}" ja)
-file(WRITE "${OUTPUT}.tmp" "// Written at build time by core/embed_catalogs.cmake from po/*.po.
-#include \"core/message_catalog.h\"
+file(WRITE "${OUTPUT}.tmp" "// Written at build time by system/embed_catalogs.cmake from po/*.po.
+#include \"system/message_catalog.h\"
 
 namespace zk {
 namespace {

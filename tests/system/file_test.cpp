@@ -1,6 +1,5 @@
-#include "core/file.h"
+#include "system/file.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
@@ -11,8 +10,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/error.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
+#include "system/file_queries.h"
 
 namespace zk {
 namespace {
@@ -28,25 +28,6 @@ std::string MessageOf(const std::function<void()>& action) {
   return "(no error)";
 }
 
-TEST(FileErrors, ErrnoTexts) {
-  struct Case {
-    int error;
-    const char* text;
-  };
-  const Case cases[] = {
-      {ENOENT, "ファイルが見つかりません"},
-      {ENOTDIR, "ファイルが見つかりません"},
-      {EACCES, "ファイルへのアクセスが拒否されました"},
-      {EPERM, "ファイルへのアクセスが拒否されました"},
-      {EROFS, "ファイルへのアクセスが拒否されました"},
-      {ENOSPC, "ディスクがいっぱいです"},
-      {EDQUOT, "ディスクがいっぱいです"},
-      {EIO, "I/O エラー (5)"},
-      {EISDIR, "I/O エラー (21)"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ErrnoText(c.error), c.text) << c.error;
-}
-
 TEST(FileErrors, RaisedByTheRoutines) {
   TempDir dir;
   std::string missing = dir / "missing.bin";
@@ -58,7 +39,6 @@ TEST(FileErrors, RaisedByTheRoutines) {
   // A name shows escaped, as in the log: it cannot reach a terminal raw.
   EXPECT_EQ(MessageOf([&] { File::OpenStream(dir / "a\x1B[2J", File::Mode::Read); }),
             "ファイル " + dir / "a\\x1B[2J" + " は開けません");
-  EXPECT_EQ(MessageOf([&] { DeleteFile(missing); }), "ファイルが見つかりません");
   // A folder is no file to read.
   EXPECT_EQ(MessageOf([&] { File::OpenRead(dir.path()); }), "I/O エラー (21)");
 
@@ -116,75 +96,6 @@ TEST(File, ReadWriteSeekSizeTruncate) {
   // Create replaces an existing file's content.
   File::Create(dir / "f.bin").Close();
   EXPECT_EQ(TempDir::Read(dir / "f.bin"), "");
-}
-
-TEST(File, ExistsRenameDelete) {
-  TempDir dir;
-  std::string a = dir.Write("a", "A");
-  std::string b = dir.Write("b", "B");
-  EXPECT_TRUE(FileExists(a));
-  EXPECT_FALSE(FileExists(dir.path()));  // a folder is no file
-  EXPECT_FALSE(FileExists(dir / "c"));
-  // Renaming never replaces an existing file.
-  EXPECT_THROW(RenameFile(a, b), Error);
-  EXPECT_EQ(TempDir::Read(b), "B");
-  RenameFile(a, dir / "c");
-  EXPECT_FALSE(FileExists(a));
-  EXPECT_EQ(TempDir::Read(dir / "c"), "A");
-  DeleteFile(dir / "c");
-  EXPECT_FALSE(FileExists(dir / "c"));
-}
-
-// Names are taken against the folder held open, however the folder is
-// renamed meanwhile; an absolute name ignores it, and the folder of a bare
-// name is the current one.
-TEST(Folder, NamesAreTakenAgainstTheFolderHeld) {
-  TempDir dir;
-  std::filesystem::create_directory(dir / "sub");
-  dir.Write("sub/a.bin", "abc");
-  std::filesystem::create_directory(dir / "sub/inner");
-  const Folder folder = Folder::Holding(dir / "sub/a.bin");
-  std::filesystem::rename(dir / "sub", dir / "moved");
-
-  EXPECT_EQ(File::OpenRead(folder, "a.bin").Size(), 3);
-  EXPECT_TRUE(FileExists(folder, "a.bin"));
-  EXPECT_TRUE(IsRegularFile(folder, "a.bin"));
-  EXPECT_FALSE(FileExists(folder, "inner"));
-  EXPECT_TRUE(FolderExists(folder, "inner"));
-  EXPECT_FALSE(FolderExists(folder, "a.bin"));
-  EXPECT_TRUE(SameFile(folder, "a.bin", Folder(), dir / "moved/a.bin"));
-  EXPECT_TRUE(SameFile(folder, dir / "moved/a.bin", Folder(), dir / "moved/a.bin"));
-  EXPECT_FALSE(FileExists(folder, "missing"));
-  EXPECT_EQ(MessageOf([&] { File::OpenStream(folder, "missing", File::Mode::Read); }),
-            "ファイル missing は開けません");
-
-  const Folder current = Folder::Holding("bare.bin");
-  EXPECT_EQ(current.Fd(), Folder().Fd());
-  EXPECT_EQ(MessageOf([&] { Folder::Holding(dir / "missing/a.bin"); }), "ファイルが見つかりません");
-}
-
-// The seam fails the n-th call of a kind, counted over every file opened
-// with it; files opened without it are not counted.
-TEST(FileFaults, FailTheArmedCallOfItsFilesOnly) {
-  TempDir dir;
-  const std::string path = dir.Write("f.bin", "abcdef");
-  FileFaults faults;
-  faults.Arm(FileOp::Read, 3, EIO);
-  File first = File::OpenRead(path, &faults);
-  // Another file: one opened for writing would be locked out by `first`.
-  File second = File::OpenReadWrite(dir.Write("g.bin", "abcdef"), &faults);
-  File plain = File::OpenRead(path);
-  char byte;
-  first.Read(&byte, 1);
-  plain.Read(&byte, 1);
-  second.Read(&byte, 1);
-  EXPECT_EQ(MessageOf([&] { first.Read(&byte, 1); }), "I/O エラー (5)");
-  second.Read(&byte, 1);
-  second.Write("x", 1);
-  second.Sync();
-  EXPECT_EQ(faults.Calls(FileOp::Read), 4u);
-  EXPECT_EQ(faults.Calls(FileOp::Write), 1u);
-  EXPECT_EQ(faults.Calls(FileOp::Sync), 1u);
 }
 
 // Opens that read share a file; an open that writes has it alone. The
@@ -254,7 +165,7 @@ TEST(File, ReadAtLeavesThePositionAlone) {
   EXPECT_EQ(file.Position(), 2);
   EXPECT_EQ(MessageOf([&] { file.ReadAt(8, word, 5); }), "ファイルの末尾以降を読み込みました");
   FileFaults faults;
-  faults.Arm(FileOp::Read, 1, EIO);
+  faults.Arm(FileOp::Read, 1, FileFault::BadSector);
   File failing = File::OpenRead(dir / "f.bin", &faults);
   EXPECT_EQ(MessageOf([&] { failing.ReadAt(0, word, 5); }), "I/O エラー (5)");
 }
@@ -280,10 +191,13 @@ TEST(File, CachedTellsWhetherTheBytesAreInMemory) {
     file.Close();
     return path;
   };
+  // The pages go for every open of the file: the advice is given through
+  // a descriptor of the test's own.
   const auto dropped = [](const std::string& path, std::int64_t offset, std::int64_t length) {
-    File file = File::OpenRead(path);
-    ::posix_fadvise(file.Fd(), offset, length, POSIX_FADV_DONTNEED);
-    return file;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ::posix_fadvise(fd, offset, length, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    return File::OpenRead(path);
   };
   const std::string small = written("small", 3 * kMiB + 5);
   const std::string large = written("large", 80 * kMiB + 5);
@@ -313,25 +227,6 @@ TEST(File, CachedTellsWhetherTheBytesAreInMemory) {
     File file = dropped(*c.path, c.drop_at, c.drop_length);
     EXPECT_EQ(file.Cached(c.asked), c.cached);
   }
-}
-
-TEST(File, ListFolderShowsEveryKind) {
-  TempDir dir;
-  dir.Write("file", "");
-  dir.Write(".hidden", "");
-  std::filesystem::create_directory(dir / "sub");
-  std::filesystem::create_directory_symlink(dir.path(), dir / "loop");
-  std::optional<std::vector<FolderEntry>> entries = ListFolder(dir.path());
-  ASSERT_TRUE(entries);
-  std::map<std::string, std::pair<bool, bool>> kinds;
-  for (const FolderEntry& e : *entries) kinds[e.name] = {e.is_folder, e.is_link};
-  EXPECT_EQ(kinds.size(), 4u);  // "." and ".." left out
-  EXPECT_EQ(kinds["file"], std::make_pair(false, false));
-  EXPECT_EQ(kinds[".hidden"], std::make_pair(false, false));
-  EXPECT_EQ(kinds["sub"], std::make_pair(true, false));
-  EXPECT_EQ(kinds["loop"], std::make_pair(false, true));
-  EXPECT_FALSE(ListFolder(dir / "file"));
-  EXPECT_FALSE(ListFolder(dir / "missing"));
 }
 
 }  // namespace

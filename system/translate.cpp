@@ -1,10 +1,9 @@
-#include "core/translate.h"
+#include "system/translate.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <optional>
 
-#include "core/message_catalog.h"
+#include "system/message_catalog.h"
 
 namespace zk {
 
@@ -49,11 +48,6 @@ Language LanguageOf(const LocaleVariables& variables) {
     }
   }
   return Names(locale, "ja") ? Language::Japanese : Language::English;
-}
-
-Language UserLanguage() {
-  return LanguageOf({std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                     std::getenv("LANG")});
 }
 
 std::string Translate(const char* source, Language language) {

@@ -1,4 +1,4 @@
-#include "core/message_catalog.h"
+#include "system/message_catalog.h"
 
 #include <cstring>
 

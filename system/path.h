@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zk {
 
@@ -15,5 +17,10 @@ std::string ExtractFileName(const std::string& path);
 std::string ExtractFileExt(const std::string& path);
 // The path with its extension replaced (ext includes the dot).
 std::string ChangeFileExt(const std::string& path, const std::string& ext);
+
+// The names between the "/" of a path, in order, the empty ones (of a
+// leading, trailing or repeated "/") left out: {"a", ".", "b"} for
+// "/a/./b/". Views into `path`, which must outlive them.
+std::vector<std::string_view> PathParts(std::string_view path);
 
 }  // namespace zk

@@ -1,6 +1,5 @@
-#include "core/output_file.h"
+#include "system/output_file.h"
 
-#include <errno.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,8 +9,9 @@
 
 #include <filesystem>
 
-#include "core/error.h"
 #include "support/temp_dir.h"
+#include "system/error.h"
+#include "system/path.h"
 
 namespace zk {
 namespace {
@@ -38,7 +38,7 @@ constexpr Way kWays[] = {{"without a name", false}, {"under a temporary name", t
 // A seam that refuses the unnamed create when the way is the named one.
 FileFaults FaultsFor(const Way& way) {
   FileFaults faults;
-  if (way.named) faults.Arm(FileOp::CreateUnnamed, 1, EOPNOTSUPP);
+  if (way.named) faults.Arm(FileOp::CreateUnnamed, 1, FileFault::NotSupported);
   return faults;
 }
 
@@ -181,6 +181,12 @@ TEST(OutputFile, TemporaryNamesAreRecognisedExactly) {
       {"a.zkzk-part-aZ09xY", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsOutputTemporaryName(c.name), c.temporary) << c.name;
+  // The names picked for a final name lie in its folder and are known.
+  for (const std::uint64_t bits : {std::uint64_t{0}, std::uint64_t{61}, ~std::uint64_t{0}}) {
+    const std::string picked = OutputTemporaryName("/a/b/out.txt", bits);
+    EXPECT_EQ(ExtractFileDir(picked), "/a/b/") << picked;
+    EXPECT_TRUE(IsOutputTemporaryName(ExtractFileName(picked))) << picked;
+  }
 }
 
 // In a folder held open, the file is made and named there, wherever the

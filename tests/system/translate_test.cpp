@@ -1,4 +1,4 @@
-#include "core/translate.h"
+#include "system/translate.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/message_catalog.h"
+#include "system/message_catalog.h"
 
 namespace zk {
 namespace {

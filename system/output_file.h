@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "core/file.h"
+#include "system/file.h"
+#include "system/folder.h"
 
 namespace zk {
 
@@ -25,8 +27,8 @@ class OutputFile {
  public:
   // Creates the file. Raises like File::Create, and raises at once when the
   // final name could never be taken, rather than after all the writing:
-  // "ファイル名が長すぎます" (ENAMETOOLONG's text) for a name too long, and
-  // "I/O エラー (21)" (EISDIR's) when a folder, or a link to one, stands
+  // "ファイル名が長すぎます" for a name too long, and "I/O エラー (21)"
+  // (the system's text for a folder where a file was meant) when a folder, or a link to one, stands
   // under it. The file writes through `faults` when given (File's test
   // seam); they must outlive it.
   explicit OutputFile(const std::string& final_path, FileFaults* faults = nullptr);
@@ -66,5 +68,8 @@ class OutputFile {
 // letters or digits. A killed run may leave one behind; it is nobody's
 // input.
 bool IsOutputTemporaryName(const std::string& name);
+// The temporary name that `random_bits` pick for the final name
+// `final_path`, in its folder: the name IsOutputTemporaryName knows.
+std::string OutputTemporaryName(const std::string& final_path, std::uint64_t random_bits);
 
 }  // namespace zk

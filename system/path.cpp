@@ -1,4 +1,4 @@
-#include "core/path.h"
+#include "system/path.h"
 
 namespace zk {
 
@@ -21,6 +21,17 @@ std::string ExtractFileExt(const std::string& path) {
 std::string ChangeFileExt(const std::string& path, const std::string& ext) {
   std::string ext_now = ExtractFileExt(path);
   return path.substr(0, path.size() - ext_now.size()) + ext;
+}
+
+std::vector<std::string_view> PathParts(std::string_view path) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0; start < path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
 }
 
 }  // namespace zk

@@ -1,4 +1,4 @@
-#include "core/path.h"
+#include "system/path.h"
 
 #include <gtest/gtest.h>
 

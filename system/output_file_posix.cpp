@@ -1,5 +1,3 @@
-#include "core/output_file.h"
-
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -10,19 +8,18 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <utility>
 
-#include "core/path.h"
+#include "system/errno_texts_posix.h"
+#include "system/file_queries.h"
+#include "system/native_access_posix.h"
+#include "system/output_file.h"
+#include "system/path.h"
 
 namespace zk {
 
 namespace {
-
-constexpr char kTemporaryPrefix[] = ".zkzk-part-";
-constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr std::size_t kRandomLetters = 6;
 
 // The permissions a plain create would have given: 0666 less the umask.
 mode_t CreatedMode() {
@@ -52,12 +49,8 @@ std::uint64_t RandomBits(std::uint64_t attempt) {
 std::string TakeTemporaryName(const std::string& final_path,
                               const std::function<int(const std::string&)>& take) {
   constexpr std::uint64_t kAttempts = 62 * 62 * 62;
-  std::string name = ExtractFileDir(final_path) + kTemporaryPrefix;
-  const std::size_t x = name.size();
-  name.resize(x + kRandomLetters);
   for (std::uint64_t attempt = 0; attempt < kAttempts; ++attempt) {
-    std::uint64_t bits = RandomBits(attempt);
-    for (std::size_t i = 0; i < kRandomLetters; ++i, bits /= 62) name[x + i] = kLetters[bits % 62];
+    const std::string name = OutputTemporaryName(final_path, RandomBits(attempt));
     const int error = take(name);
     if (error == 0) return name;
     if (error != EEXIST) ThrowErrno(error);
@@ -66,18 +59,22 @@ std::string TakeTemporaryName(const std::string& final_path,
 }
 
 // The result of a system call as TakeTemporaryName's `take` gives it.
-int ErrnoOf(bool ok) { return ok ? 0 : errno; }
+int ErrorOf(bool ok) { return ok ? 0 : errno; }
+
+// The unnamed file's creation, or the failure the test seam puts in its
+// place.
+int CreateUnnamed(const Folder& folder, const std::string& dir, FileFaults* faults) {
+  if (faults != nullptr) {
+    if (const std::optional<FileFault> fault = faults->Fails(FileOp::CreateUnnamed)) {
+      errno = ErrnoOf(*fault);
+      return -1;
+    }
+  }
+  return ::openat(NativeAccess::Fd(folder), dir.empty() ? "." : dir.c_str(),
+                  O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
 
 }  // namespace
-
-bool IsOutputTemporaryName(const std::string& name) {
-  const std::size_t prefix = sizeof kTemporaryPrefix - 1;
-  if (name.size() != prefix + kRandomLetters || name.compare(0, prefix, kTemporaryPrefix) != 0)
-    return false;
-  for (std::size_t i = prefix; i < name.size(); ++i)
-    if (name[i] == '\0' || std::strchr(kLetters, name[i]) == nullptr) return false;
-  return true;
-}
 
 OutputFile::OutputFile(const std::string& final_path, FileFaults* faults)
     : OutputFile(Folder(), final_path, faults) {}
@@ -96,13 +93,10 @@ OutputFile::OutputFile(Folder folder, const std::string& final_name, FileFaults*
   const std::string dir = ExtractFileDir(final_path_);
   int fd;
   do {
-    fd = faults != nullptr && faults->Fails(FileOp::CreateUnnamed)
-             ? -1
-             : ::openat(folder_.Fd(), dir.empty() ? "." : dir.c_str(),
-                        O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    fd = CreateUnnamed(folder_, dir, faults);
   } while (fd < 0 && errno == EINTR);
   if (fd >= 0) {
-    file_ = File(fd, final_path_, faults);
+    file_ = NativeAccess::MakeFile(fd, final_path_, faults);
     return;
   }
   // EOPNOTSUPP: the file system has no files without a name; EISDIR and
@@ -114,12 +108,12 @@ OutputFile::OutputFile(Folder folder, const std::string& final_name, FileFaults*
   // A hidden name that says what it is. Created 0600 so that nobody opens
   // the partial file meanwhile, given the usual permissions at once.
   temp_path_ = TakeTemporaryName(final_path_, [&](const std::string& temp) {
-    fd = ::openat(folder_.Fd(), temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+    fd = ::openat(NativeAccess::Fd(folder_), temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
                   S_IRUSR | S_IWUSR);
-    return ErrnoOf(fd >= 0);
+    return ErrorOf(fd >= 0);
   });
   ::fchmod(fd, CreatedMode());
-  file_ = File(fd, temp_path_, faults);
+  file_ = NativeAccess::MakeFile(fd, temp_path_, faults);
 }
 
 OutputFile::~OutputFile() {
@@ -129,13 +123,13 @@ OutputFile::~OutputFile() {
 void OutputFile::LinkInPlace() {
   // Through /proc, which any user may do; AT_EMPTY_PATH on the descriptor
   // itself needs a capability, so it is only the way without /proc.
-  const std::string self = "/proc/self/fd/" + std::to_string(file_.Fd());
+  const int fd = NativeAccess::Fd(file_);
+  const int folder = NativeAccess::Fd(folder_);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
   const auto link_as = [&](const std::string& name) {
-    if (::linkat(AT_FDCWD, self.c_str(), folder_.Fd(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-      return 0;
+    if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
     const int error = errno;
-    if (error == ENOENT && ::linkat(file_.Fd(), "", folder_.Fd(), name.c_str(), AT_EMPTY_PATH) == 0)
-      return 0;
+    if (error == ENOENT && ::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
     return error;
   };
   const int error = link_as(final_path_);
@@ -144,8 +138,7 @@ void OutputFile::LinkInPlace() {
   // An older file of the name: the new one takes a temporary name beside it
   // first and replaces it in one rename.
   temp_path_ = TakeTemporaryName(final_path_, link_as);
-  if (::renameat(folder_.Fd(), temp_path_.c_str(), folder_.Fd(), final_path_.c_str()) != 0)
-    ThrowErrno(errno);
+  if (::renameat(folder, temp_path_.c_str(), folder, final_path_.c_str()) != 0) ThrowErrno(errno);
   temp_path_.clear();
 }
 
@@ -155,7 +148,8 @@ void OutputFile::Commit() {
     if (temp_path_.empty()) {
       LinkInPlace();
     } else {
-      if (::renameat(folder_.Fd(), temp_path_.c_str(), folder_.Fd(), final_path_.c_str()) != 0)
+      const int folder = NativeAccess::Fd(folder_);
+      if (::renameat(folder, temp_path_.c_str(), folder, final_path_.c_str()) != 0)
         ThrowErrno(errno);
       temp_path_.clear();
     }
@@ -173,7 +167,7 @@ void OutputFile::Discard() {
   if (done_) return;
   done_ = true;
   file_ = File();
-  if (!temp_path_.empty()) ::unlinkat(folder_.Fd(), temp_path_.c_str(), 0);
+  if (!temp_path_.empty()) ::unlinkat(NativeAccess::Fd(folder_), temp_path_.c_str(), 0);
 }
 
 }  // namespace zk

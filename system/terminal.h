@@ -1,0 +1,9 @@
+#pragma once
+
+namespace zk {
+
+// Whether the process's standard error is a terminal, where a person
+// watches (a progress bar is drawn there only then).
+bool StandardErrorIsTerminal();
+
+}  // namespace zk

@@ -1,0 +1,9 @@
+#include <unistd.h>
+
+#include "system/terminal.h"
+
+namespace zk {
+
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+}  // namespace zk

@@ -1,0 +1,37 @@
+#include "system/folder_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "support/temp_dir.h"
+
+namespace zk {
+namespace {
+
+using test::TempDir;
+
+TEST(FolderListing, ShowsEveryKind) {
+  TempDir dir;
+  dir.Write("file", "");
+  dir.Write(".hidden", "");
+  std::filesystem::create_directory(dir / "sub");
+  std::filesystem::create_directory_symlink(dir.path(), dir / "loop");
+  std::optional<std::vector<FolderEntry>> entries = ListFolder(dir.path());
+  ASSERT_TRUE(entries);
+  std::map<std::string, std::pair<bool, bool>> kinds;
+  for (const FolderEntry& e : *entries) kinds[e.name] = {e.is_folder, e.is_link};
+  EXPECT_EQ(kinds.size(), 4u);  // "." and ".." left out
+  EXPECT_EQ(kinds["file"], std::make_pair(false, false));
+  EXPECT_EQ(kinds[".hidden"], std::make_pair(false, false));
+  EXPECT_EQ(kinds["sub"], std::make_pair(true, false));
+  EXPECT_EQ(kinds["loop"], std::make_pair(false, true));
+  EXPECT_FALSE(ListFolder(dir / "file"));
+  EXPECT_FALSE(ListFolder(dir / "missing"));
+}
+
+}  // namespace
+}  // namespace zk
