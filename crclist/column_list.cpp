@@ -1,13 +1,15 @@
 
+#include "crclist/column_list.h"
+
+#include <algorithm>
+#include <utility>
+
 #include "core/messages.h"
 #include "core/text.h"
 #include "core/wildcard.h"
-#include "crclist/column_list.h"
 #include "crclist/crc_list_format.h"
 #include "system/log_name.h"
 #include "system/translate.h"
-#include <algorithm>
-#include <utility>
 
 namespace zk {
 

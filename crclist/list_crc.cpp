@@ -14,7 +14,6 @@
 #include "core/messages.h"
 #include "core/pace.h"
 #include "core/text.h"
-#include "system/translate.h"
 #include "crclist/column_list.h"
 #include "crclist/columns.h"
 #include "crclist/crc_list_format.h"

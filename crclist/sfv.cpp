@@ -1,11 +1,13 @@
 
-#include "core/text.h"
 #include "crclist/sfv.h"
-#include "system/log_name.h"
-#include "system/version.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+
+#include "core/text.h"
+#include "system/log_name.h"
+#include "system/version.h"
 
 namespace zk {
 

@@ -1,11 +1,13 @@
 
+#include "crclist/verification.h"
+
+#include <algorithm>
+
 #include "core/messages.h"
 #include "core/text.h"
 #include "crclist/crc_list_format.h"
-#include "crclist/verification.h"
 #include "system/log_name.h"
 #include "system/translate.h"
-#include <algorithm>
 
 namespace zk {
 

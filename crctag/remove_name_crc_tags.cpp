@@ -16,14 +16,13 @@
 #include <vector>
 
 #include "checksum/file_sums.h"
-#include "system/error.h"
 #include "core/messages.h"
 #include "core/pace.h"
-#include "system/path.h"
 #include "core/text.h"
 #include "crctag/name_crc_tags.h"
 #include "crctag/name_tag.h"
 #include "crctag/tagged_file.h"
+#include "system/error.h"
 #include "system/log_name.h"
 #include "system/path.h"
 #include "system/translate.h"

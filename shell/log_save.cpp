@@ -1,10 +1,14 @@
 
+#include "shell/log_save.h"
+
+#include <cctype>
+#include <ctime>
+
 #include "core/logfile.h"
 #include "core/text.h"
 #include "crclist/column_list.h"
 #include "crclist/crc_list_reader.h"
 #include "crclist/sfv.h"
-#include "shell/log_save.h"
 #include "system/error.h"
 #include "system/file.h"
 #include "system/file_queries.h"
@@ -13,8 +17,6 @@
 #include "system/output_file.h"
 #include "system/path.h"
 #include "system/translate.h"
-#include <cctype>
-#include <ctime>
 
 namespace zk {
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "system/error.h"
 #include "core/option.h"
 #include "core/text.h"
 #include "crclist/column_list.h"
