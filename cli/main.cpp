@@ -205,11 +205,18 @@ int main(int argc, char** argv) {
     if (*option->DefaultText() != '\0') flag->default_str(option->DefaultText());
   }
   app.add_flag("--yes", answers.yes, Tr("Answer Yes to every Yes/No question (else No)"));
+  // An empty name is what a script's unset variable gives: it names no
+  // file, so it is refused before anything runs rather than taken as "no
+  // log" or "cancel".
+  const CLI::Validator named(
+      [](std::string& text) { return text.empty() ? std::string("the name is empty") : ""; }, "");
   app.add_option("--choose", choose,
                  Tr("The file picked whenever a function asks for one (else it is cancelled)"))
-      ->type_name("PATH");
+      ->type_name("PATH")
+      ->check(named);
   app.add_option("--save-log", save_log, Tr("After the run, save the whole log to FILE"))
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(named);
   app.add_flag("--dry-run", dry_run, Tr("List the files that the paths collect, run nothing"));
   app.add_option("--threads", reading.threads,
                  zk::Fill(Tr("Threads that read and checksum files at once, 1 to {0} (1: one file "

@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kUsageErrorForms[] = {
     TrLater("{0} is required"),
     TrLater("{0}: {1} not in {2}"),
+    TrLater("{0}: the name is empty"),
     TrLater("The following argument was not expected: {0}"),
     TrLater("The following arguments were not expected: {0}"),
     TrLater("{0}: {1} required {2} missing"),

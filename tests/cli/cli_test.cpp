@@ -208,6 +208,9 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwo) {
       {"tag", "--tag-form", "[XXXXXXXX]", file},
       {"repair", "--bogus", file},
       {"repair", "--choose", file},  // --choose takes the path: none left
+      // An unset variable of a script: a name that names nothing.
+      {"crc-list", "--save-log", "", file},
+      {"repair", "--choose", "", file},
   };
   for (const std::vector<std::string>& args : cases) {
     const Result r = Run(args);
