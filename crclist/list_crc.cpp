@@ -58,9 +58,14 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
   // while this thread learns their sizes.
   FileSums sums(reading, FileSums::JobsOf(files, width));
   std::uint64_t size_total = 0;
-  // Each file's entry as the first pass finds it, its CRC still to come;
-  // nothing for a file that cannot be listed.
-  std::vector<std::optional<ListedFile>> found(files.size());
+  // The entries as the first pass finds them, their CRCs still to come, in
+  // the list's order, with the file each stands for. They are the list's
+  // own from the start: a list of many small files is held once, without
+  // a copy that would cost as much memory again.
+  std::vector<ListedFile>& entries = list.entries;
+  entries.reserve(files.size());
+  std::vector<std::size_t> file_of;
+  file_of.reserve(files.size());
   // Why each file could not be listed; nothing for a file that could.
   std::vector<std::optional<std::string>> failures(files.size());
 
@@ -80,8 +85,9 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
       failures[i] = e.what();
       continue;
     }
-    found[i] = ListedFileOf(files[i], base_folder, size);
-    WidenFor(list.columns, *found[i]);
+    entries.push_back(ListedFileOf(files[i], base_folder, size));
+    file_of.push_back(i);
+    WidenFor(list.columns, entries.back());
     size_total += size;
   }
 
@@ -96,24 +102,25 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
   // Second pass: the CRCs. The pump before each file keeps the window
   // answering (and the abort button working) through many small files,
   // which the checksum routine, pumping once per 64 KiB, never pumps for.
-  // An entry shows the size its sum found.
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (failures[i]) continue;
+  // An entry shows the size its sum found; one that gets no CRC (its file
+  // failed, or the run stopped first) leaves the list below.
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const std::size_t i = file_of[k];
     if (!GoOnWithNextFile(ui)) break;
     try {
       const FileSums::Sum sum = sums.Take(ui, i);
       // Aborted inside the checksum: the CRC covers part of the file only,
       // and a list must never show one.
       if (ui.AbortFlag()) break;
-      found[i]->size = static_cast<std::uint64_t>(sum.size);
-      found[i]->crc_text = CrcHexText(sum.crc, width);
+      entries[k].size = static_cast<std::uint64_t>(sum.size);
+      entries[k].crc_text = CrcHexText(sum.crc, width);
     } catch (const Error& e) {
       failures[i] = e.what();
       continue;
     }
-    ui.Log(writer.EntryLine(*found[i]));
-    list.entries.push_back(std::move(*found[i]));
+    ui.Log(writer.EntryLine(entries[k]));
   }
+  std::erase_if(entries, [](const ListedFile& entry) { return entry.crc_text.empty(); });
 
   for (std::size_t i = 0; i < files.size(); ++i)
     if (failures[i]) list.unlisted.push_back({files[i], *failures[i]});
