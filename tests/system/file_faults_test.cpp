@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
+#include "support/error_message.h"
 #include "support/temp_dir.h"
 #include "system/error.h"
 #include "system/file.h"
@@ -12,16 +12,8 @@
 namespace zk {
 namespace {
 
+using test::MessageOf;
 using test::TempDir;
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 // The seam fails the n-th call of a kind, counted over every file opened
 // with it, as the system would fail it; files opened without it are not

@@ -5,25 +5,17 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
+#include "support/error_message.h"
 #include "support/temp_dir.h"
 #include "system/error.h"
 
 namespace zk {
 namespace {
 
+using test::MessageOf;
 using test::TempDir;
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 TEST(FileQueries, ExistsRenameDelete) {
   TempDir dir;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/error_message.h"
 #include "support/temp_dir.h"
 #include "system/error.h"
 #include "system/file_queries.h"
@@ -17,16 +18,8 @@
 namespace zk {
 namespace {
 
+using test::MessageOf;
 using test::TempDir;
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 TEST(FileErrors, RaisedByTheRoutines) {
   TempDir dir;

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
+#include "support/error_message.h"
 #include "support/temp_dir.h"
 #include "system/error.h"
 #include "system/file.h"
@@ -16,16 +16,8 @@
 namespace zk {
 namespace {
 
+using test::MessageOf;
 using test::TempDir;
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 // Names are taken against the folder held open, however the folder is
 // renamed meanwhile; an absolute name ignores it, and the folder of a bare
