@@ -140,15 +140,23 @@ bool ColumnListReading::TakeEntryLine(std::string_view line) {
     part_ = Part::After;
     return true;
   }
-  if (line.empty() || line == end_line_ || MatchesMask(line, crclist::kTotalPattern)) {
+  // The entries end where the list's structure says: at the closing dash
+  // line (the total line follows it), or at an empty line. Never at a line
+  // of a shape that a name can take: a file named "Total files and
+  // bytes.csv" is an entry like any other.
+  if (line.empty() || line == end_line_) {
     part_ = Part::After;
     return true;
   }
   const std::size_t crc_end = columns_.ByteAt(line, crc_column_ + digits_);
-  // Too short for an entry: passed over among the entries, but before the
-  // first one it is a line that no list holds.
-  if (crc_end == Columns::kNone) return !list_.entries.empty();
-  const std::size_t crc_begin = columns_.ByteAt(line, crc_column_);
+  const std::size_t crc_begin =
+      crc_end == Columns::kNone ? crc_end : columns_.ByteAt(line, crc_column_);
+  // No entry: a line too short for one, or one whose CRC column holds no
+  // hexadecimal digits, which no list ever wrote there (a total line
+  // without its dash line, a note). Passed over among the entries; before
+  // the first one it is a line that no list holds.
+  if (crc_end == Columns::kNone || !IsHexText(line.substr(crc_begin, crc_end - crc_begin)))
+    return !list_.entries.empty();
   list_.entries.push_back(ReadEntry(std::string(TrimRight(line.substr(0, crc_begin))),
                                     std::string(line.substr(crc_begin, crc_end - crc_begin)),
                                     utf8_));

@@ -61,9 +61,11 @@ std::vector<std::string> ColumnListLines(const CrcList& list);
 //    in it in exact case; without it there is no column, and no list;
 //  - line 2 gives the length of the closing dash line;
 //  - entries follow from line 3 on, up to an empty line, the closing dash
-//    line, a line of the form "*Total*Files*Bytes*", a stop line or the end;
-//  - a line that ends before the end of the CRC column gives no entry;
-//    nothing is read past the end of a line;
+//    line (the total line follows it), a stop line or the end: never up to
+//    a line of a shape that a name may take;
+//  - a line that ends before the end of the CRC column, or whose CRC
+//    column holds anything but hexadecimal digits, gives no entry; nothing
+//    is read past the end of a line;
 //  - a stop line, where the entries end or anywhere after them, marks the
 //    list as incomplete: a report stopped by the abort button ends with it.
 //    It is "中止しました" or its English "Stopped.", whatever the language

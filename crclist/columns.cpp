@@ -1,5 +1,8 @@
 #include "crclist/columns.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "core/text.h"
 
 namespace zk {
@@ -24,6 +27,11 @@ std::string PadLeft(const std::string& text, std::size_t width) {
   const std::size_t have = Cp932Width(text);
   if (have >= width) return text;
   return std::string(width - have, ' ') + text;
+}
+
+bool IsHexText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 bool IsCp932Lead(unsigned char byte) {

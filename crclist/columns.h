@@ -18,6 +18,10 @@ std::string PadRight(const std::string& text, std::size_t width);
 // The same with the spaces in front: right alignment.
 std::string PadLeft(const std::string& text, std::size_t width);
 
+// True when `text` is hexadecimal digits only, in either case: what a CRC
+// column or an SFV's CRC holds, and no other line of a list does there.
+bool IsHexText(std::string_view text);
+
 // CP932 lead bytes: a byte in these ranges and the byte after it are one
 // double-byte character.
 bool IsCp932Lead(unsigned char byte);

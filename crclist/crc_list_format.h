@@ -64,12 +64,12 @@ constexpr const char* HeaderPattern(CrcWidth width) {
 // Between the CRC text and the size figure.
 inline constexpr char kCrcGap[] = "  ";
 
-// The total line: "Total  " N " Files  " size " Bytes". Any line of this
-// shape ends the entries of a list being read.
+// The total line: "Total  " N " Files  " size " Bytes". It follows the
+// closing dash line, which is what ends the entries of a list being read:
+// a name may take any shape, that of a total line included.
 inline constexpr char kTotalHead[] = "Total  ";
 inline constexpr char kTotalFiles[] = " Files  ";
 inline constexpr char kTotalBytes[] = " Bytes";
-inline constexpr char kTotalPattern[] = "*Total*Files*Bytes*";
 
 // The verification's marks, each a double-byte character of CP932 and a
 // space, put before the name. The same in every language: users search a

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/text.h"
+#include "crclist/columns.h"
 #include "system/log_name.h"
 #include "system/version.h"
 
@@ -35,10 +36,7 @@ SfvLine ParseSfvLine(std::string_view line) {
   const std::size_t space = line.rfind(' ');
   if (space == std::string_view::npos) return {};
   const std::string_view crc = line.substr(space + 1);
-  if (crc.size() != sfv::kCrcDigits || !std::all_of(crc.begin(), crc.end(), [](char c) {
-        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-      }))
-    return {};
+  if (crc.size() != sfv::kCrcDigits || !IsHexText(crc)) return {};
   std::string_view name = line.substr(0, space);
   if (name.starts_with(sfv::kHerePrefix)) name.remove_prefix(std::strlen(sfv::kHerePrefix));
   return {SfvLine::Kind::Entry, name, crc};

@@ -107,12 +107,23 @@ TEST(ColumnListReadingTest, ReadsTheExamplesOfBothWidths) {
 }
 
 // The entries end at the first empty line, at a dash line as long as line
-// 2, at a line of the form *Total*Files*Bytes* in any case, or at the end
-// of the file; whatever follows is not read. Lines end at LF or CR LF.
+// 2, or at the end of the file; whatever follows is not read. A line whose
+// CRC column holds no hexadecimal digits is no entry, and ends nothing: a
+// total line that lost its dash line, a name shaped like a total line.
+// Lines end at LF or CR LF.
 TEST(ColumnListReadingTest, WhereTheEntriesEnd) {
   const std::string head = "Name       CRC32     Bytes\r\n---------  --------  -------\r\n";
   const std::string abc = "abc.txt    352441C2        3\r\n";
   const std::string check = "check.txt  CBF43926        9\r\n";
+  // A list as the report writes it for a file named like its total line.
+  const std::string wide =
+      "Name                       CRC32     Bytes\r\n"
+      "-------------------------  --------  -----\r\n"
+      "a.txt                      E8B7BE43      1\r\n"
+      "Total files and bytes.csv  856A5AA8      1\r\n"
+      "z.txt                      62D277AF      1\r\n"
+      "------------------------------------------\r\n"
+      "Total  3 Files  3 Bytes\r\n";
   struct Case {
     const char* what;
     std::string text;
@@ -123,23 +134,22 @@ TEST(ColumnListReadingTest, WhereTheEntriesEnd) {
       {"closing dash line",
        head + abc + std::string(28, '-') + "\r\n" + check,
        {{"abc.txt", "352441C2"}}},
-      {"total line in another case",
-       head + abc + "tOTAL 9 fILES 9 bYTES\r\n" + check,
-       {{"abc.txt", "352441C2"}}},
       {"a listed file named like a total line",
-       head + abc + "Total Files Bytes  01234567        3\r\n" + check,
-       {{"abc.txt", "352441C2"}}},
+       wide,
+       {{"a.txt", "E8B7BE43"}, {"Total files and bytes.csv", "856A5AA8"}, {"z.txt", "62D277AF"}}},
+      {"a total line without its dash line",
+       head + abc + "tOTAL 9 fILES 9 bYTES\r\n" + check,
+       {{"abc.txt", "352441C2"}, {"check.txt", "CBF43926"}}},
       {"end of the file without a line break",
        head + abc + "check.txt  CBF43926        9",
        {{"abc.txt", "352441C2"}, {"check.txt", "CBF43926"}}},
       {"bare LF",
        "Name       CRC32     Bytes\n---------  --------  -------\nabc.txt    352441C2  3\n",
        {{"abc.txt", "352441C2"}}},
-      // A dash line of another length is no closing line: it is read as an
-      // entry, and the total line ends the entries.
+      // A dash line of another length is no closing line, nor an entry.
       {"dash line of another length",
        head + abc + std::string(29, '-') + "\r\nTotal  1 Files  3 Bytes\r\n" + check,
-       {{"abc.txt", "352441C2"}, {std::string(11, '-'), "--------"}}},
+       {{"abc.txt", "352441C2"}, {"check.txt", "CBF43926"}}},
   };
   for (const Case& c : cases) {
     const std::optional<CrcList> list = ReadCrcList(c.text);
@@ -234,7 +244,7 @@ TEST(ColumnListReadingTest, HeaderAndColumnWord) {
     const char* what;
     std::string header;
     std::optional<CrcWidth> width;  // nothing: no list
-    std::string crc;                // of the entry "abc.txt    352441C2 ..."
+    std::string crc;                // of the entry "abc.txt    352441C2DEADBEEF ..."
   };
   const std::vector<Case> cases = {
       {"other case around the word", "NAME       CRC32     BYTES", CrcWidth::Crc32, "352441C2"},
@@ -243,14 +253,14 @@ TEST(ColumnListReadingTest, HeaderAndColumnWord) {
       {"word on a second byte",
        "Name  \x83"
        "CRC32 CRC32  Bytes",
-       CrcWidth::Crc32, "2441C2  "},
+       CrcWidth::Crc32, "2441C2DE"},
       {"one space after Name", "Name CRC32  Bytes", std::nullopt, ""},
       {"another text", "Hello", std::nullopt, ""},
       {"nothing", "", std::nullopt, ""},
   };
   for (const Case& c : cases) {
     const std::optional<CrcList> list =
-        ReadCrcList(c.header + "\r\n-\r\nabc.txt    352441C2        3\r\n");
+        ReadCrcList(c.header + "\r\n-\r\nabc.txt    352441C2DEADBEEF        3\r\n");
     ASSERT_EQ(list.has_value(), c.width.has_value()) << c.what;
     if (!list) continue;
     EXPECT_EQ(list->width, *c.width) << c.what;

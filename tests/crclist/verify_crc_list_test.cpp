@@ -109,6 +109,25 @@ TEST_F(VerifyCrcListTest, ReportSavedAndVerified) {
   }
 }
 
+// A file may be named like the total line: the entries end at the closing
+// dash line, not at a line of that shape, so the files listed after it are
+// checked as well and a change to one of them is found.
+TEST_F(VerifyCrcListTest, ANameShapedLikeTheTotalLineHidesNoEntry) {
+  TempDir folder;
+  std::vector<std::string> files;
+  for (const std::string name : {"a.txt", "Total files and bytes.csv", "z.txt"})
+    files.push_back(folder.Write(name, name));
+  FakeServices report;
+  ASSERT_EQ(ListCrc32(report, files), Outcome::Done);
+  SaveLogFile(folder / "list.crc", report.lines);
+  folder.Write("z.txt", "changed");
+
+  FakeServices check;
+  EXPECT_EQ(VerifyCrcList(check, folder / "list.crc"), Outcome::Finding);
+  EXPECT_EQ(check.lines, (std::vector<std::string>{"◎ a.txt", "◎ Total files and bytes.csv",
+                                                   "× z.txt", "", "◎ 2  × 1  △ 0"}));
+}
+
 // A name from a list is looked up as its own bytes first, then as its
 // CP932 decoding: a file whose name is CP932 bytes (unpacked from a Windows
 // archive) is found, and so is the same name in UTF-8; where both exist,
