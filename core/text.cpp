@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "system/text_conversion.h"
 
@@ -77,8 +78,63 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+std::optional<std::string> Utf8ToCp932Exactly(const std::string& utf8) {
+  std::optional<std::string> encoded = Utf8ToCp932(utf8);
+  if (!encoded || Cp932ToUtf8(*encoded) != utf8) return std::nullopt;
+  return encoded;
+}
+
+namespace {
+
+// The characters that CP932 takes one way only, each with the character
+// it comes back as: the first of a pair is what a Unicode source writes,
+// the second what a CP932 round trip (and so a Windows tool) writes.
+constexpr std::pair<std::string_view, std::string_view> kOneWayCp932[] = {
+    {"\u2014", "\u2015"},  // EM DASH, HORIZONTAL BAR
+    {"\u301C", "\uFF5E"},  // WAVE DASH, FULLWIDTH TILDE
+    {"\u2016", "\u2225"},  // DOUBLE VERTICAL LINE, PARALLEL TO
+    {"\u2212", "\uFF0D"},  // MINUS SIGN, FULLWIDTH HYPHEN-MINUS
+    {"\u00A2", "\uFFE0"},  // CENT SIGN, FULLWIDTH CENT SIGN
+    {"\u00A3", "\uFFE1"},  // POUND SIGN, FULLWIDTH POUND SIGN
+    {"\u00AC", "\uFFE2"},  // NOT SIGN, FULLWIDTH NOT SIGN
+    {"\u00A5", "\\"},      // YEN SIGN, the backslash of its byte 0x5C
+    {"\u203E", "~"},       // OVERLINE, the tilde of its byte 0x7E
+};
+
+// `utf8` with every character of a pair spelled as the pair's `second`
+// (or `first`) side has it.
+std::string Respelled(std::string_view utf8, bool to_second) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    bool replaced = false;
+    for (const auto& [unicode, cp932] : kOneWayCp932) {
+      const std::string_view from = to_second ? unicode : cp932;
+      if (utf8.substr(i, from.size()) == from) {
+        out += to_second ? cp932 : unicode;
+        i += from.size();
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out += utf8[i++];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> OtherCp932Spellings(const std::string& utf8) {
+  std::vector<std::string> spellings;
+  for (const bool to_second : {true, false}) {
+    std::string other = Respelled(utf8, to_second);
+    if (other != utf8 && (spellings.empty() || spellings.front() != other))
+      spellings.push_back(std::move(other));
+  }
+  return spellings;
+}
+
 std::string RecordedNameBytes(const std::string& utf8) {
-  if (std::optional<std::string> cp932 = Utf8ToCp932(utf8)) return *cp932;
+  if (std::optional<std::string> cp932 = Utf8ToCp932Exactly(utf8)) return *cp932;
   return utf8;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zk {
 
@@ -16,10 +17,24 @@ std::size_t Cp932Width(const std::string& utf8);
 // the other side.
 std::optional<std::string> Utf8ToCp932(const std::string& utf8);
 std::optional<std::string> Cp932ToUtf8(const std::string& cp932);
+// The CP932 form of a text that comes back from CP932 exactly as it went:
+// nothing for a text that a round trip would change. CP932 maps several
+// characters one way only (U+2014 EM DASH comes back as U+2015, U+301C
+// WAVE DASH as U+FF5E, U+00A5 YEN SIGN as a backslash), and a file written
+// in CP932 must name the same files when it is read back.
+std::optional<std::string> Utf8ToCp932Exactly(const std::string& utf8);
+// The other spellings of a UTF-8 name under the characters that CP932
+// maps one way only: the name with every one of them spelled as a CP932
+// round trip gives it back (U+2015, U+FF5E, a backslash for U+00A5, ...),
+// and with every such character spelled the other way. A list written
+// elsewhere (a Windows tool, the program's own earlier saves) spells a
+// name one way, the file on the disk may carry the other. Only spellings
+// that differ from `utf8` and from each other.
+std::vector<std::string> OtherCp932Spellings(const std::string& utf8);
 bool IsValidUtf8(std::string_view bytes);
 
 // A name as recorded in a file meant for Windows peers: CP932 when every
-// character has a CP932 form, else its UTF-8 bytes.
+// character has a CP932 form that decodes back to it, else its UTF-8 bytes.
 std::string RecordedNameBytes(const std::string& utf8);
 // How a recorded name is shown in the log: the bytes when they are UTF-8,
 // else their CP932 decoding, else the bytes with invalid ones replaced.

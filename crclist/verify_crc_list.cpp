@@ -69,8 +69,9 @@ std::optional<std::string> RefusedNameReason(const std::string& name) {
 // The names an entry may be found under, in this order: the list's bytes,
 // their CP932 decoding (a CP932 list's names on a UTF-8 system) or, in a
 // UTF-8 list, their CP932 encoding (a file unpacked with CP932 names); each
-// as it stands and then, when it holds "\", with "\" as the separator of a
-// Windows path, as lists made on Windows have it.
+// as it stands, then (a UTF-8 one) under its other spellings of the characters
+// that CP932 maps one way only, and then, when it holds "\", with "\" as
+// the separator of a Windows path, as lists made on Windows have it.
 std::vector<std::string> NamesOf(const ListedFile& entry, bool cp932) {
   struct Form {
     std::string name;
@@ -86,6 +87,12 @@ std::vector<std::string> NamesOf(const ListedFile& entry, bool cp932) {
   std::vector<std::string> names;
   for (const Form& form : forms) {
     names.push_back(form.name);
+    // A UTF-8 name also under its other spellings of the characters that
+    // CP932 maps one way only (the dashes, tildes and the yen sign), before
+    // a backslash in it is taken for a separator.
+    if (IsValidUtf8(form.name))
+      for (std::string& spelling : OtherCp932Spellings(form.name))
+        names.push_back(std::move(spelling));
     std::string separated = SlashSeparated(form.name, form.cp932);
     if (separated != form.name) names.push_back(std::move(separated));
   }

@@ -27,6 +27,16 @@ TEST(SaveLogFile, Utf8WhenALineLacksACp932Form) {
   EXPECT_EQ(TempDir::Read(path), "表示\r\ncafé\r\n");
 }
 
+// A line that CP932 would give back changed (an em dash comes back as a
+// horizontal bar, a yen sign as a backslash) keeps the log in UTF-8, so
+// that a list saved so names its files as they are.
+TEST(SaveLogFile, Utf8WhenCp932WouldChangeALine) {
+  TempDir dir;
+  std::string path = dir / "log.txt";
+  SaveLogFile(path, {"表示", "Chapter 1 \u2014 Intro.txt", "price\u00A5100.txt"});
+  EXPECT_EQ(TempDir::Read(path), "表示\r\nChapter 1 \u2014 Intro.txt\r\nprice\u00A5100.txt\r\n");
+}
+
 TEST(SaveLogFile, UncreatableFileRaises) {
   TempDir dir;
   EXPECT_THROW(SaveLogFile(dir / "missing/log.txt", {"x"}), Error);

@@ -45,6 +45,34 @@ TEST(RecordedName, Cp932WhenPossibleElseUtf8) {
   EXPECT_EQ(RecordedNameText("é.avi"), "é.avi");
 }
 
+// CP932 takes some characters one way only: such a name is recorded in
+// UTF-8, where it keeps its characters, and is looked up under both
+// spellings of each of them.
+TEST(Cp932, OneWayCharacters) {
+  struct Case {
+    std::string text;
+    bool exact;                          // a CP932 round trip gives it back
+    std::vector<std::string> spellings;  // OtherCp932Spellings
+  };
+  const std::vector<Case> cases = {
+      {"plain.txt", true, {}},
+      {"表示.txt", true, {}},
+      {"Chapter 1 \u2014 Intro.txt", false, {"Chapter 1 \u2015 Intro.txt"}},
+      {"Chapter 1 \u2015 Intro.txt", true, {"Chapter 1 \u2014 Intro.txt"}},
+      {"第1話\u301C第3話.txt", false, {"第1話\uFF5E第3話.txt"}},
+      {"price\u00A5100.txt", false, {"price\\100.txt"}},
+      {"a\\b.txt", true, {"a\u00A5b.txt"}},
+      {"\u2212\u00A2 and \uFF0D\uFFE0",
+       false,
+       {"\uFF0D\uFFE0 and \uFF0D\uFFE0", "\u2212\u00A2 and \u2212\u00A2"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8ToCp932Exactly(c.text).has_value(), c.exact) << c.text;
+    EXPECT_EQ(RecordedNameBytes(c.text), c.exact ? *Utf8ToCp932(c.text) : c.text) << c.text;
+    EXPECT_EQ(OtherCp932Spellings(c.text), c.spellings) << c.text;
+  }
+}
+
 TEST(Utf8, Validity) {
   EXPECT_TRUE(IsValidUtf8(""));
   EXPECT_TRUE(IsValidUtf8("ファイル"));

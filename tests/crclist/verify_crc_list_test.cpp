@@ -128,6 +128,45 @@ TEST_F(VerifyCrcListTest, ANameShapedLikeTheTotalLineHidesNoEntry) {
                                                    "× z.txt", "", "◎ 2  × 1  △ 0"}));
 }
 
+// Names with characters that CP932 takes one way only: a list of them
+// saved by the report verifies (it is saved in UTF-8, which keeps them),
+// and so does a list that a Windows tool wrote in CP932, which spells them
+// as CP932 gives them back (a horizontal bar, a fullwidth tilde, the byte
+// of a backslash for the yen sign).
+TEST_F(VerifyCrcListTest, NamesThatCp932SpellsTheOtherWay) {
+  const std::vector<std::string> names = {"Chapter 1 \u2014 Intro.txt", "第1話\u301C第3話.txt",
+                                          "price\u00A5100.txt"};
+  TempDir folder;
+  std::vector<std::string> files;
+  for (const std::string& name : names) files.push_back(folder.Write(name, "x"));
+  FakeServices report;
+  ASSERT_EQ(ListCrc32(report, files), Outcome::Done);
+  SaveLogFile(folder / "list.crc", report.lines);
+  const std::vector<std::string> all_found = {"◎ " + names[0], "◎ " + names[1], "◎ " + names[2], "",
+                                              "◎ 3  × 0  △ 0"};
+  FakeServices check;
+  EXPECT_EQ(VerifyCrcList(check, folder / "list.crc"), Outcome::Done);
+  EXPECT_EQ(check.lines, all_found);
+
+  // As a Windows tool writes the same list: CP932 bytes, a column a byte;
+  // the CRC-32 of "x" is 8CDC1683.
+  std::string windows = "Name" + std::string(20, ' ') + "CRC32     Bytes\r\n" +
+                        std::string(22, '-') + "  --------  -----\r\n";
+  for (const std::string name : {"Chapter 1 \x81\x5C Intro.txt",
+                                 "\x91\xE6"
+                                 "1\x98\x62\x81\x60\x91\xE6"
+                                 "3\x98\x62.txt",
+                                 "price\\100.txt"})
+    windows += name + std::string(24 - name.size(), ' ') + "8CDC1683      1\r\n";
+  windows += std::string(39, '-') + "\r\nTotal  3 Files  3 Bytes\r\n";
+  folder.Write("windows.crc", windows);
+  FakeServices from_windows;
+  EXPECT_EQ(VerifyCrcList(from_windows, folder / "windows.crc"), Outcome::Done);
+  EXPECT_EQ(from_windows.lines,
+            (std::vector<std::string>{"◎ Chapter 1 \u2015 Intro.txt", "◎ 第1話\uFF5E第3話.txt",
+                                      "◎ price\\100.txt", "", "◎ 3  × 0  △ 0"}));
+}
+
 // A name from a list is looked up as its own bytes first, then as its
 // CP932 decoding: a file whose name is CP932 bytes (unpacked from a Windows
 // archive) is found, and so is the same name in UTF-8; where both exist,
