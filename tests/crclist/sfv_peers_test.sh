@@ -1,7 +1,7 @@
 #!/bin/sh
 # SFV against a program that speaks it too (rhash or cksfv), both ways:
-#   1. a folder with a subfolder, a name with a space, Japanese names and a
-#      name that starts with ";", listed by zkzk-cli and saved as SFV,
+#   1. a folder with a subfolder, a name with a space, Japanese names, names
+#      with an em dash and a yen sign, and a name that starts with ";", listed by zkzk-cli and saved as SFV,
 #      verifies with the peer; after one file changes, the peer reports that
 #      file and no other; the ";" name is checked too (written "./;name",
 #      not taken for a comment): after it changes, the peer reports it;
@@ -35,6 +35,9 @@ make_tree() {
   printf 'x' >"$1/sub/b c.txt"
   printf 'y' >"$1/日本語/ファイル.txt"
   printf 'semi' >"$1/;semi.txt"
+  # Characters that CP932 maps one way only: an SFV is UTF-8, so they stay.
+  printf 'dash' >"$1/Chapter 1 — Intro.txt"
+  printf 'yen' >"$1/price¥100.txt"
 }
 
 # peer_verify LIST: the peer's check of LIST in LIST's folder, its output in
@@ -98,10 +101,10 @@ cli_verify() {
 make_tree "$work/theirs"
 peer_write "$work/theirs" "$work/theirs.sfv"
 mv "$work/theirs.sfv" "$work/theirs/theirs.sfv"
-cli_verify "the $peer SFV" 0 '◎ 4  × 0  △ 0' '◎ 日本語/ファイル.txt' '◎ sub/b c.txt'
+cli_verify "the $peer SFV" 0 '◎ 6  × 0  △ 0' '◎ Chapter 1 — Intro.txt' '◎ price¥100.txt' '◎ 日本語/ファイル.txt' '◎ sub/b c.txt'
 printf 'changed' >"$work/theirs/sub/b c.txt"
-cli_verify "after a change" 1 '× sub/b c.txt' '◎ 3  × 1  △ 0'
+cli_verify "after a change" 1 '× sub/b c.txt' '◎ 5  × 1  △ 0'
 rm "$work/theirs/sub/a.txt"
-cli_verify "after a deletion" 1 '△ sub/a.txt' '◎ 2  × 1  △ 1'
+cli_verify "after a deletion" 1 '△ sub/a.txt' '◎ 4  × 1  △ 1'
 
 echo "SFV both ways with $peer: ok"
