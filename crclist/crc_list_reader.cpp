@@ -1,6 +1,8 @@
 #include "crclist/crc_list_reader.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -10,6 +12,7 @@
 #include "crclist/columns.h"
 #include "crclist/crc_list_format.h"
 #include "crclist/sfv.h"
+#include "system/text_conversion.h"
 #include "system/translate.h"
 
 namespace zk {
@@ -86,10 +89,111 @@ class MemorySource {
   std::string_view rest_;
 };
 
+// The bytes of a list as UTF-8 or CP932, however its editor saved it: a
+// UTF-8 byte order mark in front is passed over, and a list saved as
+// UTF-16 with its mark (a Windows editor's "Unicode", in either byte
+// order) is converted into UTF-8 a piece at a time, so that it costs no
+// more memory than any other list. A UTF-16 text that is none (a
+// character cut off at its end, a lone surrogate) ends the bytes early,
+// and Failed() says so.
+class TextSource {
+ public:
+  explicit TextSource(const ListSource& source) : source_(source) {}
+
+  std::size_t operator()(char* buffer, std::size_t size) {
+    if (!started_) Start();
+    if (!utf16_) {
+      if (raw_.empty()) return source_(buffer, size);
+      const std::size_t n = std::min(size, raw_.size());
+      std::copy_n(raw_.data(), n, buffer);
+      raw_.erase(0, n);
+      return n;
+    }
+    while (given_ == pending_.size()) {
+      pending_.clear();
+      given_ = 0;
+      if (!Convert()) return 0;
+    }
+    const std::size_t n = std::min(size, pending_.size() - given_);
+    std::copy_n(pending_.data() + given_, n, buffer);
+    given_ += n;
+    return n;
+  }
+
+  bool Failed() const { return failed_; }
+
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+
+  // Reads up to `n` bytes more into raw_; false at the end of the source.
+  bool ReadMore(std::size_t n = kPiece) {
+    const std::size_t held = raw_.size();
+    raw_.resize(held + n);
+    const std::size_t got = source_(raw_.data() + held, n);
+    raw_.resize(held + got);
+    return got > 0;
+  }
+
+  // Reads the first bytes, no more than a mark takes, and takes the mark
+  // off: a list without one is read on as it comes.
+  void Start() {
+    started_ = true;
+    while (raw_.size() < 3 && ReadMore(3 - raw_.size())) {
+    }
+    const std::string_view head(raw_);
+    if (head.starts_with(sfv::kUtf8Bom)) {
+      raw_.erase(0, std::char_traits<char>::length(sfv::kUtf8Bom));
+    } else if (head.starts_with("\xFF\xFE")) {
+      utf16_ = Encoding::Utf16Le;
+      raw_.erase(0, 2);
+    } else if (head.starts_with("\xFE\xFF")) {
+      utf16_ = Encoding::Utf16Be;
+      raw_.erase(0, 2);
+    }
+  }
+
+  // Converts the next whole characters of raw_ into pending_; false at the
+  // end of the text, or when it is no UTF-16.
+  bool Convert() {
+    while (!failed_) {
+      const bool more = ReadMore();
+      std::size_t whole = more ? raw_.size() / 2 * 2 : raw_.size();
+      // A high surrogate at the end of the piece waits for its partner.
+      if (more && whole >= 2) {
+        const auto unit =
+            static_cast<unsigned char>(raw_[*utf16_ == Encoding::Utf16Le ? whole - 1 : whole - 2]);
+        if (unit >= 0xD8 && unit <= 0xDB) whole -= 2;
+      }
+      if (whole == 0) {
+        if (!more) return false;
+        continue;
+      }
+      std::optional<std::string> text =
+          ConvertText(std::string_view(raw_).substr(0, whole), *utf16_, Encoding::Utf8);
+      if (!text) break;
+      raw_.erase(0, whole);
+      pending_ = std::move(*text);
+      if (!pending_.empty()) return true;
+    }
+    failed_ = true;
+    return false;
+  }
+
+  const ListSource& source_;
+  bool started_ = false;
+  std::optional<Encoding> utf16_;
+  std::string raw_;      // read, not yet given out or converted
+  std::string pending_;  // converted, not yet given out
+  std::size_t given_ = 0;
+  bool failed_ = false;
+};
+
 }  // namespace
 
 std::optional<CrcList> ReadCrcList(const ListSource& source, std::size_t max_line) {
-  LineReader lines(source, max_line);
+  TextSource text(source);
+  const ListSource text_source = std::ref(text);
+  LineReader lines(text_source, max_line);
   // A reading is dropped as soon as its lines show it is no list; UTF-8 is
   // dropped at the first line that is not valid UTF-8 as well.
   std::optional<ColumnListReading> as_utf8(std::in_place, true);
@@ -106,7 +210,7 @@ std::optional<CrcList> ReadCrcList(const ListSource& source, std::size_t max_lin
     if (as_sfv && !as_sfv->Take(*line)) as_sfv.reset();
     if (!as_utf8 && !as_cp932 && !as_sfv) return std::nullopt;
   }
-  if (lines.TooLong()) return std::nullopt;
+  if (lines.TooLong() || text.Failed()) return std::nullopt;
   // A header of the report makes the text a list in columns: no such
   // header is an SFV line, so at most a hand-made text is read both ways.
   std::optional<ColumnListReading>& reading = all_utf8 ? as_utf8 : as_cp932;

@@ -6,7 +6,7 @@
 // digits a file; every shown name must be UTF-8, and reading "\" as a
 // separator must keep a name's length. In pieces of any size the list must
 // read as it does whole, unless a line is longer than the line limit: then
-// it is no list.
+// it is no list. A list saved as UTF-16 reads as its text in UTF-8 does.
 
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +17,7 @@
 
 #include "core/text.h"
 #include "crclist/crc_list_reader.h"
+#include "system/text_conversion.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ void Require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-void RequireSound(const zk::CrcList& list, const std::string& bytes) {
+void RequireSound(const zk::CrcList& list, const std::string& text) {
   const auto digits = static_cast<std::size_t>(zk::HexDigits(list.width));
-  const bool utf8 = zk::IsValidUtf8(bytes);
+  const bool utf8 = zk::IsValidUtf8(text);
   Require(list.cp932 == !utf8);
   for (const zk::ListedFile& entry : list.entries) {
     Require(zk::IsValidUtf8(entry.shown_name));
@@ -73,18 +74,35 @@ std::size_t LongestLine(std::string_view text) {
   return longest;
 }
 
+// The text that the reader reads in `bytes`: without a UTF-8 byte order
+// mark, and a UTF-16 text (after its mark) converted into UTF-8; nothing
+// for one that is no UTF-16.
+std::optional<std::string> TextOf(const std::string& bytes, bool& utf16) {
+  utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+  if (bytes.starts_with("\xEF\xBB\xBF")) return bytes.substr(3);
+  if (!utf16) return bytes;
+  return zk::ConvertText(std::string_view(bytes).substr(2),
+                         bytes[0] == '\xFF' ? zk::Encoding::Utf16Le : zk::Encoding::Utf16Be,
+                         zk::Encoding::Utf8);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
+  bool utf16 = false;
+  const std::optional<std::string> text = TextOf(bytes, utf16);
+
   const std::optional<zk::CrcList> whole = zk::ReadCrcList(bytes);
-  if (whole) RequireSound(*whole, bytes);
+  if (whole) RequireSound(*whole, *text);
+  // UTF-16 that is no text is no list.
+  if (!text) Require(!whole);
 
   // The piece size and the limit follow from the input, so that the seeds
   // stay plain lists: the limit at the longest line, just below it, well
   // below it, or the program's own.
-  const std::size_t longest = LongestLine(bytes);
+  const std::size_t longest = text ? LongestLine(*text) : 0;
   const std::size_t limits[] = {zk::kMaxListLine, longest, longest > 0 ? longest - 1 : 0,
                                 longest / 2};
   const std::size_t limit = std::min(limits[size % 4], zk::kMaxListLine);
@@ -92,14 +110,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t given = 0;
   const std::optional<zk::CrcList> in_pieces = zk::ReadCrcList(
       [&](char* buffer, std::size_t room) {
-        Require(room > 0 && room <= limit + 1);  // one line's room at most
+        // One line's room at most; UTF-16 is read in pieces of its own to
+        // be converted, as many bytes as a line at most.
+        Require(room > 0 && (room <= limit + 1 || (utf16 && room <= 64 * 1024)));
         const std::size_t n = std::min({room, piece, bytes.size() - given});
         bytes.copy(buffer, n, given);
         given += n;
         return n;
       },
       limit);
-  if (longest > limit)
+  if (!text || longest > limit)
     Require(!in_pieces);
   else
     Require(Same(in_pieces, whole));

@@ -51,12 +51,28 @@ class Converter {
 
 std::optional<std::string> ConvertText(std::string_view text, Encoding from, Encoding to) {
   if (from == to) return std::string(text);
-  if (to == Encoding::Cp932) {
+  if (from == Encoding::Utf8 && to == Encoding::Cp932) {
     thread_local Converter to_cp932("CP932", "UTF-8");
     return to_cp932.Convert(text);
   }
-  thread_local Converter from_cp932("UTF-8", "CP932");
-  return from_cp932.Convert(text);
+  if (to != Encoding::Utf8) return std::nullopt;
+  switch (from) {
+    case Encoding::Cp932: {
+      thread_local Converter from_cp932("UTF-8", "CP932");
+      return from_cp932.Convert(text);
+    }
+    case Encoding::Utf16Le: {
+      thread_local Converter from_utf16le("UTF-8", "UTF-16LE");
+      return from_utf16le.Convert(text);
+    }
+    case Encoding::Utf16Be: {
+      thread_local Converter from_utf16be("UTF-8", "UTF-16BE");
+      return from_utf16be.Convert(text);
+    }
+    case Encoding::Utf8:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace zk

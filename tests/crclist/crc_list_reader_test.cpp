@@ -116,6 +116,82 @@ TEST(CrcListReaderTest, PiecesOfAnySize) {
   }
 }
 
+// `utf8` in UTF-16 of the byte order, with its byte order mark in front,
+// as a Windows editor saves "Unicode".
+std::string Utf16(const std::string& utf8, bool little_endian) {
+  std::u16string units;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) c = c << 6 | (utf8[i + k] & 0x3F);
+    i += length;
+    if (c >= 0x10000) {
+      units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(c);
+    }
+  }
+  std::string bytes = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t unit : units) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += little_endian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+// Lists as editors save them: a list in columns with a UTF-8 byte order
+// mark, and lists saved as UTF-16 in either byte order, read as the same
+// list; UTF-16 that is cut inside a character is no list.
+TEST(CrcListReaderTest, ByteOrderMarksAndUtf16) {
+  const std::string columns = Text(test::kExampleList32);
+  const std::string japanese =
+      Text({"Name        CRC32     Bytes", "----------  --------  -----",
+            "日本語.txt  1234ABCD      1", "----------------------------"});
+  const std::string sfv = "; a comment\nabc.txt 352441C2\nsub/日本語.txt 1234abcd\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::optional<std::vector<Entry>> entries;  // nothing: no list
+  };
+  const std::vector<Case> cases = {
+      {"columns, UTF-8 mark", "\xEF\xBB\xBF" + columns, kExampleEntries32},
+      {"columns, UTF-16LE", Utf16(columns, true), kExampleEntries32},
+      {"columns, UTF-16BE", Utf16(columns, false), kExampleEntries32},
+      {"Japanese columns, UTF-16LE", Utf16(japanese, true),
+       std::vector<Entry>{{"日本語.txt", "1234ABCD"}}},
+      {"SFV, UTF-16LE", Utf16(sfv, true),
+       std::vector<Entry>{{"abc.txt", "352441C2"}, {"sub/日本語.txt", "1234ABCD"}}},
+      {"UTF-16 cut inside a character", Utf16(columns, true).substr(0, 101), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<CrcList> list = ReadCrcList(c.bytes);
+    ASSERT_EQ(list.has_value(), c.entries.has_value()) << c.what;
+    if (!list) continue;
+    EXPECT_EQ(Entries(*list), *c.entries) << c.what;
+  }
+}
+
+// A UTF-16 list is converted a piece at a time: a character of two units
+// (a surrogate pair) across the end of a piece is read whole.
+TEST(CrcListReaderTest, Utf16InPieces) {
+  std::vector<std::string> lines = {"Name      CRC32     Bytes", "--------  --------  -----"};
+  for (int i = 0; i < 3000; ++i) {
+    // 4-byte characters: 8 bytes of UTF-16 a name, one of them at every
+    // offset of a piece in turn.
+    const std::string name = std::string(i % 5, 'x') + "\xF0\x9F\x98\x80" + ".t";
+    lines.push_back(name + std::string(10 - Cp932Width(name), ' ') + "1234ABCD      1");
+  }
+  const std::optional<CrcList> plain = ReadCrcList(Text(lines));
+  ASSERT_TRUE(plain);
+  const std::optional<CrcList> read = ReadCrcList(Utf16(Text(lines), true));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(Entries(*read), Entries(*plain));
+  EXPECT_EQ(read->entries.size(), 3000u);
+}
+
 // A run stopped in English ends its list with "Stopped.", one in Japanese
 // (or in the C locale) with "中止しました": either marks the list as
 // incomplete whatever the language of the run that reads it, so that a list
