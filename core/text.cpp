@@ -90,15 +90,15 @@ namespace {
 // it comes back as: the first of a pair is what a Unicode source writes,
 // the second what a CP932 round trip (and so a Windows tool) writes.
 constexpr std::pair<std::string_view, std::string_view> kOneWayCp932[] = {
-    {"\u2014", "\u2015"},  // EM DASH, HORIZONTAL BAR
-    {"\u301C", "\uFF5E"},  // WAVE DASH, FULLWIDTH TILDE
-    {"\u2016", "\u2225"},  // DOUBLE VERTICAL LINE, PARALLEL TO
-    {"\u2212", "\uFF0D"},  // MINUS SIGN, FULLWIDTH HYPHEN-MINUS
-    {"\u00A2", "\uFFE0"},  // CENT SIGN, FULLWIDTH CENT SIGN
-    {"\u00A3", "\uFFE1"},  // POUND SIGN, FULLWIDTH POUND SIGN
-    {"\u00AC", "\uFFE2"},  // NOT SIGN, FULLWIDTH NOT SIGN
-    {"\u00A5", "\\"},      // YEN SIGN, the backslash of its byte 0x5C
-    {"\u203E", "~"},       // OVERLINE, the tilde of its byte 0x7E
+    {"\u2014", "\u2015"},  // format text: EM DASH, HORIZONTAL BAR
+    {"\u301C", "\uFF5E"},  // format text: WAVE DASH, FULLWIDTH TILDE
+    {"\u2016", "\u2225"},  // format text: DOUBLE VERTICAL LINE, PARALLEL TO
+    {"\u2212", "\uFF0D"},  // format text: MINUS SIGN, FULLWIDTH HYPHEN-MINUS
+    {"\u00A2", "\uFFE0"},  // format text: CENT SIGN, FULLWIDTH CENT SIGN
+    {"\u00A3", "\uFFE1"},  // format text: POUND SIGN, FULLWIDTH POUND SIGN
+    {"\u00AC", "\uFFE2"},  // format text: NOT SIGN, FULLWIDTH NOT SIGN
+    {"\u00A5", "\\"},      // format text: YEN SIGN, the backslash of its byte 0x5C
+    {"\u203E", "~"},       // format text: OVERLINE, the tilde of its byte 0x7E
 };
 
 // `utf8` with every character of a pair spelled as the pair's `second`

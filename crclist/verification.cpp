@@ -13,6 +13,9 @@ namespace zk {
 
 namespace {
 
+// Said of the entry that names the list being verified.
+constexpr const char* kTheListItselfText = TrLater("このCRCリスト自身のため、比較しません");
+
 using namespace zk::crclist;
 
 // Said after the summary of a list saved from a stopped report.
@@ -37,6 +40,8 @@ const char* MarkText(Mark mark) {
       return kDifferingMark;
     case Mark::Missing:
       return kMissingMark;
+    case Mark::TheListItself:
+      return "";
   }
   return kMissingMark;
 }
@@ -62,6 +67,8 @@ MarkCounts ListCheck::Counts() const {
         break;
       case Mark::Missing:
         ++counts.missing;
+        break;
+      case Mark::TheListItself:
         break;
     }
   }
@@ -132,6 +139,8 @@ std::vector<std::string> VerificationLog::Opening(const ListCheck& list) {
 }
 
 std::string VerificationLog::MarkLine(const CheckedFile& file) {
+  if (file.mark == Mark::TheListItself)
+    return LogName(file.shown_name) + ReasonText(Tr(kTheListItselfText));
   std::string line = MarkText(file.mark) + LogName(file.shown_name);
   if (!file.reason.empty()) line += ReasonText(file.reason);
   return line;

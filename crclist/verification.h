@@ -12,8 +12,10 @@
 namespace zk {
 
 // How a listed file compares: "◎ " the same CRC, "× " another (or the file
-// could not be read), "△ " missing (or not read).
-enum class Mark { Matched, Differing, Missing };
+// could not be read), "△ " missing (or not read). The entry that names the
+// list being verified is passed over, with a line that says so and no
+// mark: a list cannot hold its own CRC, and it is no finding.
+enum class Mark { Matched, Differing, Missing, TheListItself };
 
 struct CheckedFile {
   std::string shown_name;  // the listed name for people, in UTF-8

@@ -46,8 +46,11 @@ std::string ThroughLinkText() { return Tr("フォルダへのリンクを経由�
 // The list, read line by line: both passes go over the entries read here,
 // so a list that changes on the disk meanwhile cannot mix two lists. A file
 // that shows early that it is no list is not read further.
-std::optional<CrcList> ReadListFile(const Folder& folder, const std::string& name) {
+// `id` is which file the list is, so that an entry naming the list itself
+// is told apart.
+std::optional<CrcList> ReadListFile(const Folder& folder, const std::string& name, FileId& id) {
   File file = File::OpenRead(folder, name);
+  id = file.Id();
   std::optional<CrcList> list =
       ReadCrcList([&file](char* buffer, std::size_t size) { return file.ReadSome(buffer, size); });
   file.Close();
@@ -103,6 +106,7 @@ std::vector<std::string> NamesOf(const ListedFile& entry, bool cp932) {
 struct RegularFile {
   std::string path;  // the name that found it, relative to the list's folder
   std::int64_t size;
+  FileId id;
 };
 struct Missing {};
 struct PassedOver {  // not read: "△ " with the reason
@@ -142,7 +146,8 @@ Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932, Folders
       below = std::get<std::shared_ptr<const Folder>>(std::move(entered));
     }
     const FileStatus status = StatusOf(below ? *below : folder, file_name);
-    if (status.kind == FileStatus::Kind::RegularFile) return RegularFile{name, status.size};
+    if (status.kind == FileStatus::Kind::RegularFile)
+      return RegularFile{name, status.size, status.id};
     if (status.kind == FileStatus::Kind::Unreadable) {
       if (!other) other = Unreadable{status.failure};
     } else if (status.kind != FileStatus::Kind::Missing && !other) {
@@ -163,7 +168,8 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
   check.path = path;
   // The listed names are names of files below the list's folder.
   const Folder folder = Folder::Holding(path);
-  const std::optional<CrcList> list = ReadListFile(folder, ExtractFileName(path));
+  FileId list_id;
+  const std::optional<CrcList> list = ReadListFile(folder, ExtractFileName(path), list_id);
   check.status =
       list && !list->entries.empty() ? ListCheck::Status::Checked : ListCheck::Status::NoList;
   for (const std::string& text : log.Opening(check)) ui.Log(text);
@@ -183,6 +189,9 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
   for (std::size_t index = 0; index < list->entries.size(); ++index) {
     const Lookup found = LookUp(folder, list->entries[index], list->cp932, first_way);
     const auto* file = std::get_if<RegularFile>(&found);
+    // The list itself, named in it (a list saved where it was made, then
+    // made again): never summed, as nothing it holds can be its own CRC.
+    if (file && file->id == list_id) file = nullptr;
     if (file) {
       total += static_cast<std::uint64_t>(file->size);
       found_names[index] = file->path;
@@ -201,7 +210,10 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
     if (!GoOnWithNextFile(ui)) break;
     CheckedFile checked{entry.shown_name};
     const Lookup found = LookUp(folder, entry, list->cp932, second_way);
-    if (std::holds_alternative<Missing>(found)) {
+    const auto* file = std::get_if<RegularFile>(&found);
+    if (file && file->id == list_id) {
+      checked.mark = Mark::TheListItself;
+    } else if (std::holds_alternative<Missing>(found)) {
       checked.mark = Mark::Missing;
     } else if (const auto* passed_over = std::get_if<PassedOver>(&found)) {
       checked.mark = Mark::Missing;
@@ -215,7 +227,7 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
         try {
           // Under the name found now, which is the first pass's but for a
           // file that changed between the passes.
-          const FileSums::Sum sum = sums.Take(ui, index, std::get<RegularFile>(found).path);
+          const FileSums::Sum sum = sums.Take(ui, index, file->path);
           crc_text = CrcHexText(sum.crc, list->width);
         } catch (const Error& e) {
           error = e.what();

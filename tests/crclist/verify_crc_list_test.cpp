@@ -128,6 +128,25 @@ TEST_F(VerifyCrcListTest, ANameShapedLikeTheTotalLineHidesNoEntry) {
                                                    "× z.txt", "", "◎ 2  × 1  △ 0"}));
 }
 
+// A folder listed, the list saved in it, the folder listed again and the
+// list saved over the old one: the new list names the list file, whose CRC
+// it cannot hold. The verification passes over that entry with a line and
+// no mark, and finds nothing: it is no finding.
+TEST_F(VerifyCrcListTest, TheEntryOfTheListItselfIsPassedOver) {
+  TempDir folder;
+  const std::string a = folder.Write("a.txt", "a");
+  const std::string list = folder.Write("list.crc", "an older list");
+  FakeServices report;
+  ASSERT_EQ(ListCrc32(report, std::vector<std::string>{a, list}), Outcome::Done);
+  SaveLogFile(list, report.lines);
+
+  FakeServices check;
+  EXPECT_EQ(VerifyCrcList(check, list), Outcome::Done);
+  EXPECT_EQ(check.lines, (std::vector<std::string>{
+                             "◎ a.txt", "list.crc（このCRCリスト自身のため、比較しません）", "",
+                             "◎ 1  × 0  △ 0"}));
+}
+
 // Names with characters that CP932 takes one way only: a list of them
 // saved by the report verifies (it is saved in UTF-8, which keeps them),
 // and so does a list that a Windows tool wrote in CP932, which spells them
