@@ -472,7 +472,9 @@ void MainWindow::SaveLog() {
   save_file_name_ = QFileInfo(*path).fileName();
   settings_.SetLastFolder(WindowSettings::Dialog::Save, QFileInfo(*path).absolutePath());
   try {
-    zk::SaveLog(LocalPathBytes(*path), plan, lines);
+    // The log says what the saved list leaves out.
+    if (const std::optional<std::string> note = zk::SaveLog(LocalPathBytes(*path), plan, lines))
+      Log(*note);
   } catch (const std::exception& error) {
     ShowErrorBox(this, error.what());
   }

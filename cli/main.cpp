@@ -294,7 +294,9 @@ int main(int argc, char** argv) {
       if (status == kExitDone) status = kExitNotDone;
     } else {
       try {
-        zk::SaveLog(save_log, plan, ui.LogLines());
+        // The log says what the saved list leaves out.
+        if (const std::optional<std::string> note = zk::SaveLog(save_log, plan, ui.LogLines()))
+          ui.Log(*note);
         if (plan.outside_note) ui.ShowMessage(*plan.outside_note);
       } catch (const zk::Error& e) {
         ui.ShowErrorBox(e.what());

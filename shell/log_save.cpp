@@ -110,25 +110,53 @@ std::optional<std::string> SaveLogUsageError(const std::string& path, const Func
   return std::nullopt;
 }
 
-void SaveLog(const std::string& path, const LogSavePlan& plan,
-             const std::vector<std::string>& lines) {
+namespace {
+
+// The list to write under `path`: the plan's, without the entry that names
+// the file the list is saved as, if one does (a folder listed again after
+// its list was saved in it): that file is about to become this list, whose
+// CRC it cannot hold. Its name, for the note, in `left_out`.
+CrcList ListToSave(const CrcList& list, const std::string& path, std::string& left_out) {
+  const FileStatus target = StatusOf(path);
+  if (target.kind != FileStatus::Kind::RegularFile) return list;
+  const std::string name = ExtractFileName(path);
+  CrcList saved = list;
+  std::erase_if(saved.entries, [&](const ListedFile& entry) {
+    // Only a name that ends as the file's does can be it, which spares a
+    // look at every file of a long list.
+    if (ExtractFileName(entry.name) != name) return false;
+    const FileStatus status = StatusOf(list.base_folder + entry.name);
+    if (status.kind != FileStatus::Kind::RegularFile || status.id != target.id) return false;
+    left_out = entry.shown_name;
+    return true;
+  });
+  return saved;
+}
+
+}  // namespace
+
+std::optional<std::string> SaveLog(const std::string& path, const LogSavePlan& plan,
+                                   const std::vector<std::string>& lines) {
   if (plan.refusal) throw Error(*plan.refusal);
-  switch (plan.form) {
-    case LogForm::Text:
-      SaveLogFile(path, lines);
-      return;
-    case LogForm::Columns:
-      SaveLogFile(path, ColumnListLines(*plan.list));
-      return;
-    case LogForm::Sfv:
-      break;
+  if (plan.form == LogForm::Text) {
+    SaveLogFile(path, lines);
+    return std::nullopt;
   }
-  const std::time_t now = std::time(nullptr);
-  const std::string text = SfvText(*plan.list, LocalTime(now));
-  // The older file of that name stays whole until the new one is complete.
-  OutputFile file(path);
-  file.file().Write(text.data(), text.size());
-  file.Commit();
+  std::string left_out;
+  const CrcList list = ListToSave(*plan.list, path, left_out);
+  if (plan.form == LogForm::Columns) {
+    SaveLogFile(path, ColumnListLines(list));
+  } else {
+    const std::time_t now = std::time(nullptr);
+    const std::string text = SfvText(list, LocalTime(now));
+    // The older file of that name stays whole until the new one is complete.
+    OutputFile file(path);
+    file.file().Write(text.data(), text.size());
+    file.Commit();
+  }
+  if (left_out.empty()) return std::nullopt;
+  return Fill(Tr("「{0}」はこのCRCリスト自身なので、保存したリストから除きました"),
+              {LogName(left_out)});
 }
 
 bool LiesOutside(const std::string& path, const std::string& base_folder) {

@@ -85,9 +85,12 @@ std::optional<std::string> SaveLogUsageError(const std::string& path, const Func
 // dated with the local time of the save, or `lines`, the log's text. A
 // file of that name is replaced only once the new one is complete
 // (OutputFile). A plan that refuses raises zk::Error with its text before
-// anything is written.
-void SaveLog(const std::string& path, const LogSavePlan& plan,
-             const std::vector<std::string>& lines);
+// anything is written. A list is saved without the entry that names the
+// file it is saved as (a folder listed again after its list was saved in
+// it): nothing can hold its own CRC. Then the text that says so, for the
+// saver to show; else nothing.
+std::optional<std::string> SaveLog(const std::string& path, const LogSavePlan& plan,
+                                   const std::vector<std::string>& lines);
 
 // True when `path` would not lie in `base_folder` (empty: the current
 // folder), however either is spelled: a CRC list saved there names files

@@ -238,6 +238,39 @@ TEST(LogSaveTest, OneRunSavedInEveryFormReadsBackToItsEntries) {
   EXPECT_NE(TempDir::Read(base + "set.sfv").find("\n./;semicolon.txt "), std::string::npos);
 }
 
+// A folder listed, its list saved in it, the folder listed again and the
+// new list saved over the old one, in either form: the saved list leaves
+// out the entry of the file it is saved as, and the save says so; the list
+// then verifies every file it names.
+TEST(LogSaveTest, ASavedListNeverNamesItself) {
+  for (const char* name : {"set.crc", "set.sfv"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    fs::create_directories(dir / "set");
+    dir.Write("set/a.txt", "a");
+    const std::string list = dir.Write(std::string("set/") + name, "an older list");
+    test::FakeServices ui;
+    const RunResult run = RunDrop(ui, {dir / "set"}, kListCrcFunction, OptionValues());
+    ASSERT_TRUE(run.list);
+    ASSERT_EQ(run.list->entries.size(), 2u);
+
+    EXPECT_EQ(
+        SaveLog(list, PlanLogSave(list, {LogSaver::Window, &run}), ui.lines),
+        std::string("「") + name + "」はこのCRCリスト自身なので、保存したリストから除きました");
+    const std::optional<CrcList> read = ReadCrcList(TempDir::Read(list));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->entries.size(), 1u);
+    EXPECT_EQ(read->entries[0].name, "a.txt");
+    test::FakeServices check;
+    EXPECT_EQ(VerifyCrcList(check, list), Outcome::Done);
+    EXPECT_EQ(check.lines.back(), "◎ 1  × 0  △ 0");
+    // Saved anew elsewhere, the list keeps every entry.
+    EXPECT_EQ(SaveLog(dir / "set/other.crc",
+                      PlanLogSave(dir / "set/other.crc", {LogSaver::Window, &run}), ui.lines),
+              std::nullopt);
+  }
+}
+
 // Whether a save lies in the base folder goes by the folder itself, however
 // either is spelled.
 TEST(LogSaveTest, SavedOutsideTheBaseFolder) {
