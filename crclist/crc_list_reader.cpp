@@ -126,11 +126,12 @@ class TextSource {
   static constexpr std::size_t kPiece = 64 * 1024;
 
   // Reads up to `n` bytes more into raw_; false at the end of the source.
+  // Through a buffer of its own: a source that gives a few bytes a call
+  // costs no clearing of a piece's room each time.
   bool ReadMore(std::size_t n = kPiece) {
-    const std::size_t held = raw_.size();
-    raw_.resize(held + n);
-    const std::size_t got = source_(raw_.data() + held, n);
-    raw_.resize(held + got);
+    if (piece_.empty()) piece_.resize(kPiece);
+    const std::size_t got = source_(piece_.data(), std::min(n, kPiece));
+    raw_.append(piece_.data(), got);
     return got > 0;
   }
 
@@ -138,7 +139,9 @@ class TextSource {
   // off: a list without one is read on as it comes.
   void Start() {
     started_ = true;
-    while (raw_.size() < 3 && ReadMore(3 - raw_.size())) {
+    // A byte a read: a caller that gives a line's room at most is never
+    // asked for more.
+    while (raw_.size() < 3 && ReadMore(1)) {
     }
     const std::string_view head(raw_);
     if (head.starts_with(sfv::kUtf8Bom)) {
@@ -182,6 +185,7 @@ class TextSource {
   const ListSource& source_;
   bool started_ = false;
   std::optional<Encoding> utf16_;
+  std::string piece_;    // what a read of the source fills
   std::string raw_;      // read, not yet given out or converted
   std::string pending_;  // converted, not yet given out
   std::size_t given_ = 0;
