@@ -1,6 +1,7 @@
 
 #include "shell/log_save.h"
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 
@@ -112,24 +113,28 @@ std::optional<std::string> SaveLogUsageError(const std::string& path, const Func
 
 namespace {
 
-// The list to write under `path`: the plan's, without the entry that names
-// the file the list is saved as, if one does (a folder listed again after
-// its list was saved in it): that file is about to become this list, whose
-// CRC it cannot hold. Its name, for the note, in `left_out`.
-CrcList ListToSave(const CrcList& list, const std::string& path, std::string& left_out) {
+// The plan's list without the entry that names the file the list is saved
+// as, if one does (a folder listed again after its list was saved in it):
+// that file is about to become this list, whose CRC it cannot hold. Its
+// name, for the note, in `left_out`. Nothing when no entry names it, so
+// that the list is written as it is, without a copy.
+std::optional<CrcList> WithoutItself(const CrcList& list, const std::string& path,
+                                     std::string& left_out) {
   const FileStatus target = StatusOf(path);
-  if (target.kind != FileStatus::Kind::RegularFile) return list;
+  if (target.kind != FileStatus::Kind::RegularFile) return std::nullopt;
   const std::string name = ExtractFileName(path);
-  CrcList saved = list;
-  std::erase_if(saved.entries, [&](const ListedFile& entry) {
+  const auto is_itself = [&](const ListedFile& entry) {
     // Only a name that ends as the file's does can be it, which spares a
     // look at every file of a long list.
     if (ExtractFileName(entry.name) != name) return false;
     const FileStatus status = StatusOf(list.base_folder + entry.name);
-    if (status.kind != FileStatus::Kind::RegularFile || status.id != target.id) return false;
-    left_out = entry.shown_name;
-    return true;
-  });
+    return status.kind == FileStatus::Kind::RegularFile && status.id == target.id;
+  };
+  const auto itself = std::find_if(list.entries.begin(), list.entries.end(), is_itself);
+  if (itself == list.entries.end()) return std::nullopt;
+  left_out = itself->shown_name;
+  CrcList saved = list;
+  std::erase_if(saved.entries, is_itself);
   return saved;
 }
 
@@ -143,7 +148,8 @@ std::optional<std::string> SaveLog(const std::string& path, const LogSavePlan& p
     return std::nullopt;
   }
   std::string left_out;
-  const CrcList list = ListToSave(*plan.list, path, left_out);
+  const std::optional<CrcList> without_itself = WithoutItself(*plan.list, path, left_out);
+  const CrcList& list = without_itself ? *without_itself : *plan.list;
   if (plan.form == LogForm::Columns) {
     SaveLogFile(path, ColumnListLines(list));
   } else {
