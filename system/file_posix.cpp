@@ -10,6 +10,7 @@
 #include "system/errno_texts_posix.h"
 #include "system/file.h"
 #include "system/log_name.h"
+#include "system/long_name_posix.h"
 #include "system/native_access_posix.h"
 #include "system/translate.h"
 
@@ -52,9 +53,11 @@ Opened OpenOrThrow(const Folder& folder, const std::string& path, int flags) {
   // return EAGAIN), so it is left set rather than costing two more calls
   // per file. O_TRUNC waits for the lock: emptying a file that another run
   // reads is what the lock is there to prevent.
+  const ReachedName reached(NativeAccess::Fd(folder), path);
+  if (!reached) ThrowErrno(reached.Error());
   do {
-    fd = ::openat(NativeAccess::Fd(folder), path.c_str(),
-                  (flags & ~O_TRUNC) | O_CLOEXEC | O_NONBLOCK, 0666);
+    fd = ::openat(reached.Folder(), reached.Name(), (flags & ~O_TRUNC) | O_CLOEXEC | O_NONBLOCK,
+                  0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) ThrowErrno(errno);
   struct stat st;

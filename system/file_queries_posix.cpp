@@ -9,6 +9,7 @@
 
 #include "system/errno_texts_posix.h"
 #include "system/file_queries.h"
+#include "system/long_name_posix.h"
 #include "system/native_access_posix.h"
 
 namespace zk {
@@ -16,8 +17,10 @@ namespace zk {
 FileStatus StatusOf(const Folder& folder, const std::string& name, Links links) {
   FileStatus status;
   struct stat st;
-  if (::fstatat(NativeAccess::Fd(folder), name.c_str(), &st,
-                links == Links::Follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+  const ReachedName reached(NativeAccess::Fd(folder), name);
+  if (!reached) errno = reached.Error();
+  if (!reached || ::fstatat(reached.Folder(), reached.Name(), &st,
+                            links == Links::Follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
     // A file where a folder of the way should be leaves nothing to find
     // under the name, as a missing one does.
     if (errno != ENOENT && errno != ENOTDIR) {
@@ -44,22 +47,29 @@ FileStatus StatusOf(const Folder& folder, const std::string& name, Links links) 
 }
 
 void DeleteFile(const std::string& path) {
-  if (::unlink(path.c_str()) != 0) ThrowErrno(errno);
+  const ReachedName reached(AT_FDCWD, path);
+  if (!reached) ThrowErrno(reached.Error());
+  if (::unlinkat(reached.Folder(), reached.Name(), 0) != 0) ThrowErrno(errno);
 }
 
 Rename RenameFile(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+  const ReachedName old_name(AT_FDCWD, from);
+  if (!old_name) ThrowErrno(old_name.Error());
+  const ReachedName new_name(AT_FDCWD, to);
+  if (!new_name) ThrowErrno(new_name.Error());
+  if (::renameat2(old_name.Folder(), old_name.Name(), new_name.Folder(), new_name.Name(),
+                  RENAME_NOREPLACE) == 0)
     return Rename::Done;
   const int error = errno;
   if (error == EEXIST) return Rename::NameTaken;
   if (error != EINVAL && error != ENOSYS) ThrowErrno(error);
   // File systems without RENAME_NOREPLACE: link fails on an existing
   // target, so nothing is ever replaced.
-  if (::link(from.c_str(), to.c_str()) != 0) {
+  if (::linkat(old_name.Folder(), old_name.Name(), new_name.Folder(), new_name.Name(), 0) != 0) {
     if (errno == EEXIST) return Rename::NameTaken;
     ThrowErrno(errno);
   }
-  if (::unlink(from.c_str()) != 0) ThrowErrno(errno);
+  if (::unlinkat(old_name.Folder(), old_name.Name(), 0) != 0) ThrowErrno(errno);
   return Rename::Done;
 }
 

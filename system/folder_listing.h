@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
-#include <utility>
+#include <variant>
 #include <vector>
+
+#include "system/error.h"
 
 namespace zk {
 
@@ -17,11 +19,12 @@ struct FolderEntry {
 // them, hidden ones included, "." and ".." left out: a walk handles the
 // window's events between two entries of a folder that takes long to list.
 // The kinds come with the names where the file system gives them there,
-// so that listing a folder of many files costs no look at each file.
+// so that listing a folder of many files costs no look at each file. A
+// folder is opened however deep it lies: no length of path is a limit.
 class FolderListing {
  public:
-  // Nothing when the folder cannot be listed.
-  static std::optional<FolderListing> Open(const std::string& path);
+  // Or why the folder cannot be listed (missing, no folder, no right to it).
+  static std::variant<FolderListing, Failure> Open(const std::string& path);
   FolderListing(FolderListing&& other) noexcept;
   FolderListing& operator=(FolderListing&& other) noexcept;
   FolderListing(const FolderListing&) = delete;
@@ -29,17 +32,19 @@ class FolderListing {
   ~FolderListing();
 
   // The next entry; nothing once every entry has come, or when the listing
-  // fails on the way.
+  // fails on the way, which Broken then tells.
   std::optional<FolderEntry> Next();
+  // Why the listing ended before its last entry; nothing when it did not.
+  const std::optional<Failure>& Broken() const { return broken_; }
 
  private:
-  FolderListing(void* stream, std::string prefix) : stream_(stream), prefix_(std::move(prefix)) {}
-  void* stream_;        // the system's listing; null once moved from
-  std::string prefix_;  // the folder's path with "/" at its end
+  explicit FolderListing(void* stream) : stream_(stream) {}
+  void* stream_;  // the system's listing; null once moved from
+  std::optional<Failure> broken_;
 };
 
-// Every entry of a folder at once, as FolderListing gives them. Nothing
-// when the folder cannot be listed.
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path);
+// Every entry of a folder at once, as FolderListing gives them; or why the
+// folder could not be listed, or not to its end.
+std::variant<std::vector<FolderEntry>, Failure> ListFolder(const std::string& path);
 
 }  // namespace zk

@@ -7,6 +7,7 @@
 
 #include "system/errno_texts_posix.h"
 #include "system/folder.h"
+#include "system/long_name_posix.h"
 #include "system/native_access_posix.h"
 #include "system/path.h"
 
@@ -22,8 +23,10 @@ Folder Folder::Holding(const std::string& path) {
   // O_PATH: the folder is only a place to take names against, so it needs
   // no right of its own; a lookup inside it is checked as any path is.
   int fd;
+  const ReachedName reached(AT_FDCWD, dir);
+  if (!reached) ThrowErrno(reached.Error());
   do {
-    fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    fd = ::openat(reached.Folder(), reached.Name(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) ThrowErrno(errno);
   return Folder(fd, dir);

@@ -13,6 +13,7 @@
 
 #include "system/errno_texts_posix.h"
 #include "system/file_queries.h"
+#include "system/long_name_posix.h"
 #include "system/native_access_posix.h"
 #include "system/output_file.h"
 #include "system/path.h"
@@ -70,8 +71,23 @@ int CreateUnnamed(const Folder& folder, const std::string& dir, FileFaults* faul
       return -1;
     }
   }
-  return ::openat(NativeAccess::Fd(folder), dir.empty() ? "." : dir.c_str(),
-                  O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  const std::string here = dir.empty() ? "." : dir;
+  const ReachedName reached(NativeAccess::Fd(folder), here);
+  if (!reached) {
+    errno = reached.Error();
+    return -1;
+  }
+  return ::openat(reached.Folder(), reached.Name(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
+// Moves the temporary file `from` onto `to`, both against `folder`.
+void RenameOrThrow(int folder, const std::string& from, const std::string& to) {
+  const ReachedName old_name(folder, from);
+  if (!old_name) ThrowErrno(old_name.Error());
+  const ReachedName new_name(folder, to);
+  if (!new_name) ThrowErrno(new_name.Error());
+  if (::renameat(old_name.Folder(), old_name.Name(), new_name.Folder(), new_name.Name()) != 0)
+    ThrowErrno(errno);
 }
 
 }  // namespace
@@ -108,7 +124,9 @@ OutputFile::OutputFile(Folder folder, const std::string& final_name, FileFaults*
   // A hidden name that says what it is. Created 0600 so that nobody opens
   // the partial file meanwhile, given the usual permissions at once.
   temp_path_ = TakeTemporaryName(final_path_, [&](const std::string& temp) {
-    fd = ::openat(NativeAccess::Fd(folder_), temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+    const ReachedName reached(NativeAccess::Fd(folder_), temp);
+    if (!reached) return reached.Error();
+    fd = ::openat(reached.Folder(), reached.Name(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
                   S_IRUSR | S_IWUSR);
     return ErrorOf(fd >= 0);
   });
@@ -127,9 +145,13 @@ void OutputFile::LinkInPlace() {
   const int folder = NativeAccess::Fd(folder_);
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   const auto link_as = [&](const std::string& name) {
-    if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    const ReachedName reached(folder, name);
+    if (!reached) return reached.Error();
+    if (::linkat(AT_FDCWD, self.c_str(), reached.Folder(), reached.Name(), AT_SYMLINK_FOLLOW) == 0)
+      return 0;
     const int error = errno;
-    if (error == ENOENT && ::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (error == ENOENT && ::linkat(fd, "", reached.Folder(), reached.Name(), AT_EMPTY_PATH) == 0)
+      return 0;
     return error;
   };
   const int error = link_as(final_path_);
@@ -138,7 +160,7 @@ void OutputFile::LinkInPlace() {
   // An older file of the name: the new one takes a temporary name beside it
   // first and replaces it in one rename.
   temp_path_ = TakeTemporaryName(final_path_, link_as);
-  if (::renameat(folder, temp_path_.c_str(), folder, final_path_.c_str()) != 0) ThrowErrno(errno);
+  RenameOrThrow(folder, temp_path_, final_path_);
   temp_path_.clear();
 }
 
@@ -148,9 +170,7 @@ void OutputFile::Commit() {
     if (temp_path_.empty()) {
       LinkInPlace();
     } else {
-      const int folder = NativeAccess::Fd(folder_);
-      if (::renameat(folder, temp_path_.c_str(), folder, final_path_.c_str()) != 0)
-        ThrowErrno(errno);
+      RenameOrThrow(NativeAccess::Fd(folder_), temp_path_, final_path_);
       temp_path_.clear();
     }
   } catch (...) {
@@ -167,7 +187,9 @@ void OutputFile::Discard() {
   if (done_) return;
   done_ = true;
   file_ = File();
-  if (!temp_path_.empty()) ::unlinkat(NativeAccess::Fd(folder_), temp_path_.c_str(), 0);
+  if (temp_path_.empty()) return;
+  if (const ReachedName reached(NativeAccess::Fd(folder_), temp_path_); reached)
+    ::unlinkat(reached.Folder(), reached.Name(), 0);
 }
 
 }  // namespace zk

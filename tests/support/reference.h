@@ -88,8 +88,9 @@ inline std::string RandomBytes(std::size_t n, unsigned seed) {
 // and ties in byte order, hidden files included, folders left out, links
 // followed only to files.
 inline void ExpectedWalk(const std::string& folder, std::vector<std::string>& out) {
-  std::optional<std::vector<FolderEntry>> entries = ListFolder(folder);
-  if (!entries) return;
+  auto listed = ListFolder(folder);
+  auto* entries = std::get_if<std::vector<FolderEntry>>(&listed);
+  if (entries == nullptr) return;
   const auto key = [](const FolderEntry& e) {
     std::string upper = e.name;
     for (char& c : upper)

@@ -20,7 +20,8 @@ TEST(FolderListing, ShowsEveryKind) {
   dir.Write(".hidden", "");
   std::filesystem::create_directory(dir / "sub");
   std::filesystem::create_directory_symlink(dir.path(), dir / "loop");
-  std::optional<std::vector<FolderEntry>> entries = ListFolder(dir.path());
+  auto listed = ListFolder(dir.path());
+  const auto* entries = std::get_if<std::vector<FolderEntry>>(&listed);
   ASSERT_TRUE(entries);
   std::map<std::string, std::pair<bool, bool>> kinds;
   for (const FolderEntry& e : *entries) kinds[e.name] = {e.is_folder, e.is_link};
@@ -29,8 +30,18 @@ TEST(FolderListing, ShowsEveryKind) {
   EXPECT_EQ(kinds[".hidden"], std::make_pair(false, false));
   EXPECT_EQ(kinds["sub"], std::make_pair(true, false));
   EXPECT_EQ(kinds["loop"], std::make_pair(false, true));
-  EXPECT_FALSE(ListFolder(dir / "file"));
-  EXPECT_FALSE(ListFolder(dir / "missing"));
+}
+
+TEST(FolderListing, SaysWhyAFolderCannotBeListed) {
+  TempDir dir;
+  dir.Write("file", "");
+  const auto kind_of = [](const std::string& path) {
+    auto listed = ListFolder(path);
+    const Failure* failure = std::get_if<Failure>(&listed);
+    return failure ? failure->kind : Failure::Kind::Other;
+  };
+  EXPECT_EQ(kind_of(dir / "missing"), Failure::Kind::Missing);
+  EXPECT_EQ(kind_of(dir / "file"), Failure::Kind::NotAFolder);
 }
 
 }  // namespace
