@@ -17,6 +17,7 @@
 #include "cli/cli_services.h"
 #include "cli/log_destination.h"
 #include "cli/parser_texts.h"
+#include "core/messages.h"
 #include "core/text.h"
 #include "shell/command_line_paths.h"
 #include "shell/dispatch.h"
@@ -262,11 +263,16 @@ int main(int argc, char** argv) {
   std::optional<zk::RunResult> result;
   try {
     if (dry_run) {
-      const zk::Collection collection = zk::CollectDrop(ui, inputs, paths);
+      std::vector<zk::LeftOut> left_out;
+      const zk::Collection collection = zk::CollectDrop(ui, inputs, left_out, paths);
       for (const std::string& file : inputs) std::puts(zk::LogName(file).c_str());
+      for (const zk::LeftOut& item : left_out) ui.Log(zk::LeftOutText(item.path, item.reason));
       if (collection == zk::Collection::TooManyFiles) ui.Log(zk::TooManyFilesText());
       if (collection == zk::Collection::Aborted) ui.Log(zk::CollectionAbortedText());
-      if (collection != zk::Collection::Complete) status = kExitNotDone;
+      if (collection != zk::Collection::Complete)
+        status = kExitNotDone;
+      else if (!left_out.empty())
+        status = kExitError;
       reached_end = collection == zk::Collection::Complete;
     } else {
       result = zk::RunDrop(

@@ -29,4 +29,9 @@ inline std::string CrcNotComputedText(const std::string& path, const std::string
   return Fill(Tr("「{0}」のCRCを算出できませんでした"), {LogName(path)}) + ReasonText(reason);
 }
 
+// The line of a path that a drop's walk could not read (LeftOut).
+inline std::string LeftOutText(const std::string& path, const std::string& reason) {
+  return Fill(Tr("「{0}」を読めませんでした"), {LogName(path)}) + ReasonText(reason);
+}
+
 }  // namespace zk

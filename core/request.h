@@ -8,6 +8,16 @@
 
 namespace zk {
 
+// A path that a drop named, or that its walk met, which gave no files,
+// and why: a folder that could not be listed (or not to its end), a
+// dropped path that is not there, a link that leads nowhere. A run names
+// each (a CRC list after its total line, any other function at the end of
+// its log) and ends as one that some files failed.
+struct LeftOut {
+  std::string path;  // as the drop named it, or as the walk reached it
+  std::string reason;
+};
+
 // One run of a function: everything it works on, handed over whole, so that
 // nothing of a run lives in the process between runs.
 struct Request {
@@ -25,6 +35,8 @@ struct Request {
   // How the run reads the files it checksums: the window leaves it as it
   // is (a thread per core), the command line sets it from --threads.
   Reading reading = {};
+  // What the collection could not read, in the order met.
+  std::vector<LeftOut> left_out = {};
 };
 
 }  // namespace zk

@@ -71,6 +71,7 @@ std::vector<std::string> ColumnListWriter::ClosingLines(const CrcList& list) con
   };
   for (const UnlistedFile& file : list.unlisted)
     lines.push_back(CrcNotComputedText(file.path, file.reason));
+  for (const UnlistedFile& item : list.unread) lines.push_back(LeftOutText(item.path, item.reason));
   if (list.incomplete) lines.push_back(Tr(kCancelledText));
   return lines;
 }

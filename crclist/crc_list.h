@@ -71,6 +71,10 @@ struct CrcList {
   // Of a made list only (a reader leaves them empty):
   // The files left out, in the order the run was given them.
   std::vector<UnlistedFile> unlisted = {};
+  // What the drop's walk could not read (a folder, a dropped path, a link
+  // that leads nowhere), in the order met: the list says nothing of the
+  // files there.
+  std::vector<UnlistedFile> unread = {};
   // The folder that the names are paths below ("/" at its end; empty for
   // the current folder): the list verifies only from there.
   std::string base_folder = {};

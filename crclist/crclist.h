@@ -31,14 +31,16 @@ namespace zk {
 // list is closed as it stands and the report ends with "中止しました": the
 // list is incomplete. A report that went through its files ends with the
 // box. The files are read with a thread per core, or as `reading` says
-// (checksum/file_sums.h); the report is that of one thread.
+// (checksum/file_sums.h); the report is that of one thread. What the
+// drop's walk could not read (`left_out`) is named after the total line.
 CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth width,
-                    const std::string& base_folder, const Reading& reading = {});
+                    const std::string& base_folder, const Reading& reading = {},
+                    std::span<const LeftOut> left_out = {});
 // The report of the request's files, in the width of the CRC width option,
 // named from the request's folder.
 CrcList MakeCrcList(Services& ui, const Request& request);
 // How a report ended: Aborted when stopped, else Failed when a file could
-// not be listed, else Done.
+// not be listed or a path not read, else Done.
 Outcome OutcomeOf(const CrcList& made);
 // The report's outcome, its names below the current folder: a relative
 // path as it stands, an absolute one by its bare name.

@@ -49,11 +49,13 @@ ListedFile ListedFileOf(const std::string& path, const std::string& base_folder,
 }  // namespace
 
 CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth width,
-                    const std::string& base_folder, const Reading& reading) {
+                    const std::string& base_folder, const Reading& reading,
+                    std::span<const LeftOut> left_out) {
   ui.ClearLog();
   CrcList list;
   list.width = width;
   list.base_folder = base_folder;
+  for (const LeftOut& item : left_out) list.unread.push_back({item.path, item.reason});
   // The second pass's sums, begun at once: worker threads sum the files
   // while this thread learns their sizes.
   FileSums sums(reading, FileSums::JobsOf(files, width));
@@ -135,12 +137,12 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
 
 CrcList MakeCrcList(Services& ui, const Request& request) {
   return MakeCrcList(ui, request.files, request.options.Get(kCrcWidthOption), request.folder,
-                     request.reading);
+                     request.reading, request.left_out);
 }
 
 Outcome OutcomeOf(const CrcList& made) {
   if (made.incomplete) return Outcome::Aborted;
-  return made.unlisted.empty() ? Outcome::Done : Outcome::Failed;
+  return made.unlisted.empty() && made.unread.empty() ? Outcome::Done : Outcome::Failed;
 }
 
 Outcome ListCrc16(Services& ui, std::span<const std::string> files) {

@@ -1,11 +1,14 @@
 #include "shell/dispatch.h"
 
+#include "core/messages.h"
 #include "shell/base_folder.h"
 #include "system/file.h"
 
 namespace zk {
 
-RunResult Dispatch(Services& ui, const Request& request, int function_index) {
+namespace {
+
+RunResult Run(Services& ui, const Request& request, int function_index) {
   const std::span<const FunctionRow> table = FunctionTable();
   if (function_index < 0 || function_index >= static_cast<int>(table.size()))
     return {Outcome::Refused};
@@ -29,6 +32,21 @@ RunResult Dispatch(Services& ui, const Request& request, int function_index) {
   }
 }
 
+}  // namespace
+
+RunResult Dispatch(Services& ui, const Request& request, int function_index) {
+  RunResult result = Run(ui, request, function_index);
+  if (request.left_out.empty()) return result;
+  // A list names them after its total line, as part of the list; every
+  // other run at the end of its log.
+  if (!result.list)
+    for (const LeftOut& item : request.left_out) ui.Log(LeftOutText(item.path, item.reason));
+  // Not every file there was read: the run cannot have been done whole.
+  if (result.outcome == Outcome::Done || result.outcome == Outcome::Finding)
+    result.outcome = Outcome::Failed;
+  return result;
+}
+
 RunResult RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
                   const OptionValues& options,
                   const std::function<void(const Request&)>& before_dispatch, std::size_t max_files,
@@ -38,7 +56,7 @@ RunResult RunDrop(Services& ui, const std::vector<std::string>& paths, int funct
   ui.SetAbortFlag(0);
   Request request;
   const std::vector<std::string> items = NameableDropPaths(paths);
-  const Collection collection = CollectDrop(ui, request.files, items, max_files);
+  const Collection collection = CollectDrop(ui, request.files, request.left_out, items, max_files);
   request.folder = BaseFolderOf(items);
   request.options = options;
   request.reading = reading;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <variant>
 
 #include "system/file.h"
 #include "system/file_queries.h"
@@ -22,29 +23,59 @@ unsigned char FoldedAscii(char c) {
 // alive.
 class Walk {
  public:
-  Walk(Services& ui, std::vector<std::string>& files, std::size_t max_files)
-      : ui_(ui), files_(files), max_files_(std::min(max_files, kMaxDropFiles)) {}
+  Walk(Services& ui, std::vector<std::string>& files, std::vector<LeftOut>& left_out,
+       std::size_t max_files)
+      : ui_(ui),
+        files_(files),
+        left_out_(left_out),
+        max_files_(std::min(max_files, kMaxDropFiles)) {}
 
-  Collection Path(const std::string& path) {
+  // A dropped path: a file, a folder (or a link to either), or what is
+  // left out with the reason.
+  Collection Dropped(const std::string& path) {
     if (FileExists(path)) return Collect(path);
+    std::variant<FolderListing, Failure> listing = FolderListing::Open(path);
+    if (Failure* failure = std::get_if<Failure>(&listing)) {
+      const bool dangling = failure->kind == Failure::Kind::Missing &&
+                            StatusOf(path, Links::DoNotFollow).kind == FileStatus::Kind::Link;
+      left_out_.push_back({path, dangling ? DanglingLinkText() : failure->text});
+      return Collection::Complete;
+    }
+    return Listed(path, std::get<FolderListing>(listing));
+  }
+
+ private:
+  // A folder met by the walk, which is a real folder: one that cannot be
+  // listed is left out.
+  Collection Path(const std::string& path) {
+    std::variant<FolderListing, Failure> listing = FolderListing::Open(path);
+    if (Failure* failure = std::get_if<Failure>(&listing)) {
+      left_out_.push_back({path, failure->text});
+      return Collection::Complete;
+    }
+    return Listed(path, std::get<FolderListing>(listing));
+  }
+
+  // Reads `listing` whole, then walks its entries. A listing that breaks
+  // on the way is left out, and the entries it gave are walked.
+  Collection Listed(const std::string& path, FolderListing& opened) {
     std::vector<FolderEntry> entries;
     {
       // Closed before the sub-folders are walked: a walk that held a
       // listing open for every level down would run out of descriptors in
-      // a deep tree and pass over what lies below without a word.
-      std::optional<FolderListing> listing = FolderListing::Open(path);
-      if (!listing) return Collection::Complete;  // nothing that can be listed
-      while (std::optional<FolderEntry> entry = listing->Next()) {
+      // a deep tree.
+      FolderListing listing = std::move(opened);
+      while (std::optional<FolderEntry> entry = listing.Next()) {
         // What a killed run of this program may have left of an output
         // file is nobody's input: tagged or listed, it would only spread.
         if (!IsOutputTemporaryName(entry->name)) entries.push_back(std::move(*entry));
         if (!GoOn()) return Collection::Aborted;
       }
+      if (listing.Broken()) left_out_.push_back({path, listing.Broken()->text});
     }
     return Folder(path, entries);
   }
 
- private:
   // The entries are all read before the first is walked: the order is the
   // names', not the listing's.
   Collection Folder(const std::string& path, std::vector<FolderEntry>& entries) {
@@ -58,11 +89,20 @@ class Walk {
       Collection collection = Collection::Complete;
       if (entry.is_folder) {
         collection = Path(child);
-      } else if (!entry.is_link || FileExists(child)) {
-        // A link is collected only when it leads to a file. Following links
-        // to folders could walk in a circle forever; the file system puts
-        // no length limit on paths here that would end such a walk.
+      } else if (!entry.is_link) {
         collection = Collect(child);
+      } else {
+        // A link is collected when it leads to a file. Following links to
+        // folders could walk in a circle forever, and no length of path
+        // would end such a walk: they are passed over, as a folder's own
+        // business. A link that leads nowhere is named.
+        const FileStatus target = StatusOf(child);
+        if (target.kind == FileStatus::Kind::Missing)
+          left_out_.push_back({child, DanglingLinkText()});
+        else if (target.kind == FileStatus::Kind::Unreadable)
+          left_out_.push_back({child, target.failure});
+        else if (target.kind != FileStatus::Kind::Folder)
+          collection = Collect(child);
       }
       if (collection != Collection::Complete) return collection;
     }
@@ -84,6 +124,7 @@ class Walk {
 
   Services& ui_;
   std::vector<std::string>& files_;
+  std::vector<LeftOut>& left_out_;
   const std::size_t max_files_;
 };
 
@@ -94,6 +135,8 @@ std::string TooManyFilesText(std::size_t max_files) {
 }
 
 std::string CollectionAbortedText() { return Tr("ファイルの収集を中止しました"); }
+
+std::string DanglingLinkText() { return Tr("リンク先がありません"); }
 
 bool WalkOrderLess(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
@@ -108,13 +151,15 @@ bool WalkOrderLess(std::string_view a, std::string_view b) {
 }
 
 Collection CollectDrop(Services& ui, std::vector<std::string>& files,
-                       const std::vector<std::string>& paths, std::size_t max_files) {
+                       std::vector<LeftOut>& left_out, const std::vector<std::string>& paths,
+                       std::size_t max_files) {
   files.clear();
+  left_out.clear();
   ui.ShowCollecting(0);
-  Walk walk(ui, files, max_files);
+  Walk walk(ui, files, left_out, max_files);
   Collection collection = Collection::Complete;
   for (const std::string& path : paths) {
-    collection = walk.Path(path);
+    collection = walk.Dropped(path);
     if (collection != Collection::Complete) break;
   }
   ui.EndCollecting();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/request.h"
 #include "core/services.h"
 
 namespace zk {
@@ -16,6 +17,8 @@ inline constexpr std::size_t kMaxDropFiles = 65535;
 // A drop collecting more than `max_files` files is refused whole rather
 // than cut short.
 std::string TooManyFilesText(std::size_t max_files = kMaxDropFiles);
+// Why a link that leads nowhere gave no file.
+std::string DanglingLinkText();
 // The line of a drop whose collection the abort button stopped: nothing
 // runs on what it had collected.
 std::string CollectionAbortedText();
@@ -37,12 +40,16 @@ enum class Collection {
 // no case is folded there.
 bool WalkOrderLess(std::string_view a, std::string_view b);
 
-// The drop intake: `files` emptied, then every dropped path in the order
-// given; a file is collected as it is named, a folder walked depth first,
-// its entries in WalkOrderLess order. Links to folders are not followed,
-// so the walk always ends; the temporary files of output files
-// (IsOutputTemporaryName) are passed over; a path that is neither a file
-// nor a folder that can be listed adds nothing.
+// The drop intake: `files` and `left_out` emptied, then every dropped path
+// in the order given; a file is collected as it is named, a folder walked
+// depth first, its entries in WalkOrderLess order, however deep it goes.
+// Links to folders are not followed, so the walk always ends (a link back
+// up the tree is passed over like any other link to a folder); the
+// temporary files of output files (IsOutputTemporaryName) are passed over.
+// What gives no file goes to `left_out` with the reason, in the order met:
+// a dropped path that is not there, a folder that cannot be listed (no
+// right to it) or not to its end, a link that leads nowhere; the walk goes
+// on with the rest.
 //
 // The walk keeps the window alive: it pumps its events (ProcessMessages)
 // after every entry it reads and every file it collects, reports the count
@@ -50,7 +57,7 @@ bool WalkOrderLess(std::string_view a, std::string_view b);
 // sees the abort flag. It does not clear the flag. `max_files` is at most
 // kMaxDropFiles; tests lower it.
 Collection CollectDrop(Services& ui, std::vector<std::string>& files,
-                       const std::vector<std::string>& paths,
+                       std::vector<LeftOut>& left_out, const std::vector<std::string>& paths,
                        std::size_t max_files = kMaxDropFiles);
 
 }  // namespace zk

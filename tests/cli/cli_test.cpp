@@ -316,8 +316,13 @@ TEST_F(CliTest, PathsAreCollectedLikeADrop) {
 
   const Result r = Run({"--dry-run", "0", "./top/", "missing", "last"});
 
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.OutLines(), (std::vector<std::string>{dir / "top/sub/b", dir / "last"}));
+  // The path that is not there is named, and the run is not done whole.
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.OutLines(),
+            (std::vector<std::string>{
+                dir / "top/sub/b", dir / "last",
+                "「" + dir / "missing" +
+                    "」を読めませんでした（ファイルが見つかりません）"}));  // format text
 }
 
 TEST_F(CliTest, RefusalsEndWithStatusOne) {
@@ -549,6 +554,38 @@ TEST_F(CliTest, OneUnreadableFileInABatch) {
                 "c.txt (3).txt", "終了しました"}));
   EXPECT_FALSE(FileExists(dir / "ro/a.txt (9).txt"));
   fs::permissions(dir / "ro", fs::perms::all);
+}
+
+// A folder that the user may not read is named with the reason, after the
+// list's total line and at the end of any other function's log: the run
+// ends with status 3, never as if the files below had been looked at.
+TEST_F(CliTest, AFolderTheUserMayNotReadIsNamed) {
+  fs::create_directories(dir / "files/locked");
+  dir.Write("files/a.txt", "123456789");
+  dir.Write("files/locked/b.txt", "b");
+  dir.Write("files/z.txt", "abc");
+  for (const char* folder : {"", "files"}) fs::permissions(dir / folder, fs::perms::all);
+  fs::permissions(dir / "files/locked", fs::perms::none);
+  const std::string named =
+      "「" + dir / "files/locked" +
+      "」を読めませんでした（ファイルへのアクセスが拒否されました）";  // format text
+
+  Result r = Run({"crc-list", "--save-log", "list.crc", "files"}, As::PlainUser);
+  EXPECT_EQ(r.status, 3) << r.out << r.err;
+  const std::vector<std::string> lines = r.OutLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "Total  2 Files  12 Bytes");
+  EXPECT_EQ(lines.back(), named);
+  // The saved list says so too.
+  EXPECT_NE(TempDir::Read(dir / "list.crc").find("Total  2 Files  12 Bytes\r\n"),
+            std::string::npos);
+
+  r = Run({"tag", "--yes", "files"}, As::PlainUser);
+  EXPECT_EQ(r.status, 3) << r.out << r.err;
+  ASSERT_FALSE(r.OutLines().empty());
+  EXPECT_EQ(r.OutLines().back(), named);
+  EXPECT_TRUE(FileExists(dir / "files/a [CRC32_CBF43926].txt"));
+  fs::permissions(dir / "files/locked", fs::perms::all);
 }
 
 // Whatever a file's name holds, nothing that reaches the terminal moves the

@@ -16,6 +16,7 @@
 #include "crctag/tag_form_option.h"
 #include "fileutil/options.h"
 #include "shell/log_save.h"
+#include "support/deep_tree.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
@@ -42,6 +43,7 @@ class DispatchTest : public testing::Test {
 
   TempDir dir;
   std::vector<std::string> files;
+  std::vector<LeftOut> left_out;
   OptionValues options;
   FakeServices ui;
 
@@ -60,7 +62,7 @@ TEST_F(DispatchTest, FolderIsWalkedDepthFirstWithHiddenFiles) {
   dir.Write("top/sub/deeper/c.txt", "c");
   dir.Write("top/z.txt", "z");
 
-  ASSERT_EQ(CollectDrop(ui, files, {dir / "top"}), Collection::Complete);
+  ASSERT_EQ(CollectDrop(ui, files, left_out, {dir / "top"}), Collection::Complete);
 
   EXPECT_EQ(std::set<std::string>(files.begin(), files.end()),
             (std::set<std::string>{dir / "top/a.txt", dir / "top/.hidden", dir / "top/sub/b.txt",
@@ -83,7 +85,7 @@ TEST_F(DispatchTest, ADeepTreeIsWalkedToItsBottom) {
   struct rlimit low = saved;
   low.rlim_cur = 32;
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-  const Collection collection = CollectDrop(ui, files, {dir / "deep"});
+  const Collection collection = CollectDrop(ui, files, left_out, {dir / "deep"});
   ::setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(collection, Collection::Complete);
   EXPECT_EQ(files, (std::vector<std::string>{dir / (way + "/bottom.txt")}));
@@ -101,7 +103,7 @@ TEST_F(DispatchTest, EachFolderIsWalkedInNameOrder) {
   for (const std::string& name : order) expected.push_back(dir / ("top/" + name));
   for (auto name = order.rbegin(); name != order.rend(); ++name) dir.Write("top/" + *name, *name);
 
-  ASSERT_EQ(CollectDrop(ui, files, {dir / "top"}), Collection::Complete);
+  ASSERT_EQ(CollectDrop(ui, files, left_out, {dir / "top"}), Collection::Complete);
 
   EXPECT_EQ(files, expected);
 }
@@ -129,7 +131,7 @@ TEST_F(DispatchTest, TheAbortButtonStopsTheCollectionAndNothingRuns) {
     SCOPED_TRACE(c.abort_at_pump);
     ui = FakeServices();
     ui.abort_at_pump = c.abort_at_pump;
-    EXPECT_EQ(CollectDrop(ui, files, {one, dir / "many"}), c.collection);
+    EXPECT_EQ(CollectDrop(ui, files, left_out, {one, dir / "many"}), c.collection);
     EXPECT_EQ(files.size(), c.collected);
     std::vector<std::size_t> counts(c.collected + 1);
     std::iota(counts.begin(), counts.end(), 0);
@@ -150,7 +152,7 @@ TEST_F(DispatchTest, TheAbortButtonStopsTheCollectionAndNothingRuns) {
   EXPECT_TRUE(fs::exists(dir / "many/1"));
 }
 
-TEST_F(DispatchTest, DropKeepsItemOrderAndIgnoresWhatCannotBeListed) {
+TEST_F(DispatchTest, DropKeepsItemOrderAndNamesWhatIsNotThere) {
   MakeFolder("d");
   dir.Write("d/in.txt", "x");
   const std::string one = dir.Write("one", "1");
@@ -158,9 +160,13 @@ TEST_F(DispatchTest, DropKeepsItemOrderAndIgnoresWhatCannotBeListed) {
 
   // A trailing slash on a folder is taken as it comes.
   files = {"left from an earlier drop"};
-  ASSERT_EQ(CollectDrop(ui, files, {two, dir / "missing", dir / "d/", one}), Collection::Complete);
+  ASSERT_EQ(CollectDrop(ui, files, left_out, {two, dir / "missing", dir / "d/", one}),
+            Collection::Complete);
 
   EXPECT_EQ(files, (std::vector<std::string>{two, dir / "d/in.txt", one}));
+  ASSERT_EQ(left_out.size(), 1u);
+  EXPECT_EQ(left_out[0].path, dir / "missing");
+  EXPECT_EQ(left_out[0].reason, "ファイルが見つかりません");  // format text
 }
 
 TEST_F(DispatchTest, WalkCollectsLinksToFilesButDoesNotFollowLinksToFolders) {
@@ -169,11 +175,36 @@ TEST_F(DispatchTest, WalkCollectsLinksToFilesButDoesNotFollowLinksToFolders) {
   fs::create_directory_symlink(dir / "top", dir / "top/sub/loop");  // a circle
   fs::create_symlink(target, dir / "top/file-link");
   fs::create_symlink(dir / "nowhere", dir / "top/dangling");
+  fs::create_symlink(dir / "nowhere", dir / "dropped-dangling");
 
-  ASSERT_EQ(CollectDrop(ui, files, {dir / "top"}), Collection::Complete);
+  ASSERT_EQ(CollectDrop(ui, files, left_out, {dir / "top", dir / "dropped-dangling"}),
+            Collection::Complete);
 
   EXPECT_EQ(std::set<std::string>(files.begin(), files.end()),
             (std::set<std::string>{target, dir / "top/file-link"}));
+  // The circle is passed over without a word; a link that leads nowhere is
+  // named, in a folder or dropped.
+  ASSERT_EQ(left_out.size(), 2u);
+  EXPECT_EQ(left_out[0].path, dir / "top/dangling");
+  EXPECT_EQ(left_out[0].reason, DanglingLinkText());
+  EXPECT_EQ(left_out[1].path, dir / "dropped-dangling");
+  EXPECT_EQ(left_out[1].reason, DanglingLinkText());
+}
+
+// A tree deeper than a path can spell is walked to its bottom, and the
+// CRC list of it reads the file there.
+TEST_F(DispatchTest, ATreeDeeperThanAPathCanSpellIsWalkedAndRead) {
+  const test::DeepTree tree(MakeFolder("deeper"), 220, "twenty-byte-folder-", "bottom.txt",
+                            "123456789");
+  ASSERT_EQ(CollectDrop(ui, files, left_out, {dir / "deeper"}), Collection::Complete);
+  EXPECT_EQ(files, (std::vector<std::string>{tree.File()}));
+  EXPECT_TRUE(left_out.empty());
+
+  const RunResult result = RunDrop(ui, {dir / "deeper"}, kListCrcFunction, options);
+  EXPECT_EQ(result.outcome, Outcome::Done);
+  ASSERT_TRUE(result.list);
+  ASSERT_EQ(result.list->entries.size(), 1u);
+  EXPECT_EQ(result.list->entries[0].crc_text, "CBF43926");
 }
 
 // What a killed run may have left of an output file on a file system
@@ -186,7 +217,7 @@ TEST_F(DispatchTest, WalkPassesOverTheTemporaryFilesOfOutputFiles) {
   const std::string shorter = dir.Write("top/.zkzk-part-Ab3dE", "mine");
   const std::string tagged = dir.Write("top/x [CRC32_E8B7BE43].zkzk-part-Ab3dE9", "mine");
 
-  ASSERT_EQ(CollectDrop(ui, files, {dir / "top", left}), Collection::Complete);
+  ASSERT_EQ(CollectDrop(ui, files, left_out, {dir / "top", left}), Collection::Complete);
 
   std::sort(files.begin(), files.end() - 1);
   EXPECT_EQ(files, (std::vector<std::string>{shorter, a, tagged, left}));
@@ -196,9 +227,9 @@ TEST_F(DispatchTest, TooManyFilesStopTheDropBeforeAnyFunction) {
   MakeFolder("many");
   for (const char* name : {"1", "2", "3", "4"}) dir.Write(std::string("many/") + name, name);
 
-  EXPECT_EQ(CollectDrop(ui, files, {dir / "many"}, 4), Collection::Complete);
+  EXPECT_EQ(CollectDrop(ui, files, left_out, {dir / "many"}, 4), Collection::Complete);
   EXPECT_EQ(files.size(), 4u);
-  EXPECT_EQ(CollectDrop(ui, files, {dir / "many"}, 3), Collection::TooManyFiles);
+  EXPECT_EQ(CollectDrop(ui, files, left_out, {dir / "many"}, 3), Collection::TooManyFiles);
   EXPECT_EQ(files.size(), 3u);
 
   int hook_calls = 0;
@@ -345,7 +376,11 @@ TEST_P(NeedsAFileTest, ADropWithoutFilesRunsNothing) {
   MakeFolder("empty");
   EXPECT_EQ(RunDrop(ui, {dir / "empty", dir / "missing"}, GetParam(), options).outcome,
             Outcome::Refused);
-  EXPECT_EQ(ui.lines, std::vector<std::string>{kNoFileText});
+  // The missing path is named after the refusal.
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{
+                          kNoFileText,
+                          "「" + dir / "missing" +
+                              "」を読めませんでした（ファイルが見つかりません）"}));  // format text
   EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -406,7 +441,7 @@ TEST_P(ExtensionTest, ChoosesTheRepairStep) {
   fs::create_directories(fs::path(path).parent_path());
   dir.Write(GetParam().path, std::string(400, 'x'));  // no valid magic
   Request request;
-  ASSERT_EQ(CollectDrop(ui, request.files, {dir.path()}), Collection::Complete);
+  ASSERT_EQ(CollectDrop(ui, request.files, request.left_out, {dir.path()}), Collection::Complete);
   ASSERT_EQ(request.files.size(), 1u);
 
   try {
