@@ -53,6 +53,12 @@ std::optional<std::string> FindRecordedFile(const Folder& folder, const std::str
   std::optional<std::string> decoded = Cp932ToUtf8(recorded);
   if (decoded && *decoded != recorded && IsBareText(*decoded) && FileExists(folder, *decoded))
     return decoded;
+  // The peer's system spells a character that CP932 maps one way only
+  // (the dashes, the tildes) as its round trip gives it, the file here may
+  // carry the other.
+  const std::string text = RecordedNameText(recorded);
+  for (std::string& spelling : OtherCp932Spellings(text))
+    if (IsBareText(spelling) && FileExists(folder, spelling)) return std::move(spelling);
   return std::nullopt;
 }
 

@@ -32,8 +32,9 @@ bool AcceptRegularFile(Services& ui, const Folder& folder, const std::string& na
 bool IsBareName(const std::string& recorded);
 
 // The file that a recorded name names in `folder`: the name's raw bytes
-// first, then its CP932 decoding. Nothing when the name is not bare or no
-// such file exists.
+// first, then its CP932 decoding, then that under its other spellings of
+// the characters that CP932 maps one way only (OtherCp932Spellings).
+// Nothing when the name is not bare or no such file exists.
 std::optional<std::string> FindRecordedFile(const Folder& folder, const std::string& recorded);
 
 // Asks the user for the file that `recorded` should have named, in

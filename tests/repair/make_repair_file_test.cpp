@@ -353,6 +353,21 @@ TEST_F(MakeRepairFileTest, FindsACp932NameByItsDecoding) {
                                                             test::RefCrc32(good), {{0, good}}));
 }
 
+// The peer wrote the em dash and the wave dash as CP932 round trips give
+// them (0x815C the horizontal bar, 0x8160 the fullwidth tilde); the good
+// copy here carries U+2014 and U+301C.
+TEST_F(MakeRepairFileTest, FindsANameUnderTheOtherSpellingOfItsDashes) {
+  const std::string good = test::RandomBytes(1000, 13);
+  dir.Write("Chapter 1 \u2014 \u7b2c1\u8a71\u301c.bin", good);
+  dir.Write("i.zkc", test::InfoBytes(InfoForm::Zkc32,
+                                     "Chapter 1 \x81\x5C \x91\xe6"
+                                     "1\x98\x62\x81\x60.bin",
+                                     test::Damage(good, {0})));
+
+  EXPECT_EQ(MakeRepairFile(ui, dir / "i.zkc"), Outcome::Done);
+  EXPECT_TRUE(ui.dialogs.empty());
+}
+
 TEST_F(MakeRepairFileTest, AbortDeletesABegunRepairFile) {
   const std::string good = test::RandomBytes(5 * 65536, 12);
   struct Case {
