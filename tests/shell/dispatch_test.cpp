@@ -205,6 +205,15 @@ TEST_F(DispatchTest, ATreeDeeperThanAPathCanSpellIsWalkedAndRead) {
   ASSERT_TRUE(result.list);
   ASSERT_EQ(result.list->entries.size(), 1u);
   EXPECT_EQ(result.list->entries[0].crc_text, "CBF43926");
+
+  // Saved at the top, the list verifies the file at the bottom.
+  const std::string list = dir / "deeper/deep.crc";
+  SaveLog(list, PlanLogSave(list, {LogSaver::Window, &result}), ui.lines);
+  FakeServices verify;
+  const RunResult checked = RunDrop(verify, {list}, kVerifyCrcListFunction, options);
+  EXPECT_EQ(checked.outcome, Outcome::Done);
+  ASSERT_TRUE(checked.verification);
+  EXPECT_EQ(checked.verification->Total().matched, 1u);
 }
 
 // What a killed run may have left of an output file on a file system
