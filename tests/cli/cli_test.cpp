@@ -521,12 +521,15 @@ TEST_F(CliTest, OneUnreadableFileInABatch) {
   Result r = Run({"crc-verify", "files/list.crc"}, As::PlainUser);
   EXPECT_EQ(r.status, 3) << r.out << r.err;
   EXPECT_EQ(r.OutLines(), marks);
+  EXPECT_EQ(r.err, "警告: 3個中1個のファイルに問題があります（読み込めません1個）\n");
 
   r = Run({"crc-list", "files"}, As::PlainUser);
   EXPECT_EQ(r.status, 3) << r.out << r.err;
   EXPECT_TRUE(has_line(r, "「" + secret + "」のCRCを算出できませんでした" + denied)) << r.out;
   const std::uintmax_t listed_bytes = 9 + 3 + fs::file_size(dir / "files/list.crc");
   EXPECT_TRUE(has_line(r, "Total  3 Files  " + SizeText(listed_bytes) + " Bytes")) << r.out;
+  EXPECT_EQ(r.err,
+            "警告: 4個中1個のファイルを処理できませんでした。それぞれの理由はログにあります\n");
 
   r = Run({"tag", "--yes", "files"}, As::PlainUser);
   EXPECT_EQ(r.status, 3) << r.out << r.err;
@@ -547,6 +550,8 @@ TEST_F(CliTest, OneUnreadableFileInABatch) {
             (std::vector<std::string>{
                 "「" + dir / "ro/a.txt" + "」のダミーファイルを作成できませんでした" + denied,
                 "c.txt (3).txt", "終了しました"}));
+  EXPECT_EQ(r.err,
+            "警告: 2個中1個のファイルを処理できませんでした。それぞれの理由はログにあります\n");
   EXPECT_FALSE(FileExists(dir / "ro/a.txt (9).txt"));
   fs::permissions(dir / "ro", fs::perms::all);
 }
@@ -722,6 +727,13 @@ TEST_F(CliTest, CrcListSavedAndVerified) {
   r = Run({"crc-verify", "docs/list.crc"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.OutLines().back(), "◎ 1  × 1  △ 0");
+  // A finding ends with a warning that says what it is, never as a clean
+  // check does.
+  EXPECT_EQ(r.err, "警告: 2個中1個のファイルに問題があります（変更あり1個）\n");
+  locale = {{"LC_ALL", "en_US.UTF-8"}};
+  r = Run({"crc-verify", "docs/list.crc"});
+  EXPECT_EQ(r.err, "Warning: 1 of 2 files failed: 1 changed\n");
+  locale.clear();
 
   r = Run({"crc-verify", "docs/abc.txt"});
   EXPECT_EQ(r.status, 1);
