@@ -476,6 +476,8 @@ void MainWindow::SaveLog() {
     if (const std::optional<std::string> note = zk::SaveLog(LocalPathBytes(*path), plan, lines))
       Log(*note);
   } catch (const std::exception& error) {
+    if (const std::optional<std::string> kept = UnchangedAfterFailedSave(LocalPathBytes(*path)))
+      Log(*kept);
     ShowErrorBox(this, error.what());
   }
 }

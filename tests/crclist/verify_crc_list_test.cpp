@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "crclist/columns.h"
 #include "crclist/crclist.h"
+#include "support/error_message.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
@@ -576,9 +577,11 @@ TEST_F(VerifyCrcListTest, SeveralLists) {
   EXPECT_EQ(stopped.boxes.size(), 1u);
 }
 
-// A list that is not there raises, with nothing logged.
+// A list that is not there raises an error that names it, with nothing
+// logged.
 TEST_F(VerifyCrcListTest, AMissingListRaises) {
-  EXPECT_THROW(VerifyCrcList(ui, dir / "missing.crc"), Error);
+  EXPECT_EQ(test::MessageOf([&] { VerifyCrcList(ui, dir / "missing.crc"); }),
+            "「" + dir / "missing.crc" + "」を読み込めませんでした（ファイルが見つかりません）");
   EXPECT_TRUE(ui.lines.empty());
   EXPECT_TRUE(ui.boxes.empty());
 }
