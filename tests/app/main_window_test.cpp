@@ -664,6 +664,38 @@ TEST_F(MainWindowTest, WhileAFunctionRunsDropsAreRefusedAndAbortFlagIsClear) {
   EXPECT_TRUE(zk::FileExists(dir / "[ZKZK] data.bin (1,000).zkc"));
 }
 
+// A stop signal while a function asks its question: the function goes on
+// as after the abort button (the tagging stops before its first file, and
+// no box ends it), and the window closes once it has returned, its place
+// remembered. A drop taken but not yet run when the signal comes runs
+// nothing.
+TEST_F(MainWindowTest, AStopSignalStopsTheRunAndClosesTheWindow) {
+  window->show();
+  window->function_list->setCurrentIndex(zk::kTagNamesFunction);
+  const std::string a = dir.Write("a.txt", "abc");
+  box_answers = {QMessageBox::Yes};
+  on_box = [&] { window->CloseForStopSignal(); };
+  window->RunDrop({a});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, Q("ドロップしたファイル全ての名前にCRCをつけます"));
+  EXPECT_EQ(window->LogLines(), std::vector<std::string>{"中止しました"});
+  EXPECT_TRUE(fs::exists(a));
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(RememberedSettings().value(QStringLiteral("window/geometry")).isNull());
+
+  window = std::make_unique<zk::MainWindow>();
+  window->show();
+  boxes.clear();
+  on_box = {};
+  window->TakeDrop({a});
+  window->CloseForStopSignal();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(window->LogLines(), std::vector<std::string>{kStartLine});
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(window->TakesDrops());
+}
+
 TEST_F(MainWindowTest, AnExceptionShowsTheErrorBoxAndDropsAreTakenAgain) {
   // A repair file that ends inside its header: reading it raises.
   const std::string repair = dir.Write("x.zkr", "zkr32");
