@@ -131,7 +131,7 @@ Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults,
     outcome =
         WriteInfoFile(ui, *info, std::move(damaged), path, size, recorded, info_path, reading);
   } catch (const FileInUse&) {
-    throw;
+    throw;  // a refusal, which names its file
   } catch (const Error&) {
     info.reset();
     ui.Log(OutputNotMadeText(info_path));
