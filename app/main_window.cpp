@@ -354,8 +354,8 @@ void MainWindow::RunDrop(const std::vector<std::string>& paths) {
   // The window handles its events while the drop's folders are walked: it
   // takes no second drop meanwhile (it says why, when one comes), and comes
   // to the front at once, where the count of collected files shows. The
-  // function and its options are those chosen when the drop came.
-  // A stop signal between the drop and its run: nothing runs.
+  // function and its options are those chosen when the drop came. After a
+  // stop signal that came between the drop and its run, nothing runs.
   if (stopping_) {
     running_ = false;
     close();
