@@ -1,11 +1,13 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -352,7 +354,13 @@ void MainWindow::RunDrop(const std::vector<std::string>& paths) {
   // The window handles its events while the drop's folders are walked: it
   // takes no second drop meanwhile (it says why, when one comes), and comes
   // to the front at once, where the count of collected files shows. The
-  // function and its options are those chosen when the drop came.
+  // function and its options are those chosen when the drop came. After a
+  // stop signal that came between the drop and its run, nothing runs.
+  if (stopping_) {
+    running_ = false;
+    close();
+    return;
+  }
   running_ = true;
   raise();
   activateWindow();
@@ -376,8 +384,26 @@ void MainWindow::RunDrop(const std::vector<std::string>& paths) {
                                    NoteListBaseFolder(function_index, request.folder);
                                  });
   } catch (const std::exception& error) {
-    ShowErrorBox(this, error.what());
+    // Nothing waits on a box once the session ends.
+    if (!stopping_) ShowErrorBox(this, error.what());
   }
+  if (stopping_) close();
+}
+
+void MainWindow::CloseForStopSignal() {
+  stopping_ = true;
+  // The function's questions and dialogs, and the log's save dialog, are
+  // answered as cancelled; each returns to whoever waits on it.
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible())
+      dialog->reject();
+  if (running_) {
+    // Stops at its next look at the flag; RunDrop closes the window.
+    SetAbortFlag(1);
+    return;
+  }
+  // Once the dialogs' loops have ended.
+  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 // --- status line ---
@@ -452,7 +478,7 @@ void MainWindow::SaveLog() {
   LogSavePlan plan;
   for (QString proposed = save_file_name_;; proposed = QFileInfo(*path).fileName()) {
     path = RunFileDialog(*save_dialog, proposed);
-    if (!path) return;
+    if (!path || stopping_) return;
     // As far as the log has been written when the dialog closes.
     lines = LogLines();
     plan = PlanLogSave(LocalPathBytes(*path),
@@ -462,12 +488,15 @@ void MainWindow::SaveLog() {
       return;
     }
     if (plan.outside_note && RunMessageBox(this, *plan.outside_note, MsgKind::Warning,
-                                           MsgButtons::YesNo) != MsgResult::Yes)
+                                           MsgButtons::YesNo) != MsgResult::Yes) {
+      if (stopping_) return;
       continue;
+    }
     if (!plan.replace_question) break;
     if (RunMessageBox(this, *plan.replace_question, MsgKind::Warning, MsgButtons::YesNo) ==
         MsgResult::Yes)
       break;
+    if (stopping_) return;
   }
   save_file_name_ = QFileInfo(*path).fileName();
   settings_.SetLastFolder(WindowSettings::Dialog::Save, QFileInfo(*path).absolutePath());
@@ -476,6 +505,8 @@ void MainWindow::SaveLog() {
     if (const std::optional<std::string> note = zk::SaveLog(LocalPathBytes(*path), plan, lines))
       Log(*note);
   } catch (const std::exception& error) {
+    if (const std::optional<std::string> kept = UnchangedAfterFailedSave(LocalPathBytes(*path)))
+      Log(*kept);
     ShowErrorBox(this, error.what());
   }
 }
@@ -576,10 +607,13 @@ void MainWindow::EndCollecting() {
 // --- message boxes and the open dialog ---
 
 MsgResult MainWindow::MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) {
+  // Once a stop signal came, nobody reads a box: a question is cancelled.
+  if (stopping_) return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
   return RunMessageBox(this, text, kind, buttons);
 }
 
 std::optional<std::string> MainWindow::ChooseFile(const FileChoice& choice) {
+  if (stopping_) return std::nullopt;
   open_dialog->setWindowTitle(ToQString(choice.title));
   const QString pattern = ToQString(choice.pattern);
   open_dialog->setNameFilters(NameFiltersFromBarList(pattern + QLatin1Char('|') + pattern));

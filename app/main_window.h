@@ -76,6 +76,13 @@ class MainWindow : public QWidget, public Services {
   // drop of them on the selected function, or on the block repair when
   // they are all info or repair files, whatever function was remembered.
   void OpenFiles(std::vector<std::string> paths);
+  // A stop signal (a session that ends, kill's default): the window closes
+  // as a close would, its settings saved. A running function stops first,
+  // as the abort button stops it, and every question or dialog that is up
+  // is answered as cancelled, later ones at once without showing, so that
+  // every older file is kept and nothing is left half written; the window
+  // closes once the function has returned.
+  void CloseForStopSignal();
   // False from the moment a drop is taken until its function has returned:
   // a drop meanwhile is refused, and the status line says why.
   bool TakesDrops() const { return !running_; }
@@ -147,6 +154,8 @@ class MainWindow : public QWidget, public Services {
   WindowSettings settings_;
   std::vector<AnchoredPlacement> placements_;
   bool running_ = false;
+  // A stop signal came: the window closes as soon as no function runs.
+  bool stopping_ = false;
   // A collection's count of files has the status line.
   bool collecting_ = false;
   // A drop came while a function ran; the status line says so until the

@@ -305,6 +305,8 @@ int main(int argc, char** argv) {
           ui.Log(*note);
         if (plan.outside_note) ui.ShowMessage(*plan.outside_note);
       } catch (const zk::Error& e) {
+        if (const std::optional<std::string> kept = zk::UnchangedAfterFailedSave(save_log))
+          ui.Log(*kept);
         ui.ShowErrorBox(e.what());
         status = kExitError;
       }

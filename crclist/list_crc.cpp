@@ -131,7 +131,8 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
   if (list.incomplete) return list;
 
   ui.SetProgressPosition(ui.ProgressMax());
-  ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
+  ShowEndBox(ui, list.unlisted.empty() ? std::string()
+                                       : FailedFilesText(files.size(), list.unlisted.size()));
   return list;
 }
 

@@ -251,6 +251,42 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
 
 }  // namespace
 
+namespace {
+
+// What the box that ends a check says beside "完了しました", from the
+// check's value: what it found in the listed files, the lists it could not
+// read and a list that was stopped before its end, a line each; empty when
+// it found none of these.
+std::string EndBoxWarning(const Verification& verification) {
+  const MarkCounts total = verification.Total();
+  Findings findings{total.matched + total.differing + total.missing, total.differing,
+                    total.missing};
+  std::uint64_t unread_lists = 0;
+  bool incomplete = false;
+  for (const ListCheck& list : verification.lists) {
+    if (list.status == ListCheck::Status::Unreadable) ++unread_lists;
+    incomplete = incomplete || list.incomplete;
+    // "× " with a reason: the file could not be read, which is no change.
+    for (const CheckedFile& file : list.files)
+      if (file.mark == Mark::Differing && !file.reason.empty()) ++findings.unreadable;
+  }
+  findings.changed -= findings.unreadable;
+  std::vector<std::string> lines;
+  if (findings.Found() > 0) lines.push_back(FindingsText(findings));
+  if (unread_lists == 1) lines.push_back(Tr("CRCリスト1個を読み込めませんでした"));
+  if (unread_lists > 1)
+    lines.push_back(
+        Fill(Tr("CRCリスト{0}個を読み込めませんでした"), {std::to_string(unread_lists)}));
+  if (incomplete)
+    lines.push_back(
+        Tr("途中で中止されたCRCリストがあり、全てのファイルが載っているとは限りません"));
+  std::string warning;
+  for (const std::string& line : lines) warning += (warning.empty() ? "" : "\r\n") + line;
+  return warning;
+}
+
+}  // namespace
+
 Verification CheckCrcLists(Services& ui, std::span<const std::string> paths,
                            const Reading& reading) {
   ui.ClearLog();
@@ -259,7 +295,9 @@ Verification CheckCrcLists(Services& ui, std::span<const std::string> paths,
   VerificationLog log(verification.several);
   for (const std::string& path : paths) {
     if (!verification.several) {
-      verification.lists.push_back(CheckList(ui, path, reading, log));
+      // A list that cannot be read ends the check with an error that names it.
+      verification.lists.push_back(
+          NamingFile(path, kReadFailedText, [&] { return CheckList(ui, path, reading, log); }));
       break;
     }
     try {
@@ -275,8 +313,7 @@ Verification CheckCrcLists(Services& ui, std::span<const std::string> paths,
     if (verification.lists.back().stopped) break;
   }
   for (const std::string& text : log.End(verification)) ui.Log(text);
-  if (OutcomeOf(verification) != Outcome::Refused)
-    ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
+  if (OutcomeOf(verification) != Outcome::Refused) ShowEndBox(ui, EndBoxWarning(verification));
   return verification;
 }
 

@@ -55,6 +55,9 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files, const
   ui.SetProgressPosition(0);
 
   Outcome outcome = Outcome::Done;
+  // The marks so far, for the end box: a tag that differs, a file that
+  // could not be read.
+  Findings findings;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
     const std::string name = ExtractFileName(path);
@@ -73,6 +76,8 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files, const
       } catch (const Error& e) {
         ui.Log(kMismatchMark + LogName(name) + ReasonText(e.what()));
         outcome = Combined(outcome, Outcome::Failed);
+        ++findings.files;
+        ++findings.unreadable;
         continue;
       }
       // A sum over part of the file says nothing: the file gets no line.
@@ -80,10 +85,15 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files, const
       match = TagMatches(*tag, crc);
     }
     ui.Log((match ? kMatchMark : kMismatchMark) + LogName(name));
-    if (!match) outcome = Combined(outcome, Outcome::Finding);
+    ++findings.files;
+    if (!match) {
+      outcome = Combined(outcome, Outcome::Finding);
+      ++findings.changed;
+    }
   }
 
-  return crctag::EndOfRun(ui, outcome);
+  return crctag::EndOfRun(ui, outcome,
+                          findings.Found() > 0 ? FindingsText(findings) : std::string());
 }
 
 Outcome CheckNameCrcTags(Services& ui, const Request& request) {

@@ -78,6 +78,8 @@ Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files,
   }
 
   Outcome outcome = Outcome::Done;
+  // The files that an error kept from losing their tags.
+  std::uint64_t failed = 0;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
     if (!GoOnWithNextFile(ui)) {
@@ -97,6 +99,7 @@ Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files,
         // The file keeps its name; the others still lose their tags.
         ui.Log(CrcNotComputedText(path, e.what()));
         outcome = Combined(outcome, Outcome::Failed);
+        ++failed;
         continue;
       }
       // The sum covers part of the file only: the file keeps its name.
@@ -119,9 +122,14 @@ Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files,
       if (summed) sums->Renamed(*summed);
       ui.Log(LogName(new_path));
     }
+    if (renamed == Outcome::Failed) ++failed;
     outcome = Combined(outcome, renamed);
   }
   if (sums) ui.SetProgressPosition(ui.ProgressMax());
+  // A removal that went through ends without a box; one that an error kept
+  // from some files says how many, as the tagging does.
+  if (failed > 0)
+    ui.MessageDlg(FailedFilesText(paths.size(), failed), MsgKind::Warning, MsgButtons::Ok);
   return outcome;
 }
 

@@ -64,6 +64,8 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
   ui.SetProgressPosition(0);
 
   Outcome outcome = Outcome::Done;
+  // The files that an error kept from their tag, for the end box.
+  std::uint64_t failed = 0;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
     const std::string name = ExtractFileName(path);
@@ -84,6 +86,7 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
       // The file keeps its name; the others are still tagged.
       ui.Log(CrcNotComputedText(path, e.what()));
       outcome = Combined(outcome, Outcome::Failed);
+      ++failed;
       continue;
     }
     // The sum covers part of the file only: the file keeps its name.
@@ -98,10 +101,12 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
       sums.Renamed(sum.id);
       ui.Log(LogName(new_name));
     }
+    if (renamed == Outcome::Failed) ++failed;
     outcome = Combined(outcome, renamed);
   }
 
-  return crctag::EndOfRun(ui, outcome);
+  return crctag::EndOfRun(ui, outcome,
+                          failed > 0 ? FailedFilesText(paths.size(), failed) : std::string());
 }
 
 Outcome TagNamesWithCrc(Services& ui, const Request& request) {

@@ -66,14 +66,14 @@ Outcome RenameLogged(Services& ui, const std::string& from, const std::string& t
   return outcome;
 }
 
-Outcome EndOfRun(Services& ui, Outcome outcome) {
+Outcome EndOfRun(Services& ui, Outcome outcome, const std::string& warning) {
   if (ui.AbortFlag()) {
     ui.Log(Tr(kCancelledText));
     return Outcome::Aborted;
   }
   ui.SetProgressPosition(ui.ProgressMax());
   ui.Log(Tr(kCompletedBoxText));
-  ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
+  ShowEndBox(ui, warning);
   return outcome;
 }
 

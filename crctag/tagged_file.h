@@ -39,7 +39,9 @@ Outcome RenameLogged(Services& ui, const std::string& from, const std::string& t
                      const std::string& shown_from, const std::string& shown_to);
 
 // How tagging and checking end: "中止しました" after an abort, else the bar
-// full, "完了しました" and its box, and `outcome`, how the files went.
-Outcome EndOfRun(Services& ui, Outcome outcome);
+// full, "完了しました" and the end box (ShowEndBox: `warning`, what the run
+// found or failed to do, when there is any), and `outcome`, how the files
+// went.
+Outcome EndOfRun(Services& ui, Outcome outcome, const std::string& warning);
 
 }  // namespace zk::crctag

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "fileutil/fileutil.h"
 #include "system/file.h"
+#include "system/file_queries.h"
 #include "system/log_name.h"
 #include "system/translate.h"
 
@@ -21,7 +22,11 @@ std::string CutQuestionText(const std::string& path, std::uint32_t cut_kib) {
          Fill(Tr("「{0}」の末尾 {1} KiB"), {LogName(path), std::to_string(cut_kib)});
 }
 
-Outcome CutFileTail(Services& ui, const std::string& path, std::uint32_t cut_kib) {
+namespace {
+
+// The cut itself, raising the system's texts; `cut_made` once the file is
+// shorter.
+Outcome Cut(Services& ui, const std::string& path, std::uint32_t cut_kib, bool& cut_made) {
   // Opened before the question, so that a missing, read-only or foreign
   // file fails, and a file smaller than the cut is refused, before the user
   // is asked anything; held open (and locked) while the question is up, so
@@ -44,9 +49,26 @@ Outcome CutFileTail(Services& ui, const std::string& path, std::uint32_t cut_kib
   // A file exactly as large as the cut ends empty.
   file.Seek(static_cast<std::int64_t>(size - cut));
   file.Truncate();
+  cut_made = true;
   file.Close();
   ui.Log(Tr(kCutDoneText));
   return Outcome::Done;
+}
+
+}  // namespace
+
+Outcome CutFileTail(Services& ui, const std::string& path, std::uint32_t cut_kib) {
+  bool cut_made = false;
+  try {
+    return NamingFile(path, kWriteFailedText, [&] { return Cut(ui, path, cut_kib, cut_made); });
+  } catch (const FileInUse&) {
+    throw;  // a refusal, which names the file
+  } catch (const Error&) {
+    // The cut is one call that happens whole or not at all: failed before
+    // or in it, the file is as it was.
+    if (!cut_made && FileExists(path)) ui.Log(Fill(Tr(kUnchangedText), {LogName(path)}));
+    throw;
+  }
 }
 
 Outcome CutFileTail(Services& ui, const Request& request) {

@@ -128,6 +128,8 @@ Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files,
 
   Outcome outcome = Outcome::Done;
   std::int64_t done = 0;
+  // The files whose dummy an error kept from being made.
+  std::uint64_t failed = 0;
   for (const std::string& path : files) {
     // Each dummy is flushed to the disk, so a long drop takes a while: the
     // abort button is looked at before every file.
@@ -142,11 +144,16 @@ Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files,
       // still get theirs.
       ui.Log(DummyFailedText(path, e.what()));
       outcome = Combined(outcome, Outcome::Failed);
+      ++failed;
     }
     ui.SetProgressPosition(++done);
   }
 
   ui.Log(Tr(kDummyFinishedText));
+  // A run that made every dummy ends without a box; one that an error kept
+  // from some says how many.
+  if (failed > 0)
+    ui.MessageDlg(FailedFilesText(files.size(), failed), MsgKind::Warning, MsgButtons::Ok);
   return outcome;
 }
 

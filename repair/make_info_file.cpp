@@ -36,6 +36,59 @@ std::string InfoFileName(const std::string& name, std::uint64_t size) {
   return "[ZKZK] " + name + " (" + SizeText(size) + ").zkc";
 }
 
+// The info file of the damaged file at `path`, of `size` bytes, written
+// into `info` and put in place: the pass over the file, the seal and the
+// commit. Errors name the file they came from: `path`, read, or
+// `info_path`, written.
+Outcome WriteInfoFile(Services& ui, OutputFile& info, File damaged, const std::string& path,
+                      std::uint64_t size, const std::string& recorded, const std::string& info_path,
+                      const Reading& reading) {
+  const auto read_damaged = [&](auto&& work) -> decltype(auto) {
+    return NamingFile(path, kReadFailedText, work);
+  };
+  const auto write_info = [&](auto&& work) -> decltype(auto) {
+    return NamingFile(info_path, kWriteFailedText, work);
+  };
+  InfoFileWriter writer = write_info([&] { return InfoFileWriter(info.file(), size, recorded); });
+  ui.Log(Tr("情報ファイル(*.zkc)生成開始"));
+  ui.SetProgressMax(static_cast<std::int64_t>(size / 100));
+  ui.SetProgressPosition(0);
+
+  // One entry per full block, then the entry of the rest (0 over no bytes),
+  // which is taken even after an abort: the file is discarded anyway.
+  const std::uint64_t full_blocks = size / kBlockSize;
+  {
+    // The damaged file is read front to back by the checksum only, one call
+    // per block: the blocks are read ahead, by several threads where that
+    // pays, saving a read() per 64 KiB.
+    BlockSums blocks(std::move(damaged), size, CrcWidth::Crc32, reading);
+    for (std::uint64_t i = 0; i < full_blocks; ++i) {
+      const std::uint32_t crc = read_damaged([&] { return blocks.Next(ui, kBlockSize).crc; });
+      write_info([&] { writer.AddEntry(crc); });
+      if (ui.AbortFlag()) break;
+    }
+    const std::uint32_t rest = read_damaged(
+        [&] { return blocks.Next(ui, static_cast<std::size_t>(size % kBlockSize)).crc; });
+    write_info([&] { writer.AddEntry(rest); });
+    read_damaged([&] { blocks.Close(); });
+  }
+  write_info([&] { writer.FlushEntries(); });
+
+  const auto abandon = [&] {
+    info.Discard();
+    ui.Log(Tr(kInterruptedText));
+    return Outcome::Aborted;
+  };
+  if (ui.AbortFlag()) return abandon();
+
+  // The self-CRC, over everything written so far.
+  ui.SetProgressPosition(0);
+  if (!write_info([&] { return writer.Seal(ui); })) return abandon();
+  write_info([&] { info.Commit(); });
+  ui.SetProgressPosition(ui.ProgressMax());
+  return Outcome::Done;
+}
+
 }  // namespace
 
 Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults,
@@ -49,8 +102,9 @@ Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults,
     return Outcome::Refused;
   }
   if (!AcceptRegularFile(ui, path)) return Outcome::Refused;
-  File damaged = File::OpenRead(path, faults);
-  const auto size = static_cast<std::uint64_t>(damaged.Size());
+  File damaged = NamingFile(path, kReadFailedText, [&] { return File::OpenRead(path, faults); });
+  const auto size =
+      static_cast<std::uint64_t>(NamingFile(path, kReadFailedText, [&] { return damaged.Size(); }));
   if (size > kMaxData64) {
     ui.Log(Tr(kTooLarge64Text));
     return Outcome::Refused;
@@ -68,40 +122,22 @@ Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults,
                       {Folder(), path, TrLater("修復するファイル")}, shown_name, faults))
     return *ended;
 
-  InfoFileWriter writer(info->file(), size, recorded);
-  ui.Log(Tr("情報ファイル(*.zkc)生成開始"));
-  ui.SetProgressMax(static_cast<std::int64_t>(size / 100));
-  ui.SetProgressPosition(0);
-
-  // One entry per full block, then the entry of the rest (0 over no bytes),
-  // which is taken even after an abort: the file is discarded anyway.
-  const std::uint64_t full_blocks = size / kBlockSize;
-  {
-    // The damaged file is read front to back by the checksum only, one call
-    // per block: the blocks are read ahead, by several threads where that
-    // pays, saving a read() per 64 KiB.
-    BlockSums blocks(std::move(damaged), size, CrcWidth::Crc32, reading);
-    for (std::uint64_t i = 0; i < full_blocks; ++i) {
-      writer.AddEntry(blocks.Next(ui, kBlockSize).crc);
-      if (ui.AbortFlag()) break;
-    }
-    writer.AddEntry(blocks.Next(ui, static_cast<std::size_t>(size % kBlockSize)).crc);
-    blocks.Close();
-  }
-  writer.FlushEntries();
-
-  const auto abandon = [&] {
+  // The info file as the user knows it: beside the damaged file, or where
+  // the user picked.
+  const std::string info_path =
+      shown_name == info_name ? ExtractFileDir(path) + info_name : shown_name;
+  Outcome outcome;
+  try {
+    outcome =
+        WriteInfoFile(ui, *info, std::move(damaged), path, size, recorded, info_path, reading);
+  } catch (const FileInUse&) {
+    throw;  // a refusal, which names its file
+  } catch (const Error&) {
     info.reset();
-    ui.Log(Tr(kInterruptedText));
-    return Outcome::Aborted;
-  };
-  if (ui.AbortFlag()) return abandon();
-
-  // The self-CRC, over everything written so far.
-  ui.SetProgressPosition(0);
-  if (!writer.Seal(ui)) return abandon();
-  info->Commit();
-  ui.SetProgressPosition(ui.ProgressMax());
+    ui.Log(OutputNotMadeText(info_path));
+    throw;
+  }
+  if (outcome != Outcome::Done) return outcome;
 
   ui.Log(Fill(TrLines("完了しました\n生成された\n{0}\nを正常ファイル側に送ってください"),
               {LogName(shown_name)}));

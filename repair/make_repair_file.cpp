@@ -34,50 +34,24 @@ namespace zk {
 using namespace zk::format;
 using namespace zk::repair;
 
-Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults,
-                       const Reading& reading) {
-  ui.Log("\r\n" + Tr("情報ファイル(*.zkc)を元に比較、修復ファイル(*.zkr)生成開始"));
-  const std::string info_path = AbsolutePath(path);
-  Folder folder = Folder::Holding(info_path);
-  if (!AcceptRegularFile(ui, info_path)) return Outcome::Refused;
-  InfoFileBytes info_bytes;
-  {
-    File info_file = File::OpenRead(info_path, faults);
-    info_bytes = ReadInfoFileBytes(info_file);
-  }
-  const InfoFileRead read = ReadInfoFile(ui, info_bytes.bytes, info_bytes.length);
-  if (!read.info) return read.outcome;
-  const InfoFile& info = *read.info;
-  // The bar showed the info file's check; a run that ends before the good
-  // file's pass (a cancelled dialog, a refusal) must not look finished.
-  ui.SetProgressPosition(0);
+namespace {
 
-  // The good file, by the recorded name in the info file's folder.
-  const std::string name = info.recorded.substr(0, info.recorded.find('\0'));
-  const std::optional<LocatedFile> good_file =
-      LocateRecordedFile(ui, std::move(folder), name, Tr("正常ファイルを指定してください"),
-                         Tr("「{0}」が存在しません"));
-  if (!good_file) return Outcome::Cancelled;
-  if (!AcceptRegularFile(ui, good_file->folder, good_file->name)) return Outcome::Refused;
-  // The repair file replaces any file of its name once complete; the good
-  // file must not be that file, however it is reached.
-  const std::string repair_path = ChangeFileExt(info_path, ".zkr");
-  if (SameFile(good_file->folder, good_file->name, Folder(), repair_path)) {
-    ui.Log(Tr("正常ファイルとして修復ファイル自身は使えません"));
-    return Outcome::Refused;
-  }
-
-  // The place of the repair file is settled before the good file is read:
-  // beside the info file, or where the user picks.
-  std::string shown_path = repair_path;
-  std::optional<OutputFile> repair;
-  if (const std::optional<Outcome> ended = StartOutput(
-          ui, repair, Folder::Holding(repair_path), ExtractFileName(repair_path), "*.zkr",
-          {good_file->folder, good_file->name, TrLater("正常ファイル")}, shown_path, faults))
-    return *ended;
-
-  File good = File::OpenRead(good_file->folder, good_file->name, faults);
-  const auto good_size = static_cast<std::uint64_t>(good.Size());
+// The repair file of the good file against `info`, written into `repair`
+// and put in place: the good file's checks, the pass over it and the
+// commit. Errors name the file they came from: the good file, read, or
+// `repair_path` (where the repair file goes, as the user knows it), written.
+Outcome WriteRepairFile(Services& ui, OutputFile& repair, const InfoFile& info,
+                        const LocatedFile& good_file, const std::string& repair_path,
+                        FileFaults* faults, const Reading& reading) {
+  const std::string good_path = good_file.folder.PathOf(good_file.name);
+  const auto read_good = [&](auto&& work) -> decltype(auto) {
+    return NamingFile(good_path, kReadFailedText, work);
+  };
+  const auto write_repair = [&](auto&& work) -> decltype(auto) {
+    return NamingFile(repair_path, kWriteFailedText, work);
+  };
+  File good = read_good([&] { return File::OpenRead(good_file.folder, good_file.name, faults); });
+  const auto good_size = static_cast<std::uint64_t>(read_good([&] { return good.Size(); }));
   // The records of a good copy beyond 4 GiB need the 64-bit form, which the
   // older CRC-16 form lacks.
   const bool has_wide_form = info.width == CrcWidth::Crc32;
@@ -119,32 +93,32 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
       const std::uint64_t offset = i * kBlockSize;
       const auto length =
           static_cast<std::uint32_t>(std::min<std::uint64_t>(kBlockSize, good_size - offset));
-      const ChecksumReader::Block block = reader.Next(ui, length);
+      const ChecksumReader::Block block = read_good([&] { return reader.Next(ui, length); });
       whole_crc = CrcCombine(info.width, whole_crc, block.crc, length);
       // The block table holds the info file's entries only: blocks beyond
       // them have no entry to compare. (The same test keeps the bytes.)
       if (i >= recorded_blocks || block.crc != info.block_crcs[i]) {
-        if (!writer) {
-          writer.emplace(repair->file(), info.width, wide, info.size, info.recorded);
-        }
-        writer->WriteRecordHead(offset, length);
+        write_repair([&] {
+          if (!writer) writer.emplace(repair.file(), info.width, wide, info.size, info.recorded);
+          writer->WriteRecordHead(offset, length);
+        });
         ui.Log(Fill(Tr("アドレス{0}から{1}byte以内にcrcの不一致点を検出"),
                     {HexText(offset, 8), std::to_string(length)}));
-        writer->WriteRecordData(block.bytes, block.crc);
+        write_repair([&] { writer->WriteRecordData(block.bytes, block.crc); });
       }
       if (ui.AbortFlag()) break;
     }
-    reader.Close();
+    read_good([&] { reader.Close(); });
   }
 
   if (ui.AbortFlag()) {
     ui.Log(Tr(kCancelledText));
     writer.reset();
-    repair.reset();
+    repair.Discard();
     return Outcome::Aborted;
   }
   if (!writer) {
-    repair.reset();
+    repair.Discard();
     ui.SetProgressPosition(ui.ProgressMax());
     ui.Log(
         TrLines("チェック完了\nファイルは完全一致しました\n"
@@ -154,13 +128,68 @@ Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults
   }
 
   // The head, now that R - 1 and the whole-file CRC are known.
-  writer->Finish(whole_crc);
+  write_repair([&] { writer->Finish(whole_crc); });
   ui.SetProgressPosition(ui.ProgressMax());
-  repair->Commit();
+  write_repair([&] { repair.Commit(); });
   ui.Log(Fill(TrLines("完了\n生成された\n{0}\nを破損ファイル側に送ってください"),
-              {LogName(shown_path)}));
+              {LogName(repair_path)}));
   ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
   return Outcome::Done;
+}
+
+}  // namespace
+
+Outcome MakeRepairFile(Services& ui, const std::string& path, FileFaults* faults,
+                       const Reading& reading) {
+  ui.Log("\r\n" + Tr("情報ファイル(*.zkc)を元に比較、修復ファイル(*.zkr)生成開始"));
+  const std::string info_path = AbsolutePath(path);
+  Folder folder =
+      NamingFile(info_path, kReadFailedText, [&] { return Folder::Holding(info_path); });
+  if (!AcceptRegularFile(ui, info_path)) return Outcome::Refused;
+  InfoFileBytes info_bytes = NamingFile(info_path, kReadFailedText, [&] {
+    File info_file = File::OpenRead(info_path, faults);
+    return ReadInfoFileBytes(info_file);
+  });
+  const InfoFileRead read = ReadInfoFile(ui, info_bytes.bytes, info_bytes.length);
+  if (!read.info) return read.outcome;
+  const InfoFile& info = *read.info;
+  // The bar showed the info file's check; a run that ends before the good
+  // file's pass (a cancelled dialog, a refusal) must not look finished.
+  ui.SetProgressPosition(0);
+
+  // The good file, by the recorded name in the info file's folder.
+  const std::string name = info.recorded.substr(0, info.recorded.find('\0'));
+  const std::optional<LocatedFile> good_file =
+      LocateRecordedFile(ui, std::move(folder), name, Tr("正常ファイルを指定してください"),
+                         Tr("「{0}」が存在しません"));
+  if (!good_file) return Outcome::Cancelled;
+  if (!AcceptRegularFile(ui, good_file->folder, good_file->name)) return Outcome::Refused;
+  // The repair file replaces any file of its name once complete; the good
+  // file must not be that file, however it is reached.
+  const std::string repair_path = ChangeFileExt(info_path, ".zkr");
+  if (SameFile(good_file->folder, good_file->name, Folder(), repair_path)) {
+    ui.Log(Tr("正常ファイルとして修復ファイル自身は使えません"));
+    return Outcome::Refused;
+  }
+
+  // The place of the repair file is settled before the good file is read:
+  // beside the info file, or where the user picks.
+  std::string shown_path = repair_path;
+  std::optional<OutputFile> repair;
+  if (const std::optional<Outcome> ended = StartOutput(
+          ui, repair, Folder::Holding(repair_path), ExtractFileName(repair_path), "*.zkr",
+          {good_file->folder, good_file->name, TrLater("正常ファイル")}, shown_path, faults))
+    return *ended;
+
+  try {
+    return WriteRepairFile(ui, *repair, info, *good_file, shown_path, faults, reading);
+  } catch (const FileInUse&) {
+    throw;  // a refusal of the good file, which names it
+  } catch (const Error&) {
+    repair.reset();
+    ui.Log(OutputNotMadeText(shown_path));
+    throw;
+  }
 }
 
 }  // namespace zk

@@ -11,6 +11,13 @@
 
 namespace zk::repair {
 
+namespace {
+
+// The output's place takes no file: why, after its name.
+constexpr const char* kCannotCreateText = TrLater("「{0}」を作成できません({1})");
+
+}  // namespace
+
 std::optional<Outcome> StartOutput(Services& ui, std::optional<OutputFile>& out, Folder folder,
                                    const std::string& name, const std::string& pattern,
                                    const InputFile& input, std::string& shown, FileFaults* faults) {
@@ -19,7 +26,7 @@ std::optional<Outcome> StartOutput(Services& ui, std::optional<OutputFile>& out,
     out.emplace(std::move(folder), name, faults);
     return std::nullopt;
   } catch (const Error& e) {
-    ui.Log(Fill(Tr("「{0}」を作成できません({1})"), {LogName(name), e.what()}));
+    ui.Log(Fill(Tr(kCannotCreateText), {LogName(name), e.what()}));
   }
   // The dialog has no title of its own here: the file is a place to save
   // to, which the log line above explains.
@@ -33,10 +40,18 @@ std::optional<Outcome> StartOutput(Services& ui, std::optional<OutputFile>& out,
                 {LogName(*chosen), Tr(input.what)}));
     return Outcome::Refused;
   }
-  out.emplace(Folder(), *chosen, faults);
+  try {
+    out.emplace(Folder(), *chosen, faults);
+  } catch (const Error& e) {
+    throw Error(Fill(Tr(kCannotCreateText), {LogName(*chosen), e.what()}));
+  }
   ui.Log(Fill(Tr("「{0}」に対して処理をおこないます"), {LogName(*chosen)}));
   shown = *chosen;
   return std::nullopt;
+}
+
+std::string OutputNotMadeText(const std::string& path) {
+  return Fill(Tr(FileExists(path) ? kUnchangedText : kNotMadeText), {LogName(path)});
 }
 
 }  // namespace zk::repair

@@ -32,9 +32,14 @@ struct InputFile {
 // taken. Gives the outcome that ends the run when there is no place (the
 // dialog cancelled, the input picked), each logged, else nothing; `shown`
 // then becomes the place picked, if one was. Creating the file at the place
-// picked raises the system's texts.
+// picked raises an error that names it, with the system's text.
 std::optional<Outcome> StartOutput(Services& ui, std::optional<OutputFile>& out, Folder folder,
                                    const std::string& name, const std::string& pattern,
                                    const InputFile& input, std::string& shown, FileFaults* faults);
+
+// The line for the log when an error ends a step before its output at
+// `path` is in place: a file of that name stands as it was, or none was
+// made.
+std::string OutputNotMadeText(const std::string& path);
 
 }  // namespace zk::repair

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "core/logfile.h"
+#include "core/messages.h"
 #include "core/text.h"
 #include "crclist/column_list.h"
 #include "crclist/crc_list_reader.h"
@@ -138,31 +139,52 @@ std::optional<CrcList> WithoutItself(const CrcList& list, const std::string& pat
   return saved;
 }
 
-}  // namespace
-
-std::optional<std::string> SaveLog(const std::string& path, const LogSavePlan& plan,
-                                   const std::vector<std::string>& lines) {
-  if (plan.refusal) throw Error(*plan.refusal);
+// The save itself, raising the system's texts.
+std::optional<std::string> Write(const std::string& path, const LogSavePlan& plan,
+                                 const std::vector<std::string>& lines, FileFaults* faults) {
   if (plan.form == LogForm::Text) {
-    SaveLogFile(path, lines);
+    SaveLogFile(path, lines, faults);
     return std::nullopt;
   }
   std::string left_out;
   const std::optional<CrcList> without_itself = WithoutItself(*plan.list, path, left_out);
   const CrcList& list = without_itself ? *without_itself : *plan.list;
   if (plan.form == LogForm::Columns) {
-    SaveLogFile(path, ColumnListLines(list));
+    SaveLogFile(path, ColumnListLines(list), faults);
   } else {
     const std::time_t now = std::time(nullptr);
     const std::string text = SfvText(list, LocalTime(now));
     // The older file of that name stays whole until the new one is complete.
-    OutputFile file(path);
+    OutputFile file(path, faults);
     file.file().Write(text.data(), text.size());
     file.Commit();
   }
   if (left_out.empty()) return std::nullopt;
   return Fill(Tr("「{0}」はこのCRCリスト自身なので、保存したリストから除きました"),
               {LogName(left_out)});
+}
+
+}  // namespace
+
+std::optional<std::string> SaveLog(const std::string& path, const LogSavePlan& plan,
+                                   const std::vector<std::string>& lines, FileFaults* faults) {
+  if (plan.refusal) throw Error(*plan.refusal);
+  try {
+    return Write(path, plan, lines, faults);
+  } catch (const Error& e) {
+    // The system's text names no file, and says of a folder under the name
+    // only that a number went wrong.
+    const bool folder = StatusOf(path).kind == FileStatus::Kind::Folder;
+    throw Error(FileFailedText(TrLater("「{0}」に保存できませんでした"), path,
+                               folder ? Tr("同じ名前のフォルダがあります") : e.what()));
+  }
+}
+
+std::optional<std::string> UnchangedAfterFailedSave(const std::string& path) {
+  // The new file takes the name only once complete: an older one stands
+  // whole.
+  if (StatusOf(path).kind != FileStatus::Kind::RegularFile) return std::nullopt;
+  return Fill(Tr(kUnchangedText), {LogName(path)});
 }
 
 bool LiesOutside(const std::string& path, const std::string& base_folder) {

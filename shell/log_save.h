@@ -16,6 +16,7 @@
 #include "crclist/crc_list.h"
 #include "shell/function_table.h"
 #include "shell/run_result.h"
+#include "system/file_faults.h"
 
 namespace zk {
 
@@ -88,9 +89,17 @@ std::optional<std::string> SaveLogUsageError(const std::string& path, const Func
 // anything is written. A list is saved without the entry that names the
 // file it is saved as (a folder listed again after its list was saved in
 // it): nothing can hold its own CRC. Then the text that says so, for the
-// saver to show; else nothing.
+// saver to show; else nothing. A save that fails (no such folder, no right
+// to write there, a full disk, a folder under the name) raises zk::Error
+// with a text that names `path` and says why. The file writes through
+// `faults` when given (File's test seam).
 std::optional<std::string> SaveLog(const std::string& path, const LogSavePlan& plan,
-                                   const std::vector<std::string>& lines);
+                                   const std::vector<std::string>& lines,
+                                   FileFaults* faults = nullptr);
+
+// After a save under `path` failed: the line for the log that says the
+// file of that name is as it was, when one is there; nothing when none is.
+std::optional<std::string> UnchangedAfterFailedSave(const std::string& path);
 
 // True when `path` would not lie in `base_folder` (empty: the current
 // folder), however either is spelled: a CRC list saved there names files

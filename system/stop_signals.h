@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system/native_handle.h"
+
 namespace zk {
 
 // The signals that ask a run to stop, as a terminal's program takes them:
@@ -16,5 +18,13 @@ void InstallStopSignals();
 
 // True once a stop signal arrived since InstallStopSignals.
 bool StopRequested();
+
+// What an event loop waits on to learn of a stop signal, where it cannot
+// look at StopRequested between its waits (the window, idle): a handle
+// that becomes ready to read when the first signal arrives and stays so,
+// also for a signal that came before the loop began to wait. It remains
+// the seam's: the caller hands it to its loop and neither reads nor closes
+// it. kNoHandle before InstallStopSignals, or when the system gave none.
+NativeHandle StopSignalHandle();
 
 }  // namespace zk

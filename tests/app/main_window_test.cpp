@@ -664,6 +664,38 @@ TEST_F(MainWindowTest, WhileAFunctionRunsDropsAreRefusedAndAbortFlagIsClear) {
   EXPECT_TRUE(zk::FileExists(dir / "[ZKZK] data.bin (1,000).zkc"));
 }
 
+// A stop signal while a function asks its question: the function goes on
+// as after the abort button (the tagging stops before its first file, and
+// no box ends it), and the window closes once it has returned, its place
+// remembered. A drop taken but not yet run when the signal comes runs
+// nothing.
+TEST_F(MainWindowTest, AStopSignalStopsTheRunAndClosesTheWindow) {
+  window->show();
+  window->function_list->setCurrentIndex(zk::kTagNamesFunction);
+  const std::string a = dir.Write("a.txt", "abc");
+  box_answers = {QMessageBox::Yes};
+  on_box = [&] { window->CloseForStopSignal(); };
+  window->RunDrop({a});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, Q("ドロップしたファイル全ての名前にCRCをつけます"));
+  EXPECT_EQ(window->LogLines(), std::vector<std::string>{"中止しました"});
+  EXPECT_TRUE(fs::exists(a));
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(RememberedSettings().value(QStringLiteral("window/geometry")).isNull());
+
+  window = std::make_unique<zk::MainWindow>();
+  window->show();
+  boxes.clear();
+  on_box = {};
+  window->TakeDrop({a});
+  window->CloseForStopSignal();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(window->LogLines(), std::vector<std::string>{kStartLine});
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(window->TakesDrops());
+}
+
 TEST_F(MainWindowTest, AnExceptionShowsTheErrorBoxAndDropsAreTakenAgain) {
   // A repair file that ends inside its header: reading it raises.
   const std::string repair = dir.Write("x.zkr", "zkr32");
@@ -675,7 +707,10 @@ TEST_F(MainWindowTest, AnExceptionShowsTheErrorBoxAndDropsAreTakenAgain) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, "ZKZK Ver. " ZKZK_PROJECT_VERSION);
   EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(boxes[0].text, Q("ファイルの末尾以降を読み込みました."));
+  // The box names the file that failed the run.
+  EXPECT_EQ(boxes[0].text,
+            QString::fromStdString(
+                "「" + repair + "」を読み込めませんでした（ファイルの末尾以降を読み込みました）."));
   EXPECT_EQ(boxes[0].buttons, QStringList{"OK"});
   EXPECT_TRUE(accepted_drops);  // the guard ran before the box
   EXPECT_TRUE(window->TakesDrops());
@@ -1174,14 +1209,27 @@ TEST_F(MainWindowTest, SaveCancelledWritesNothing) {
   EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(MainWindowTest, SaveToAFolderThatIsNotThereShowsTheErrorBox) {
-  file_answers = {QString::fromStdString(dir / "missing/log.txt")};
-  window->save_log_action->trigger();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].title, "ZKZK Ver. " ZKZK_PROJECT_VERSION);
-  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(boxes[0].text, Q("ファイルが見つかりません."));
-  EXPECT_EQ(window->LogLines(), std::vector<std::string>{kStartLine});
+// A save that fails shows the error box, which names the file and says
+// why: a folder that is not there, a folder under the name.
+TEST_F(MainWindowTest, ASaveThatFailsNamesTheFile) {
+  std::filesystem::create_directories(dir / "folder.txt");
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {{dir / "missing/log.txt", "ファイルが見つかりません"},
+                        {dir / "folder.txt", "同じ名前のフォルダがあります"}};
+  for (const Case& c : cases) {
+    boxes.clear();
+    file_answers = {QString::fromStdString(c.path)};
+    window->save_log_action->trigger();
+    ASSERT_EQ(boxes.size(), 1u) << c.path;
+    EXPECT_EQ(boxes[0].title, "ZKZK Ver. " ZKZK_PROJECT_VERSION);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].text, QString::fromStdString("「" + c.path + "」に保存できませんでした（" +
+                                                    c.reason + "）."));
+    EXPECT_EQ(window->LogLines(), std::vector<std::string>{kStartLine});
+  }
 }
 
 TEST_F(MainWindowTest, SelectAllCopyAndClear) {

@@ -322,7 +322,7 @@ TEST_F(CliTest, PathsAreCollectedLikeADrop) {
             (std::vector<std::string>{
                 dir / "top/sub/b", dir / "last",
                 "「" + dir / "missing" +
-                    "」を読めませんでした（ファイルが見つかりません）"}));  // format text
+                    "」を読み込めませんでした（ファイルが見つかりません）"}));  // format text
 }
 
 TEST_F(CliTest, RefusalsEndWithStatusOne) {
@@ -369,6 +369,77 @@ TEST_F(CliTest, BlockRepairRoundTrip) {
   EXPECT_EQ(TempDir::Read(dir / "damaged/movie.avi"), good);
 }
 
+// A file that the user may not write: the error box names it with the
+// reason, the log says it is as it was, and it is. The same for the saved
+// log, under a name in a folder that is not there, that the user may not
+// write to or that holds a folder of the name.
+TEST_F(CliTest, AFileThatCannotBeWrittenIsNamedAndKeptAsItWas) {
+  const std::string good = WriteRepairPair();
+  const std::string repair = "damaged/[ZKZK] movie.avi (200,000).zkr";
+  ASSERT_EQ(Run({"repair", "damaged/movie.avi"}).status, 0);
+  fs::rename(dir / "damaged/[ZKZK] movie.avi (200,000).zkc",
+             dir / "good/[ZKZK] movie.avi (200,000).zkc");
+  ASSERT_EQ(Run({"repair", "good/[ZKZK] movie.avi (200,000).zkc"}).status, 0);
+  fs::rename(dir / "good/[ZKZK] movie.avi (200,000).zkr", dir / repair);
+  fs::create_directories(dir / "ro");
+  dir.Write("cut.bin", std::string(5000, 'c'));
+  dir.Write("ro/list.crc", "an older list");
+  fs::create_directories(dir / "folder.crc");
+  // Readable by anyone, written by nobody (the superuser aside, whom the
+  // runs leave).
+  for (const char* folder : {"", "damaged", "good"}) fs::permissions(dir / folder, fs::perms::all);
+  fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  for (const char* file : {"damaged/movie.avi", "cut.bin", repair.c_str()})
+    fs::permissions(dir / file,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string denied = "（ファイルへのアクセスが拒否されました）.\n";
+  const std::string damaged = TempDir::Read(dir / "damaged/movie.avi");
+
+  Result r = Run({"cut", "--yes", "--cut-kib", "1", "cut.bin"}, As::PlainUser);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "ZKZK Ver. " ZKZK_PROJECT_VERSION ": 「" + dir / "cut.bin" +
+                       "」に書き込めませんでした" + denied);
+  EXPECT_EQ(r.OutLines(),
+            std::vector<std::string>{"「" + dir / "cut.bin" + "」は変更していません"});
+  EXPECT_EQ(TempDir::Read(dir / "cut.bin"), std::string(5000, 'c'));
+
+  r = Run({"repair", repair}, As::PlainUser);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "ZKZK Ver. " ZKZK_PROJECT_VERSION ": 「" + dir / "damaged/movie.avi" +
+                       "」に書き込めませんでした" + denied);
+  ASSERT_FALSE(r.OutLines().empty());
+  EXPECT_EQ(r.OutLines().back(), "「" + dir / "damaged/movie.avi" + "」は変更していません");
+  EXPECT_TRUE(TempDir::Read(dir / "damaged/movie.avi") == damaged);
+
+  struct Case {
+    std::string name;
+    std::string reason;
+    std::vector<std::string> kept;  // the log's lines after the list's
+  };
+  const std::vector<Case> cases = {
+      {"ro/list.crc",
+       "ファイルへのアクセスが拒否されました",
+       {"「" + dir / "ro/list.crc" + "」は変更していません"}},
+      {"missing/list.crc", "ファイルが見つかりません", {}},
+      {"folder.crc", "同じ名前のフォルダがあります", {}},
+  };
+  for (const Case& c : cases) {
+    r = Run({"crc-list", "--save-log", c.name, "cut.bin"}, As::PlainUser);
+    EXPECT_EQ(r.status, 3) << c.name;
+    EXPECT_EQ(r.ErrLines(),
+              (std::vector<std::string>{"情報: 完了しました",
+                                        "ZKZK Ver. " ZKZK_PROJECT_VERSION ": 「" + dir / c.name +
+                                            "」に保存できませんでした（" + c.reason + "）."}));
+    const std::vector<std::string> lines = r.OutLines();
+    ASSERT_GE(lines.size(), 5u) << c.name;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()), c.kept) << c.name;
+  }
+  EXPECT_EQ(TempDir::Read(dir / "ro/list.crc"), "an older list");
+  fs::permissions(dir / "ro", fs::perms::all);
+}
+
 // The open dialog is cancelled unless --choose names the file; a Yes/No box
 // is answered No unless --yes.
 TEST_F(CliTest, DialogsAndQuestionsAreAnsweredFromOptions) {
@@ -403,9 +474,11 @@ TEST_F(CliTest, InputOutputErrorEndsWithStatusThree) {
   dir.Write("log.txt", "the older log");
   const Result r = Run({"repair", "short.zkr", "--save-log", "log.txt"});
   EXPECT_EQ(r.status, 3);
+  // The error box names the file that failed the run.
+  const std::string error =
+      "「" + dir / "short.zkr" + "」を読み込めませんでした（ファイルの末尾以降を読み込みました）.";
   EXPECT_EQ(r.ErrLines(),
-            (std::vector<std::string>{"ZKZK Ver. " ZKZK_PROJECT_VERSION
-                                      ": ファイルの末尾以降を読み込みました.",
+            (std::vector<std::string>{"ZKZK Ver. " ZKZK_PROJECT_VERSION ": " + error,
                                       "zkzk-cli: the log was not saved to \"" + dir / "log.txt" +
                                           "\": the run did not reach its end"}));
   EXPECT_FALSE(r.OutLines().empty());
@@ -526,12 +599,15 @@ TEST_F(CliTest, OneUnreadableFileInABatch) {
   Result r = Run({"crc-verify", "files/list.crc"}, As::PlainUser);
   EXPECT_EQ(r.status, 3) << r.out << r.err;
   EXPECT_EQ(r.OutLines(), marks);
+  EXPECT_EQ(r.err, "警告: 3個中1個のファイルに問題があります（読み込めません1個）\n");
 
   r = Run({"crc-list", "files"}, As::PlainUser);
   EXPECT_EQ(r.status, 3) << r.out << r.err;
   EXPECT_TRUE(has_line(r, "「" + secret + "」のCRCを算出できませんでした" + denied)) << r.out;
   const std::uintmax_t listed_bytes = 9 + 3 + fs::file_size(dir / "files/list.crc");
   EXPECT_TRUE(has_line(r, "Total  3 Files  " + SizeText(listed_bytes) + " Bytes")) << r.out;
+  EXPECT_EQ(r.err,
+            "警告: 4個中1個のファイルを処理できませんでした。それぞれの理由はログにあります\n");
 
   r = Run({"tag", "--yes", "files"}, As::PlainUser);
   EXPECT_EQ(r.status, 3) << r.out << r.err;
@@ -552,6 +628,8 @@ TEST_F(CliTest, OneUnreadableFileInABatch) {
             (std::vector<std::string>{
                 "「" + dir / "ro/a.txt" + "」のダミーファイルを作成できませんでした" + denied,
                 "c.txt (3).txt", "終了しました"}));
+  EXPECT_EQ(r.err,
+            "警告: 2個中1個のファイルを処理できませんでした。それぞれの理由はログにあります\n");
   EXPECT_FALSE(FileExists(dir / "ro/a.txt (9).txt"));
   fs::permissions(dir / "ro", fs::perms::all);
 }
@@ -568,7 +646,7 @@ TEST_F(CliTest, AFolderTheUserMayNotReadIsNamed) {
   fs::permissions(dir / "files/locked", fs::perms::none);
   const std::string named =
       "「" + dir / "files/locked" +
-      "」を読めませんでした（ファイルへのアクセスが拒否されました）";  // format text
+      "」を読み込めませんでした（ファイルへのアクセスが拒否されました）";  // format text
 
   Result r = Run({"crc-list", "--save-log", "list.crc", "files"}, As::PlainUser);
   EXPECT_EQ(r.status, 3) << r.out << r.err;
@@ -607,7 +685,8 @@ TEST_F(CliTest, ControlCharactersNeverReachTheTerminal) {
       {{"crc-list", "tree"}, "「" + dir / "tree/" + shown + "」のCRCを算出できませんでした"},
       {{"cut", "--yes", "--cut-kib", "1", "tree/" + name},
        "ZKZK Ver. " ZKZK_PROJECT_VERSION ": 「" + dir / "tree/" + shown +
-           "」は通常のファイルではありません.\n"},
+           "」に書き込めませんでした（「" + dir / "tree/" + shown +
+           "」は通常のファイルではありません）.\n"},
       {{"tag", "--save-log", "tree/" + name + ".log", "tree"},
        "zkzk-cli: the log was not saved to \"" + dir / "tree/" + shown + ".log\""},
       {{"repair", "tree/" + name + ".txt"}, "[ZKZK] " + shown + ".txt (1).zkc"},
@@ -759,6 +838,13 @@ TEST_F(CliTest, CrcListSavedAndVerified) {
   r = Run({"crc-verify", "docs/list.crc"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.OutLines().back(), "◎ 1  × 1  △ 0");
+  // A finding ends with a warning that says what it is, never as a clean
+  // check does.
+  EXPECT_EQ(r.err, "警告: 2個中1個のファイルに問題があります（変更あり1個）\n");
+  locale = {{"LC_ALL", "en_US.UTF-8"}};
+  r = Run({"crc-verify", "docs/list.crc"});
+  EXPECT_EQ(r.err, "Warning: 1 of 2 files failed: 1 changed\n");
+  locale.clear();
 
   r = Run({"crc-verify", "docs/abc.txt"});
   EXPECT_EQ(r.status, 1);

@@ -240,7 +240,11 @@ TEST_F(ListCrcTest, AFileThatCannotBeReadIsNamedAfterTheTotal) {
                 not_read(dir / "gone", "ファイルが見つかりません"),
                 not_read(dir / "pipe", "「" + dir / "pipe" + "」は通常のファイルではありません"),
                 not_read(dir / "zero", "「" + dir / "zero" + "」は通常のファイルではありません")}));
-  EXPECT_EQ(ui.boxes.size(), 1u);
+  // The box says how many files failed, never "完了しました".
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text,
+            "5個中3個のファイルを処理できませんでした。それぞれの理由はログにあります");
+  EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
   ASSERT_EQ(list.unlisted.size(), 3u);
   EXPECT_EQ(list.unlisted[0].path, dir / "gone");
   EXPECT_EQ(list.unlisted[0].reason, "ファイルが見つかりません");

@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "crclist/columns.h"
 #include "crclist/crclist.h"
+#include "support/error_message.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
@@ -77,7 +78,11 @@ TEST_F(VerifyCrcListTest, WorkedExamples) {
     EXPECT_EQ(VerifyCrcList(changed, list), Outcome::Finding);
     EXPECT_EQ(changed.lines, (std::vector<std::string>{"◎ abc.txt", "△ check.txt", "× zero.bin", "",
                                                        "◎ 1  × 1  △ 1"}));
-    EXPECT_EQ(changed.boxes.size(), 1u);
+    // A finding never ends as a clean check does: the box says what it is.
+    ASSERT_EQ(changed.boxes.size(), 1u);
+    EXPECT_EQ(changed.boxes[0].text,
+              "3個中2個のファイルに問題があります（変更あり1個、見つかりません1個）");
+    EXPECT_EQ(changed.boxes[0].kind, MsgKind::Warning);
     EXPECT_EQ(changed.ProgressMax(), 100003 / 100);  // the files that are there
   }
 }
@@ -399,7 +404,11 @@ TEST_F(VerifyCrcListTest, EntriesThatAreNotReadAndEntriesThatFail) {
   const Verification verification = CheckCrcLists(ui, std::vector<std::string>{list});
   EXPECT_EQ(OutcomeOf(verification), Outcome::Failed);
   EXPECT_EQ(ui.lines, marks);
-  EXPECT_EQ(ui.boxes.size(), 1u);
+  // A "× " with its reason is a file that could not be read, no change.
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text,
+            "10個中9個のファイルに問題があります（見つかりません7個、読み込めません2個）");
+  EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
   EXPECT_EQ(ui.ProgressMax(), 0);  // only abc.txt is summed
   // Each mark with its reason is in the result, which makes the same log.
   ASSERT_EQ(verification.lists.size(), 1u);
@@ -521,24 +530,37 @@ TEST_F(VerifyCrcListTest, SeveralLists) {
                           "", heading(gone),
                           "このCRCリストを読み込めませんでした（ファイルが見つかりません）",  //
                           "", "合計（CRCリスト2個）  ◎ 1  × 1  △ 0"}));
+  // The box says what the check found, a line for the files, one for the
+  // lists: the total line counts neither the error nor the list.
   ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, "完了しました");
+  EXPECT_EQ(ui.boxes[0].text,
+            "2個中1個のファイルに問題があります（変更あり1個）\r\n"
+            "CRCリスト1個を読み込めませんでした");
+  EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
 
+  // The box of each ending; a file that is no list is no finding.
   struct Case {
     std::vector<std::string> lists;
     Outcome outcome;
-    std::size_t boxes;
+    std::vector<std::string> boxes;  // their texts: a warning unless "完了しました"
   };
   const std::vector<Case> cases = {
-      {{good, good}, Outcome::Done, 1},
-      {{good, bad}, Outcome::Finding, 1},
-      {{data, good}, Outcome::Done, 1},
-      {{data, data}, Outcome::Refused, 0},
+      {{good, good}, Outcome::Done, {"完了しました"}},
+      {{good, bad}, Outcome::Finding, {"2個中1個のファイルに問題があります（変更あり1個）"}},
+      {{bad}, Outcome::Finding, {"1個中1個のファイルに問題があります（変更あり1個）"}},
+      {{data, good}, Outcome::Done, {"完了しました"}},
+      {{gone, gone}, Outcome::Failed, {"CRCリスト2個を読み込めませんでした"}},
+      {{data, data}, Outcome::Refused, {}},
   };
   for (const Case& c : cases) {
     FakeServices run;
     EXPECT_EQ(VerifyCrcLists(run, c.lists), c.outcome) << c.lists.back();
-    EXPECT_EQ(run.boxes.size(), c.boxes) << c.lists.back();
+    ASSERT_EQ(run.boxes.size(), c.boxes.size()) << c.lists.back();
+    if (c.boxes.empty()) continue;
+    EXPECT_EQ(run.boxes[0].text, c.boxes[0]) << c.lists.back();
+    EXPECT_EQ(run.boxes[0].kind,
+              c.boxes[0] == "完了しました" ? MsgKind::Information : MsgKind::Warning)
+        << c.lists.back();
   }
 
   // Stopped in the second list: its summary, then the total of both.
@@ -555,9 +577,11 @@ TEST_F(VerifyCrcListTest, SeveralLists) {
   EXPECT_EQ(stopped.boxes.size(), 1u);
 }
 
-// A list that is not there raises, with nothing logged.
+// A list that is not there raises an error that names it, with nothing
+// logged.
 TEST_F(VerifyCrcListTest, AMissingListRaises) {
-  EXPECT_THROW(VerifyCrcList(ui, dir / "missing.crc"), Error);
+  EXPECT_EQ(test::MessageOf([&] { VerifyCrcList(ui, dir / "missing.crc"); }),
+            "「" + dir / "missing.crc" + "」を読み込めませんでした（ファイルが見つかりません）");
   EXPECT_TRUE(ui.lines.empty());
   EXPECT_TRUE(ui.boxes.empty());
 }

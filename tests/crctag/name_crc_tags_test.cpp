@@ -276,8 +276,12 @@ TEST_F(CrcTagTest, RemovalTakesOutABareGroupOnlyWhenItIsTheCrc) {
   ui.box_answers = {MsgResult::Yes};
   EXPECT_EQ(RemoveNameCrcTags(ui, paths), Outcome::Failed);
   EXPECT_EQ(ui.lines, lines);
-  ASSERT_EQ(ui.boxes.size(), 1u);
+  // The removal's end has a box only when files failed: how many.
+  ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[0].text, kUntagQuestion);
+  EXPECT_EQ(ui.boxes[1].text,
+            "12個中3個のファイルを処理できませんでした。それぞれの理由はログにあります");
+  EXPECT_EQ(ui.boxes[1].kind, MsgKind::Warning);
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir.path()))
     names.insert(entry.path().filename().string());
@@ -338,7 +342,11 @@ TEST_F(CrcTagTest, CheckMarksEachTaggedFile) {
   FakeServices ui;
   EXPECT_EQ(CheckNameCrcTags(ui, paths), Outcome::Finding);
   EXPECT_EQ(ui.lines, lines);
-  EXPECT_EQ(ui.boxes.size(), 1u);
+  // Of the files with a tag, how many "× ": a tag that cannot be read
+  // differs as well.
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "13個中6個のファイルに問題があります（変更あり6個）");
+  EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
   EXPECT_EQ(Tree(), tree);
 }
 
@@ -434,6 +442,10 @@ TEST_F(CrcTagTest, AFileThatFailsIsNamedAndTheRunGoesOn) {
           "「" + dir / "pipe" + "」のCRCを算出できませんでした（" + not_regular("pipe") + "）",
           FailureLine(long_name, long_name + " [CRC32_CBF43926]", "ファイル名が長すぎます"),
           "good [CRC32_CBF43926]", kCompleted}));
+  ASSERT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(ui.boxes[1].text,
+            "3個中2個のファイルを処理できませんでした。それぞれの理由はログにあります");
+  EXPECT_EQ(ui.boxes[1].kind, MsgKind::Warning);
   EXPECT_TRUE(fs::exists(dir / long_name));
   EXPECT_TRUE(fs::exists(dir / "good [CRC32_CBF43926]"));
 
@@ -446,7 +458,9 @@ TEST_F(CrcTagTest, AFileThatFailsIsNamedAndTheRunGoesOn) {
   EXPECT_EQ(check_ui.lines,
             (std::vector<std::string>{"× " + tagged_pipe + "（" + not_regular(tagged_pipe) + "）",
                                       "◎ good [CRC32_CBF43926]", kCompleted}));
-  EXPECT_EQ(check_ui.boxes.size(), 1u);
+  ASSERT_EQ(check_ui.boxes.size(), 1u);
+  EXPECT_EQ(check_ui.boxes[0].text, "2個中1個のファイルに問題があります（読み込めません1個）");
+  EXPECT_EQ(check_ui.boxes[0].kind, MsgKind::Warning);
 }
 
 // A file dropped twice (with its folder) is worked on once.

@@ -138,10 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LargeFiles,
                                          LargeCase{(std::uint64_t{4} << 30) + 100 * 1024, 256},
                                          LargeCase{std::uint64_t{2} << 30, 1}));
 
-// A file that cannot be opened for writing fails with the system's error
-// before anything changes and before the question, and the log gets no
-// line.
-TEST_F(CutFileTailTest, AFailedOpenRaisesTheSystemsErrorAndChangesNothing) {
+// A file that cannot be opened for writing fails with an error that names
+// it and gives the system's reason, before anything changes and before the
+// question; the log says that a file that is there is unchanged.
+TEST_F(CutFileTailTest, AFailedOpenNamesTheFileAndChangesNothing) {
   const std::string data = Pattern(300000);
   const std::string read_only = dir.Write("read-only.bin", data);
   ::chmod(read_only.c_str(), 0444);
@@ -164,9 +164,14 @@ TEST_F(CutFileTailTest, AFailedOpenRaisesTheSystemsErrorAndChangesNothing) {
       CutFileTail(fresh, c.path, 256);
       ADD_FAILURE() << c.path << " raised nothing";
     } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), c.message) << c.path;
+      EXPECT_EQ(std::string(e.what()),
+                "「" + c.path + "」に書き込めませんでした（" + c.message + "）")
+          << c.path;
     }
-    EXPECT_TRUE(fresh.lines.empty()) << c.path;
+    if (c.path == read_only)
+      EXPECT_EQ(fresh.lines, std::vector<std::string>{"「" + read_only + "」は変更していません"});
+    else
+      EXPECT_TRUE(fresh.lines.empty()) << c.path;
     EXPECT_TRUE(fresh.boxes.empty()) << c.path;
   }
   EXPECT_EQ(TempDir::Read(read_only), data);

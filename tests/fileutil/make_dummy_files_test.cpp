@@ -132,6 +132,7 @@ TEST_F(MakeDummyFilesTest, EachDummyGoesBesideItsFile) {
 
   EXPECT_EQ(ui.lines,
             (std::vector<std::string>{"a (1).txt", "b (2).txt", "c (3).txt", "終了しました"}));
+  EXPECT_TRUE(ui.boxes.empty());  // a run that made every dummy ends without one
   EXPECT_EQ(ui.clear_calls, 1);
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a", "a (1).txt", "sub"}));
   EXPECT_EQ(Names(dir / "sub"), (std::set<std::string>{"b", "b (2).txt", "deeper"}));
@@ -239,7 +240,8 @@ TEST_F(MakeDummyFilesTest, TheAbortButtonStopsBetweenFiles) {
 // A file whose dummy cannot be made (gone since it was collected, a FIFO, a
 // name that would grow past the file system's limit) is named with the
 // reason, and the run goes on: the files after it get their dummies, and
-// the run ends as failed, with "終了しました". No partial file is left.
+// the run ends as failed, with "終了しました" and a box that says how many
+// files failed. No partial file is left.
 TEST_F(MakeDummyFilesTest, AFileThatFailsIsNamedAndTheRunGoesOn) {
   const std::string a = dir.Write("a", "1");
   const std::string z = dir.Write("z", "z");
@@ -267,6 +269,10 @@ TEST_F(MakeDummyFilesTest, AFileThatFailsIsNamedAndTheRunGoesOn) {
     EXPECT_EQ(TempDir::Read(dir / "a (1).txt"), kDummy);
     EXPECT_EQ(TempDir::Read(dir / "z (1).txt"), kDummy);
     EXPECT_EQ(fresh.ProgressPosition(), 3);
+    ASSERT_EQ(fresh.boxes.size(), 1u) << c.reason;
+    EXPECT_EQ(fresh.boxes[0].text,
+              "3個中1個のファイルを処理できませんでした。それぞれの理由はログにあります");
+    EXPECT_EQ(fresh.boxes[0].kind, MsgKind::Warning);
   }
   for (const std::string& name : Names(dir.path()))
     EXPECT_EQ(name.find(".zkzk-part-"), std::string::npos) << name;

@@ -20,6 +20,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/text.h"
 #include "repair/repair.h"
@@ -54,15 +55,30 @@ constexpr Fault kFaults[] = {{FileOp::Read, FileFault::BadSector, "read"},
                              {FileOp::Write, FileFault::DiskFull, "write"},
                              {FileOp::Sync, FileFault::BadSector, "flush"}};
 
+// Whether `message` names one of `files` as a file that could not be read
+// or written, with `reason`.
+bool NamesOneOf(const std::string& message, const std::vector<std::string>& files,
+                const std::string& reason) {
+  for (const std::string& file : files)
+    for (const char* failed : {"」を読み込めませんでした（", "」に書き込めませんでした（"})
+      if (message == "「" + file + failed + reason + "）") return true;
+  return false;
+}
+
 // Runs `run` once to count its reads, writes and flushes, then once more
 // with each of them failing in turn, the folder put back before each run.
-// Every failure must end the run with an error; `check` then looks at what
-// it left.
-void ForEachFault(const std::function<void(FileFaults&)>& run, const std::function<void()>& restore,
-                  const std::function<void(const std::string&)>& check) {
+// Every failure must end the run with an error that names the file it came
+// from, one of `files`, with the system's text as the reason; `check` then
+// looks at what it left, on the disk and in the run's log `ui`, given the
+// error's text.
+void ForEachFault(
+    const std::function<void(FakeServices&, FileFaults&)>& run,
+    const std::function<void()>& restore, const std::vector<std::string>& files,
+    const std::function<void(const std::string&, const FakeServices&, const std::string&)>& check) {
   restore();
   FileFaults counted;
-  run(counted);
+  FakeServices counting;
+  run(counting, counted);
   for (const Fault& f : kFaults) {
     const std::uint64_t calls = counted.Calls(f.op);
     ASSERT_GT(calls, 0u) << f.name;
@@ -71,13 +87,16 @@ void ForEachFault(const std::function<void(FileFaults&)>& run, const std::functi
       restore();
       FileFaults faults;
       faults.Arm(f.op, n, f.fault);
+      FakeServices ui;
+      std::string error;
       try {
-        run(faults);
+        run(ui, faults);
         ADD_FAILURE() << where << ": no error";
       } catch (const Error& e) {
-        EXPECT_EQ(e.what(), FileFaultText(f.fault)) << where;
+        error = e.what();
+        EXPECT_TRUE(NamesOneOf(error, files, FileFaultText(f.fault))) << where << ": " << error;
       }
-      check(where);
+      check(where, ui, error);
     }
   }
 }
@@ -191,45 +210,65 @@ class BlockRepairFaults : public testing::Test {
 
 // --- a failing disk ---
 
+// The log's last line says that the older file is as it was.
 TEST_F(BlockRepairFaults, AFailingDiskInStep1KeepsTheOlderInfoFile) {
   damaged_dir.Write(info_name, "the older info file");
   const Files before = test::Snapshot(damaged_dir.path());
-  ForEachFault(
-      [&](FileFaults& faults) {
-        FakeServices ui;
-        MakeInfoFile(ui, damaged_dir / "movie.avi", &faults);
-      },
-      [&] { Restore(damaged_dir, before); },
-      [&](const std::string& where) {
-        EXPECT_EQ(test::Snapshot(damaged_dir.path()), before) << where;
-      });
+  ForEachFault([&](FakeServices& ui,
+                   FileFaults& faults) { MakeInfoFile(ui, damaged_dir / "movie.avi", &faults); },
+               [&] { Restore(damaged_dir, before); },
+               {damaged_dir / "movie.avi", damaged_dir / info_name},
+               [&](const std::string& where, const FakeServices& ui, const std::string&) {
+                 EXPECT_EQ(test::Snapshot(damaged_dir.path()), before) << where;
+                 ASSERT_FALSE(ui.lines.empty()) << where;
+                 EXPECT_EQ(ui.lines.back(), "「" + damaged_dir / info_name + "」は変更していません")
+                     << where;
+               });
 }
 
+// The same once the info file is read: its errors come before the repair
+// file is begun, and leave nothing to say of it.
 TEST_F(BlockRepairFaults, AFailingDiskInStep2KeepsTheOlderRepairFile) {
   good_dir.Write(repair_name, "the older repair file");
   const Files before = test::Snapshot(good_dir.path());
   ForEachFault(
-      [&](FileFaults& faults) {
-        FakeServices ui;
+      [&](FakeServices& ui, FileFaults& faults) {
         ui.box_answers.push_back(MsgResult::Yes);
         MakeRepairFile(ui, good_dir / info_name, &faults);
       },
       [&] { Restore(good_dir, before); },
-      [&](const std::string& where) {
+      {good_dir / info_name, good_dir / "movie.avi", good_dir / repair_name},
+      [&](const std::string& where, const FakeServices& ui, const std::string& error) {
         EXPECT_EQ(test::Snapshot(good_dir.path()), before) << where;
+        if (error.starts_with("「" + good_dir / info_name)) return;
+        ASSERT_FALSE(ui.lines.empty()) << where;
+        EXPECT_EQ(ui.lines.back(), "「" + good_dir / repair_name + "」は変更していません") << where;
       });
 }
 
+// Once the damaged file is found, the log's last line says what became of
+// it: unchanged, or, once it may have changed, a repair to finish with the
+// same repair file.
 TEST_F(BlockRepairFaults, AFailingDiskInStep3IsFinishedByRunningItAgain) {
   damaged_dir.Write(repair_name, repair);
   const Files before = test::Snapshot(damaged_dir.path());
-  ForEachFault(
-      [&](FileFaults& faults) {
-        FakeServices ui;
-        ApplyRepairFile(ui, damaged_dir / repair_name, &faults);
-      },
-      [&] { Restore(damaged_dir, before); },
-      [&](const std::string& where) { ExpectFinishedByRunningAgain(before, where); });
+  const std::string movie = damaged_dir / "movie.avi";
+  const std::string unchanged = "「" + movie + "」は変更していません";
+  const std::string unfinished =
+      "「" + movie + "」の修復は終わっていません。同じ修復ファイルでもう一度修復してください";
+  ForEachFault([&](FakeServices& ui,
+                   FileFaults& faults) { ApplyRepairFile(ui, damaged_dir / repair_name, &faults); },
+               [&] { Restore(damaged_dir, before); }, {damaged_dir / repair_name, movie},
+               [&](const std::string& where, const FakeServices& ui, const std::string&) {
+                 ASSERT_FALSE(ui.lines.empty()) << where;
+                 const std::string& last = ui.lines.back();
+                 if (TempDir::Read(movie) != before.at("movie.avi")) {
+                   EXPECT_EQ(last, unfinished) << where;
+                 } else if (last.find(movie) != std::string::npos) {
+                   EXPECT_TRUE(last == unchanged || last == unfinished) << where << ": " << last;
+                 }
+                 ExpectFinishedByRunningAgain(before, where);
+               });
 }
 
 // --- a killed process ---

@@ -219,15 +219,35 @@ TEST_F(MakeInfoFileTest, AFailedOrAbortedRunKeepsTheOlderInfoFile) {
   dir.Write("[ZKZK] a.bin (300,000).zkc", "the older info file");
   const auto before = test::Snapshot(dir.path());
 
+  // The error names the file it could not write, and the log says that the
+  // older one is as it was.
+  const std::string info = dir / "[ZKZK] a.bin (300,000).zkc";
   FileFaults faults;
   faults.Arm(FileOp::Write, 2, FileFault::DiskFull);  // the block entries
   try {
     MakeInfoFile(ui, damaged, &faults);
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "ディスクがいっぱいです");
+    EXPECT_EQ(e.what(), "「" + info + "」に書き込めませんでした（ディスクがいっぱいです）");
   }
+  EXPECT_EQ(ui.lines.back(), "「" + info + "」は変更していません");
   EXPECT_EQ(test::Snapshot(dir.path()), before);
+
+  // A file that cannot be read is named as well; without an older info
+  // file, the log says none was made.
+  DeleteFile(info);
+  ui = FakeServices();
+  FileFaults bad_sector;
+  bad_sector.Arm(FileOp::Read, 1, FileFault::BadSector);
+  try {
+    MakeInfoFile(ui, damaged, &bad_sector);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.what(), "「" + damaged + "」を読み込めませんでした（I/O エラー (5)）");
+  }
+  EXPECT_EQ(ui.lines.back(), "「" + info + "」は作成していません");
+  EXPECT_EQ(EntriesInFolder(dir.path()), 1u);
+  dir.Write("[ZKZK] a.bin (300,000).zkc", "the older info file");
 
   ui = FakeServices();
   ui.abort_at_pump = 2;

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "repair/repair.h"
 #include "repair_fixture.h"
+#include "support/error_message.h"
 #include "support/fake_services.h"
 #include "support/temp_dir.h"
 #include "system/error.h"
@@ -404,15 +405,28 @@ TEST_F(MakeRepairFileTest, AFailedOrAbortedRunKeepsTheOlderRepairFile) {
   dir.Write("[ZKZK] movie.avi.zkr", "the older repair file");
   const auto before = test::Snapshot(dir.path());
 
-  FileFaults faults;
-  faults.Arm(FileOp::Write, 5, FileFault::DiskFull);  // the second record's head
-  try {
-    MakeRepairFile(ui, info_path, &faults);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "ディスクがいっぱいです");
+  // Each error names its file; the log says the older repair file is as it
+  // was.
+  struct Case {
+    FileOp op;
+    std::uint64_t n;
+    FileFault fault;
+    std::string error;
+  };
+  const Case cases[] = {
+      {FileOp::Write, 5, FileFault::DiskFull,  // the second record's head
+       "「" + repair_path + "」に書き込めませんでした（ディスクがいっぱいです）"},
+      {FileOp::Read, 3, FileFault::BadSector,  // the good file's first block
+       "「" + dir / "movie.avi" + "」を読み込めませんでした（I/O エラー (5)）"},
+  };
+  for (const Case& c : cases) {
+    ui = FakeServices();
+    FileFaults faults;
+    faults.Arm(c.op, c.n, c.fault);
+    EXPECT_EQ(test::MessageOf([&] { MakeRepairFile(ui, info_path, &faults); }), c.error);
+    EXPECT_EQ(ui.lines.back(), "「" + repair_path + "」は変更していません");
+    EXPECT_EQ(test::Snapshot(dir.path()), before);
   }
-  EXPECT_EQ(test::Snapshot(dir.path()), before);
 
   ui = FakeServices();
   ui.abort_at_pump = 5;  // the last block, every record written
@@ -459,6 +473,13 @@ TEST_F(MakeRepairFileTest, APlaceThatTakesNoRepairFileIsFoundBeforeTheComparison
   EXPECT_TRUE(ui.Logged("「" + elsewhere / "chosen.zkr" + "」に対して処理をおこないます"));
   EXPECT_TRUE(ui.Logged(elsewhere / "chosen.zkr"));
   EXPECT_TRUE(std::filesystem::is_directory(repair_path));
+
+  // A place picked that takes no file either ends the run with an error
+  // that names it.
+  ui = FakeServices();
+  ui.dialog_answers.push_back(elsewhere / "gone/chosen.zkr");
+  EXPECT_EQ(test::MessageOf([&] { MakeRepairFile(ui, info_path); }),
+            "「" + elsewhere / "gone/chosen.zkr" + "」を作成できません(ファイルが見つかりません)");
 }
 
 // An info file may name its own repair file as the good file, directly,

@@ -389,7 +389,7 @@ TEST_P(NeedsAFileTest, ADropWithoutFilesRunsNothing) {
   EXPECT_EQ(ui.lines, (std::vector<std::string>{
                           kNoFileText,
                           "「" + dir / "missing" +
-                              "」を読めませんでした（ファイルが見つかりません）"}));  // format text
+                              "」を読み込めませんでした（ファイルが見つかりません）"}));  // format text
   EXPECT_TRUE(ui.boxes.empty());
 }
 

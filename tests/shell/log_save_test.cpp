@@ -17,6 +17,7 @@
 #include "support/fake_services.h"
 #include "support/temp_dir.h"
 #include "system/error.h"
+#include "system/file_faults.h"
 
 namespace zk {
 namespace {
@@ -197,6 +198,51 @@ TEST(LogSaveTest, SavesInTheFormOfThePlan) {
   EXPECT_THROW(save("new.sfv", nullptr, kList32), Error);
   EXPECT_EQ(TempDir::Read(dir / "older.sfv"), "older");
   EXPECT_FALSE(fs::exists(dir / "new.sfv"));
+}
+
+// A save that fails names the file and says why, in every form: no such
+// folder, a folder under the name, a full disk. An older file of the name
+// stays as it was, which the line for the log says; of a name that held
+// no file it says nothing.
+TEST(LogSaveTest, AFailedSaveNamesTheFileAndKeepsTheOlderOne) {
+  TempDir dir;
+  const RunResult list = ListRun(CrcWidth::Crc32, dir.path() + "/");
+  fs::create_directories(dir / "folder.crc");
+  dir.Write("older.txt", "older");
+  dir.Write("older.sfv", "older");
+  struct Case {
+    std::string name;
+    const RunResult* latest;
+    bool disk_full;
+    std::string reason;
+    bool older;  // a file of the name stands before the save
+  };
+  const std::vector<Case> cases = {
+      {"missing/log.txt", nullptr, false, "ファイルが見つかりません", false},
+      {"missing/list.sfv", &list, false, "ファイルが見つかりません", false},
+      {"folder.crc", &list, false, "同じ名前のフォルダがあります", false},
+      {"older.txt", nullptr, true, "ディスクがいっぱいです", true},
+      {"older.sfv", &list, true, "ディスクがいっぱいです", true},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir / c.name;
+    FileFaults faults;
+    if (c.disk_full) faults.Arm(FileOp::Write, 1, FileFault::DiskFull);
+    try {
+      SaveLog(path, PlanLogSave(path, {LogSaver::CommandLine, c.latest}), kOtherLog, &faults);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), "「" + path + "」に保存できませんでした（" + c.reason + "）");
+    }
+    if (c.older) {
+      EXPECT_EQ(TempDir::Read(path), "older");
+      EXPECT_EQ(UnchangedAfterFailedSave(path), "「" + path + "」は変更していません");
+    } else {
+      EXPECT_EQ(UnchangedAfterFailedSave(path), std::nullopt) << c.name;
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "folder.crc"));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 // One CRC list run over a folder whose names have spaces, Japanese and a
