@@ -32,7 +32,21 @@ std::string FailedFilesText(std::uint64_t files, std::uint64_t failed) {
               {SizeText(files), SizeText(failed)});
 }
 
-void ShowEndBox(Services& ui, const std::string& warning) {
+std::string LeftOutBoxText(std::uint64_t left_out) {
+  if (left_out == 1)
+    return Tr("読み込めなかったフォルダかファイルが1個あります。ログに名前があります");
+  return Fill(Tr("読み込めなかったフォルダかファイルが{0}個あります。ログに名前があります"),
+              {SizeText(left_out)});
+}
+
+void ShowEndBox(Services& ui, std::string warning) {
+  // What the drop's walk could not read: named at the end of the log, and
+  // the run never ends as a clean one does.
+  if (const std::span<const LeftOut> left_out = ui.LeftOutOfRun(); !left_out.empty()) {
+    for (const LeftOut& item : left_out) ui.Log(LeftOutText(item.path, item.reason));
+    ui.MarkLeftOutNamed();
+    warning += (warning.empty() ? "" : "\r\n") + LeftOutBoxText(left_out.size());
+  }
   if (warning.empty())
     ui.MessageDlg(Tr(kCompletedBoxText), MsgKind::Information, MsgButtons::Ok);
   else

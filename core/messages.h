@@ -100,6 +100,12 @@ std::string FailedFilesText(std::uint64_t files, std::uint64_t failed);
 // information when `warning` is empty, which is a clean run's box as
 // designed; else `warning` (FindingsText, FailedFilesText), so that a run
 // that found something or failed files never ends as a clean one does.
-void ShowEndBox(Services& ui, const std::string& warning);
+// What the drop's walk could not read (Services::LeftOutOfRun) is named in
+// the log before the box, and counted in it.
+void ShowEndBox(Services& ui, std::string warning);
+
+// "読み込めなかったフォルダかファイルが2個あります。…": the box's words for
+// what a drop's walk could not read.
+std::string LeftOutBoxText(std::uint64_t left_out);
 
 }  // namespace zk

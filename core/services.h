@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/outcome.h"
+#include "core/request.h"
 
 namespace zk {
 
@@ -69,6 +71,19 @@ class Services {
   // checksum loops, so implementations must make a repeated call cheap.
   virtual void ProcessMessages() = 0;
 
+  // --- what the drop's walk could not read ---
+  // Handed over by the dispatch for the length of a run whose function
+  // does not name them itself (LeftOut, request.h); the box that ends the
+  // run (ShowEndBox) names them in the log first and counts them, and then
+  // they are named. Empty between runs.
+  std::span<const LeftOut> LeftOutOfRun() const { return left_out_; }
+  bool LeftOutNamed() const { return left_out_named_; }
+  void SetLeftOutOfRun(std::span<const LeftOut> left_out) {
+    left_out_ = left_out;
+    left_out_named_ = false;
+  }
+  void MarkLeftOutNamed() { left_out_named_ = true; }
+
   // --- the abort flag: set by the stop button, cleared before every run ---
   std::uint8_t AbortFlag() const { return abort_flag_; }
   void SetAbortFlag(std::uint8_t value) { abort_flag_ = value ? 1 : 0; }
@@ -79,6 +94,8 @@ class Services {
 
  private:
   std::uint8_t abort_flag_ = 0;
+  std::span<const LeftOut> left_out_;
+  bool left_out_named_ = false;
 };
 
 }  // namespace zk

@@ -131,8 +131,11 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
   if (list.incomplete) return list;
 
   ui.SetProgressPosition(ui.ProgressMax());
-  ShowEndBox(ui, list.unlisted.empty() ? std::string()
-                                       : FailedFilesText(files.size(), list.unlisted.size()));
+  std::string warning;
+  if (!list.unlisted.empty()) warning = FailedFilesText(files.size(), list.unlisted.size());
+  if (!list.unread.empty())
+    warning += (warning.empty() ? "" : "\r\n") + LeftOutBoxText(list.unread.size());
+  ShowEndBox(ui, warning);
   return list;
 }
 

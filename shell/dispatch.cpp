@@ -35,12 +35,32 @@ RunResult Run(Services& ui, const Request& request, int function_index) {
 }  // namespace
 
 RunResult Dispatch(Services& ui, const Request& request, int function_index) {
-  RunResult result = Run(ui, request, function_index);
-  if (request.left_out.empty()) return result;
-  // A list names them after its total line, as part of the list; every
-  // other run at the end of its log.
-  if (!result.list)
-    for (const LeftOut& item : request.left_out) ui.Log(LeftOutText(item.path, item.reason));
+  if (request.left_out.empty()) return Run(ui, request, function_index);
+  const std::span<const FunctionRow> table = FunctionTable();
+  const bool named_by_result = function_index >= 0 &&
+                               function_index < static_cast<int>(table.size()) &&
+                               table[static_cast<std::size_t>(function_index)].names_left_out;
+  // What the walk could not read is named by the box that ends the run;
+  // a run that ends before its box (a refusal, a stop, an error) names it
+  // at the end of its log here.
+  const auto name_the_rest = [&] {
+    if (!named_by_result && !ui.LeftOutNamed())
+      for (const LeftOut& item : request.left_out) ui.Log(LeftOutText(item.path, item.reason));
+  };
+  // Handed over for this run alone, however it ends.
+  struct Handover {
+    Services& ui;
+    ~Handover() { ui.SetLeftOutOfRun({}); }
+  } handover{ui};
+  if (!named_by_result) ui.SetLeftOutOfRun(request.left_out);
+  RunResult result;
+  try {
+    result = Run(ui, request, function_index);
+  } catch (...) {
+    name_the_rest();
+    throw;
+  }
+  name_the_rest();
   // Not every file there was read: the run cannot have been done whole.
   if (result.outcome == Outcome::Done || result.outcome == Outcome::Finding)
     result.outcome = Outcome::Failed;

@@ -65,6 +65,7 @@ constexpr FunctionRow kRows[kFunctionCount] = {
      .save_suffix = "crc",
      .save_filter_index = 1,
      .saves_sfv = true,
+     .names_left_out = true,
      .run = RunListCrc},
     {.cli_name = "crc-verify",
      .item_text = TrLater("CRCの比較"),

@@ -73,6 +73,10 @@ struct FunctionRow {
   // Its log is a CRC list that may also be saved as SFV: the save dialog
   // offers the type, and the command line's --save-log takes a .sfv name.
   bool saves_sfv = false;
+  // Its result names what the drop's walk could not read (the CRC list,
+  // after its total line, and in its saved forms); for the other functions
+  // the dispatch has them named at the end of the log.
+  bool names_left_out = false;
   RunFunction run;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "checksum/crc_width_option.h"
+#include "core/messages.h"
 #include "crctag/tag_form_option.h"
 #include "fileutil/options.h"
 #include "shell/log_save.h"
@@ -189,6 +190,32 @@ TEST_F(DispatchTest, WalkCollectsLinksToFilesButDoesNotFollowLinksToFolders) {
   EXPECT_EQ(left_out[0].reason, DanglingLinkText());
   EXPECT_EQ(left_out[1].path, dir / "dropped-dangling");
   EXPECT_EQ(left_out[1].reason, DanglingLinkText());
+}
+
+// What the walk could not read is named before the box that ends the run,
+// which counts it, in a run that names it at the end of its log and in the
+// CRC list, which names it after its total line; the run is not done whole.
+TEST_F(DispatchTest, WhatTheWalkCouldNotReadIsNamedAndCounted) {
+  MakeFolder("top");
+  dir.Write("top/a.txt", "123456789");
+  fs::create_symlink(dir / "nowhere", dir / "top/dangling");
+  const std::string named = "「" + dir / "top/dangling" + "」を読み込めませんでした（" +
+                            DanglingLinkText() + "）";  // format text
+  const std::string counted = LeftOutBoxText(1);
+
+  options.Set(kCrcWidthOption, CrcWidth::Crc32);
+  for (const int function : {kCheckNameTagsFunction, kListCrcFunction}) {
+    SCOPED_TRACE(function);
+    ui = FakeServices();
+    EXPECT_EQ(RunDrop(ui, {dir / "top"}, function, options).outcome, Outcome::Failed);
+    ASSERT_FALSE(ui.lines.empty());
+    EXPECT_EQ(ui.lines.back(), named);
+    EXPECT_EQ(std::count(ui.lines.begin(), ui.lines.end(), named), 1);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Warning);
+    EXPECT_NE(ui.boxes[0].text.find(counted), std::string::npos) << ui.boxes[0].text;
+    EXPECT_TRUE(ui.LeftOutOfRun().empty());  // handed over for the run alone
+  }
 }
 
 // A tree deeper than a path can spell is walked to its bottom, and the
@@ -386,10 +413,11 @@ TEST_P(NeedsAFileTest, ADropWithoutFilesRunsNothing) {
   EXPECT_EQ(RunDrop(ui, {dir / "empty", dir / "missing"}, GetParam(), options).outcome,
             Outcome::Refused);
   // The missing path is named after the refusal.
-  EXPECT_EQ(ui.lines, (std::vector<std::string>{
-                          kNoFileText,
-                          "「" + dir / "missing" +
-                              "」を読み込めませんでした（ファイルが見つかりません）"}));  // format text
+  EXPECT_EQ(ui.lines,
+            (std::vector<std::string>{
+                kNoFileText,
+                "「" + dir / "missing" +
+                    "」を読み込めませんでした（ファイルが見つかりません）"}));  // format text
   EXPECT_TRUE(ui.boxes.empty());
 }
 
