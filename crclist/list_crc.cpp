@@ -18,6 +18,8 @@
 #include "crclist/columns.h"
 #include "crclist/crc_list_format.h"
 #include "crclist/crclist.h"
+#include "crclist/name_escape.h"
+#include "crclist/sfv.h"
 #include "system/error.h"
 #include "system/file.h"
 #include "system/log_name.h"
@@ -31,8 +33,9 @@ namespace {
 // A file's name as the list holds it: its path below `base_folder` (in a
 // list of one folder's files, the bare name, as lists have always held),
 // or what follows its last "/" when it lies elsewhere; its bytes as found,
-// and shown in UTF-8 (a name in CP932 bytes is decoded, so that a saved
-// CP932 list holds its original bytes again).
+// shown in UTF-8 (a name in CP932 bytes is decoded, so that a saved CP932
+// list holds its original bytes again), or escaped where the column layout
+// cannot hold it as it stands.
 ListedFile ListedFileOf(const std::string& path, const std::string& base_folder,
                         std::uint64_t size) {
   // An absolute path never lies below the current folder (an empty base)
@@ -41,8 +44,8 @@ ListedFile ListedFileOf(const std::string& path, const std::string& base_folder,
                      !(base_folder.empty() && path.front() == '/');
   ListedFile entry;
   entry.name = below ? path.substr(base_folder.size()) : ExtractFileName(path);
-  entry.shown_name = RecordedNameText(entry.name);
   entry.size = size;
+  entry.escaped = NeedsEscape(entry.name);
   return entry;
 }
 
@@ -140,7 +143,13 @@ CrcList MakeCrcList(Services& ui, const Request& request) {
 
 Outcome OutcomeOf(const CrcList& made) {
   if (made.incomplete) return Outcome::Aborted;
-  return made.unlisted.empty() ? Outcome::Done : Outcome::Failed;
+  if (!made.unlisted.empty()) return Outcome::Failed;
+  // A name that an SFV of the list cannot hold is named after the total as
+  // a file that could not be listed is.
+  const bool sfv_short = made.width == CrcWidth::Crc32 &&
+                         std::any_of(made.entries.begin(), made.entries.end(),
+                                     [](const ListedFile& entry) { return !SfvHolds(entry); });
+  return sfv_short ? Outcome::Failed : Outcome::Done;
 }
 
 Outcome ListCrc16(Services& ui, std::span<const std::string> files) {

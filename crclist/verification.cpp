@@ -55,6 +55,10 @@ MarkCounts& MarkCounts::operator+=(const MarkCounts& other) {
   return *this;
 }
 
+std::string ListCheck::NameOf(std::size_t i) const {
+  return ShownName(list.entries[i], list.cp932);
+}
+
 MarkCounts ListCheck::Counts() const {
   MarkCounts counts;
   for (const CheckedFile& file : files) {
@@ -138,10 +142,10 @@ std::vector<std::string> VerificationLog::Opening(const ListCheck& list) {
   return texts;
 }
 
-std::string VerificationLog::MarkLine(const CheckedFile& file) {
+std::string VerificationLog::MarkLine(const std::string& shown_name, const CheckedFile& file) {
   if (file.mark == Mark::TheListItself)
-    return LogName(file.shown_name) + ReasonText(Tr(kTheListItselfText));
-  std::string line = MarkText(file.mark) + LogName(file.shown_name);
+    return LogName(shown_name) + ReasonText(Tr(kTheListItselfText));
+  std::string line = MarkText(file.mark) + LogName(shown_name);
   if (!file.reason.empty()) line += ReasonText(file.reason);
   return line;
 }
@@ -172,7 +176,8 @@ std::vector<std::string> VerificationLogTexts(const Verification& verification) 
   for (const ListCheck& list : verification.lists) {
     for (std::string& text : log.Opening(list)) texts.push_back(std::move(text));
     if (list.status != ListCheck::Status::Checked) continue;
-    for (const CheckedFile& file : list.files) texts.push_back(VerificationLog::MarkLine(file));
+    for (std::size_t i = 0; i < list.files.size(); ++i)
+      texts.push_back(VerificationLog::MarkLine(list.NameOf(i), list.files[i]));
     for (std::string& text : VerificationLog::Closing(list)) texts.push_back(std::move(text));
   }
   for (std::string& text : log.End(verification)) texts.push_back(std::move(text));

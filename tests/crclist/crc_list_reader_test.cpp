@@ -61,7 +61,8 @@ TEST(CrcListReaderTest, WhatIsNoListIsReadOnlyUntilALineShowsIt) {
   };
   for (const Case& c : cases) {
     EndlessSource source(c.text, c.filler);
-    EXPECT_EQ(ReadCrcList(std::ref(source)), std::nullopt) << c.what;
+    EXPECT_EQ(ReadCrcList(std::ref(source), [] { FAIL() << "read again"; }), std::nullopt)
+        << c.what;
     EXPECT_LE(source.given(), c.text.size() + kMaxListLine + 1) << c.what;
   }
 }
@@ -103,15 +104,17 @@ TEST(CrcListReaderTest, PiecesOfAnySize) {
   ASSERT_TRUE(whole);
   for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
     std::size_t at = 0;
-    const std::optional<CrcList> read = ReadCrcList([&](char* buffer, std::size_t size) {
-      const std::size_t n = std::min({size, piece, text.size() - at});
-      text.copy(buffer, n, at);
-      at += n;
-      return n;
-    });
+    const std::optional<CrcList> read = ReadCrcList(
+        [&](char* buffer, std::size_t size) {
+          const std::size_t n = std::min({size, piece, text.size() - at});
+          text.copy(buffer, n, at);
+          at += n;
+          return n;
+        },
+        [&] { at = 0; });
     ASSERT_TRUE(read) << piece;
     EXPECT_EQ(Entries(*read), Entries(*whole)) << piece;
-    EXPECT_EQ(read->entries[0].decoded_name, "日本語.txt") << piece;
+    EXPECT_EQ(ShownName(read->entries[0], read->cp932), "日本語.txt") << piece;
     EXPECT_TRUE(read->incomplete) << piece;
   }
 }

@@ -8,8 +8,20 @@
 namespace zk {
 namespace {
 
-ListCheck Checked(const std::string& path, std::vector<CheckedFile> files) {
-  return {path, ListCheck::Status::Checked, "", std::move(files)};
+// A listed name with its mark, and the reason where there is one.
+struct Marked {
+  std::string name;
+  Mark mark;
+  std::string reason = {};
+};
+
+ListCheck Checked(const std::string& path, const std::vector<Marked>& marked) {
+  ListCheck check{path, ListCheck::Status::Checked};
+  for (const Marked& file : marked) {
+    check.list.entries.push_back({file.name, "352441C2"});
+    check.files.push_back({file.mark, file.reason});
+  }
+  return check;
 }
 
 // One list: a mark a file, a reason after the name where there is one,
@@ -53,7 +65,7 @@ TEST(VerificationTest, OneList) {
 TEST(VerificationTest, SeveralLists) {
   Verification several;
   several.several = true;
-  several.lists = {
+  several.lists = std::vector<ListCheck>{
       {"/x/notes1.txt", ListCheck::Status::NoList},
       {"/x/notes2.txt", ListCheck::Status::NoList},
       Checked("/x/a.crc", {{"a.txt", Mark::Matched}}),

@@ -404,7 +404,7 @@ TEST_F(VerifyCrcListTest, EntriesThatAreNotReadAndEntriesThatFail) {
   // Each mark with its reason is in the result, which makes the same log.
   ASSERT_EQ(verification.lists.size(), 1u);
   EXPECT_EQ(verification.lists[0].files[4].mark, Mark::Missing);
-  EXPECT_EQ(verification.lists[0].files[4].shown_name, std::string("abc.txt\0junk", 12));
+  EXPECT_EQ(verification.lists[0].NameOf(4), std::string("abc.txt\0junk", 12));
   EXPECT_EQ(verification.lists[0].files[8].reason, "I/O エラー (40)");
   EXPECT_EQ(Logged(VerificationLogTexts(verification)), ui.lines);
 }
