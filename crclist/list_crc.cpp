@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "checksum/crc_width.h"
@@ -49,6 +50,24 @@ ListedFile ListedFileOf(const std::string& path, const std::string& base_folder,
   return entry;
 }
 
+// A name in CP932 bytes is shown, and saved, as its decoding, which is a
+// name of its own on a UTF-8 system: where the list holds both (a file
+// unpacked with CP932 names beside its UTF-8 twin), the CP932 one is
+// escaped, so that each entry names its own file. Windows never holds
+// both.
+void EscapeCp932Twins(std::vector<ListedFile>& entries) {
+  std::unordered_map<std::string, std::size_t> decoded;  // few: names not in UTF-8
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const ListedFile& entry = entries[k];
+    if (entry.escaped || IsValidUtf8(entry.name)) continue;
+    if (std::optional<std::string> text = Cp932ToUtf8(entry.name)) decoded.emplace(*text, k);
+  }
+  if (decoded.empty()) return;
+  for (const ListedFile& entry : entries)
+    if (const auto twin = decoded.find(entry.name); twin != decoded.end())
+      entries[twin->second].escaped = true;
+}
+
 }  // namespace
 
 CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth width,
@@ -90,9 +109,10 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
     }
     entries.push_back(ListedFileOf(files[i], base_folder, size));
     file_of.push_back(i);
-    WidenFor(list.columns, entries.back());
     size_total += size;
   }
+  EscapeCp932Twins(entries);
+  for (const ListedFile& entry : entries) WidenFor(list.columns, entry);
 
   const ColumnListWriter writer(width, list.columns);
   ui.Log(writer.HeaderLine());

@@ -74,9 +74,10 @@ std::optional<std::string> UnescapedName(std::string_view text) {
     name += static_cast<char>(high << 4 | low);
     at += 4;
   }
-  // Only the one escape of a name that needs it: any other text, a plain
-  // name that happens to start with "\" included, is a name as it stands.
-  if (!NeedsEscape(name) || EscapedName(name) != text) return std::nullopt;
+  // Only the one escape of a name that needs it, or of one in CP932 bytes
+  // beside its UTF-8 twin: any other text, a plain name that happens to
+  // start with "\" included, is a name as it stands.
+  if (!(NeedsEscape(name) || !IsValidUtf8(name)) || EscapedName(name) != text) return std::nullopt;
   return name;
 }
 

@@ -31,7 +31,8 @@ bool NeedsEscape(std::string_view name);
 // The escape of `name`, whether it needs one or not.
 std::string EscapedName(std::string_view name);
 // The name that `text` is the escape of; nothing for a text that is no
-// escape as EscapedName writes it of a name that NeedsEscape.
+// escape as EscapedName writes it of a name that NeedsEscape, or of one in
+// CP932 bytes (which a list escapes beside its UTF-8 twin).
 std::optional<std::string> UnescapedName(std::string_view text);
 
 }  // namespace zk

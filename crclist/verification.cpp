@@ -55,14 +55,27 @@ MarkCounts& MarkCounts::operator+=(const MarkCounts& other) {
   return *this;
 }
 
+void ListCheck::Add(CheckedFile file) {
+  if (!file.reason.empty()) reasons.emplace_back(marks.size(), std::move(file.reason));
+  marks.push_back(file.mark);
+}
+
+CheckedFile ListCheck::FileAt(std::size_t i) const {
+  const auto reason = std::lower_bound(
+      reasons.begin(), reasons.end(), i,
+      [](const std::pair<std::size_t, std::string>& r, std::size_t at) { return r.first < at; });
+  if (reason != reasons.end() && reason->first == i) return {marks[i], reason->second};
+  return {marks[i]};
+}
+
 std::string ListCheck::NameOf(std::size_t i) const {
   return ShownName(list.entries[i], list.cp932);
 }
 
 MarkCounts ListCheck::Counts() const {
   MarkCounts counts;
-  for (const CheckedFile& file : files) {
-    switch (file.mark) {
+  for (const Mark mark : marks) {
+    switch (mark) {
       case Mark::Matched:
         ++counts.matched;
         break;
@@ -81,9 +94,10 @@ MarkCounts ListCheck::Counts() const {
 
 bool ListCheck::AllRead() const {
   if (status == Status::Unreadable) return false;
-  return std::none_of(files.begin(), files.end(), [](const CheckedFile& file) {
-    return file.mark == Mark::Differing && !file.reason.empty();
-  });
+  return std::none_of(reasons.begin(), reasons.end(),
+                      [this](const std::pair<std::size_t, std::string>& reason) {
+                        return marks[reason.first] == Mark::Differing;
+                      });
 }
 
 bool ListCheck::HasFinding() const {
@@ -176,8 +190,8 @@ std::vector<std::string> VerificationLogTexts(const Verification& verification) 
   for (const ListCheck& list : verification.lists) {
     for (std::string& text : log.Opening(list)) texts.push_back(std::move(text));
     if (list.status != ListCheck::Status::Checked) continue;
-    for (std::size_t i = 0; i < list.files.size(); ++i)
-      texts.push_back(VerificationLog::MarkLine(list.NameOf(i), list.files[i]));
+    for (std::size_t i = 0; i < list.marks.size(); ++i)
+      texts.push_back(VerificationLog::MarkLine(list.NameOf(i), list.FileAt(i)));
     for (std::string& text : VerificationLog::Closing(list)) texts.push_back(std::move(text));
   }
   for (std::string& text : log.End(verification)) texts.push_back(std::move(text));

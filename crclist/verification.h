@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crclist/crc_list.h"
@@ -53,14 +54,22 @@ struct ListCheck {
   // The list as read, whose entries the marks are of: each entry is held
   // once, by the list, however long it is.
   CrcList list = {};
-  std::vector<CheckedFile> files = {};  // of the list's entries in turn
+  // The marks of the list's entries in turn, up to a stop, a byte each;
+  // and the reasons of those that have one, with the entry's number, in
+  // order: few in most lists. Added by Add.
+  std::vector<Mark> marks = {};
+  std::vector<std::pair<std::size_t, std::string>> reasons = {};
   // The list is that of a report stopped by the abort button.
   bool incomplete = false;
   // The abort button stopped the check in this list: the files after the
   // last one marked were not checked.
   bool stopped = false;
 
-  // The name of the entry of files[i], for people (ShownName).
+  // Marks the next entry.
+  void Add(CheckedFile file);
+  // The mark of entry `i`, which is marked, and its reason.
+  CheckedFile FileAt(std::size_t i) const;
+  // The name of entry `i`, for people (ShownName).
   std::string NameOf(std::size_t i) const;
   MarkCounts Counts() const;
   // No file that was there failed to be read.

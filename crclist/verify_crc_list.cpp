@@ -12,6 +12,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -132,16 +133,20 @@ using Lookup = std::variant<RegularFile, Missing, PassedOver, Unreadable>;
 // refused as a whole when it would lead out of the folder; another spelling
 // of it that would (a "\" in front, taken for a separator) is not looked
 // up, and is passed over with its reason only when nothing is found: a
-// file named so lies in the folder, and is found under its own name. The folders on a name's way
+// file named so lies in the folder, and is found under its own name. A
+// name that an escaped entry of the list spells (`exact`) is that entry's
+// file: another entry does not find it under another spelling. The folders on a name's way
 // are entered without following links, so that nothing outside the list's folder is read; the file
 // itself may be a link, followed, so a link to a device counts as the device. `last` keeps the
 // latest folder entered, or why it could not be, from one entry of a pass to the next.
-Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932, FoldersBelow& last) {
+Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932,
+              const std::unordered_set<std::string>& exact, FoldersBelow& last) {
   const std::vector<std::string> names = NamesOf(entry, cp932);
   if (std::optional<std::string> reason = RefusedNameReason(names.front()))
     return PassedOver{*reason};
   std::optional<Lookup> other;
   for (const std::string& name : names) {
+    if (!entry.escaped && exact.contains(name)) continue;
     if (std::optional<std::string> reason = RefusedNameReason(name)) {
       if (!other) other = PassedOver{*reason};
       continue;
@@ -192,7 +197,8 @@ struct SumPlan {
   std::uint64_t total = 0;  // the files' sizes, each file once
 };
 
-SumPlan PlanSums(const Folder& folder, const CrcList& list, const FileId& list_id) {
+SumPlan PlanSums(const Folder& folder, const CrcList& list,
+                 const std::unordered_set<std::string>& exact, const FileId& list_id) {
   SumPlan plan;
   const std::vector<ListedFile>& entries = list.entries;
   // Each entry that finds a regular file, with the file; then in the
@@ -206,7 +212,7 @@ SumPlan PlanSums(const Folder& folder, const CrcList& list, const FileId& list_i
   std::vector<Found> found;
   FoldersBelow way;
   for (std::size_t index = 0; index < entries.size(); ++index) {
-    const Lookup lookup = LookUp(folder, entries[index], list.cp932, way);
+    const Lookup lookup = LookUp(folder, entries[index], list.cp932, exact, way);
     const auto* file = std::get_if<RegularFile>(&lookup);
     // The list itself, named in it (a list saved where it was made, then
     // made again): never summed, as nothing it holds can be its own CRC.
@@ -278,14 +284,19 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
   const std::vector<ListedFile>& entries = check.list.entries;
   const bool cp932 = check.list.cp932;
   const CrcWidth width = check.list.width;
-  check.files.reserve(entries.size());
+  check.marks.reserve(entries.size());
   {
     // First pass: the total of the sizes, for the progress bar, and the
     // files that the second pass will sum, which worker threads begin to
     // sum at once, each file once, under the name found here, against the
     // list's folder. Only the names are kept: a descriptor per file would
     // run out in a list of thousands of files in subfolders.
-    SumPlan plan = PlanSums(folder, check.list, list_id);
+    // The names of the escaped entries, which name their files exactly:
+    // few, in most lists none.
+    std::unordered_set<std::string> exact;
+    for (const ListedFile& entry : entries)
+      if (entry.escaped) exact.insert(entry.name);
+    SumPlan plan = PlanSums(folder, check.list, exact, list_id);
     FileSums sums(reading, std::move(plan.jobs));
     ui.SetProgressMax(static_cast<std::int64_t>(plan.total / 100));
     ui.SetProgressPosition(0);
@@ -309,7 +320,7 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
       const bool first = job != kNoJob && job == next_job;
       if (first) ++next_job;
       CheckedFile checked;
-      const Lookup found = LookUp(folder, entry, cp932, way);
+      const Lookup found = LookUp(folder, entry, cp932, exact, way);
       const auto* file = std::get_if<RegularFile>(&found);
       if (file && file->id == list_id) {
         checked.mark = Mark::TheListItself;
@@ -347,7 +358,7 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
         checked.reason = std::move(summed.error);
       }
       ui.Log(VerificationLog::MarkLine(ShownName(entry, cp932), checked));
-      check.files.push_back(std::move(checked));
+      check.Add(std::move(checked));
     }
   }
   check.stopped = ui.AbortFlag() != 0;

@@ -19,7 +19,7 @@ ListCheck Checked(const std::string& path, const std::vector<Marked>& marked) {
   ListCheck check{path, ListCheck::Status::Checked};
   for (const Marked& file : marked) {
     check.list.entries.push_back({file.name, "352441C2"});
-    check.files.push_back({file.mark, file.reason});
+    check.Add({file.mark, file.reason});
   }
   return check;
 }
@@ -41,7 +41,8 @@ TEST(VerificationTest, OneList) {
   EXPECT_FALSE(list.AllRead());  // d could not be read
   EXPECT_TRUE(list.HasFinding());
 
-  one.lists[0].files.resize(1);
+  // Stopped after the first entry.
+  one.lists[0] = Checked("/x/list.crc", {{"a.txt", Mark::Matched}});
   one.lists[0].stopped = true;
   one.lists[0].incomplete = true;
   EXPECT_EQ(
