@@ -192,10 +192,6 @@ class TextSource {
   bool failed_ = false;
 };
 
-}  // namespace
-
-namespace {
-
 // The readings of a text: as a list in columns in either encoding, and as
 // SFV. Of those that the lines so far leave standing, one is the reading
 // that the text is a list in if it ends here; that one keeps its entries,
@@ -224,11 +220,14 @@ class Readings {
   // that is has taken entries that it did not keep: the text is to be read
   // again, from its start.
   bool Take(std::string_view line, Known& known) {
-    // UTF-8 is dropped at the first line that is not valid UTF-8.
+    // UTF-8 is dropped at the first line that is not valid UTF-8, before
+    // the line is taken: the CP932 reading keeps it if it keeps nothing
+    // yet.
     if (all_utf8_ && !IsValidUtf8(line)) {
       all_utf8_ = false;
       known.not_utf8 = true;
       as_utf8_.reset();
+      if (!FollowWinner()) return false;
     }
     if (as_utf8_ && !as_utf8_->Take(line)) {
       as_utf8_.reset();
@@ -242,12 +241,7 @@ class Readings {
       as_sfv_.reset();
       known.no_sfv = true;
     }
-    const Kind winner = Winner();
-    if (winner == keeper_) return true;
-    if (Taken(winner) > 0) return false;
-    keeper_ = winner;
-    Keep(keeper_);
-    return true;
+    return FollowWinner();
   }
 
   // No reading is left: the text is no list.
@@ -267,6 +261,16 @@ class Readings {
  private:
   enum class Kind { Utf8List, Cp932List, Sfv, Nothing };
 
+  // The winner keeps its entries from here on; false when it has taken
+  // entries that it did not keep.
+  bool FollowWinner() {
+    const Kind winner = Winner();
+    if (winner == keeper_) return true;
+    if (Taken(winner) > 0) return false;
+    keeper_ = winner;
+    Keep(keeper_);
+    return true;
+  }
   // The reading that Finish takes if the text ends here.
   Kind Winner() const {
     if (all_utf8_ && as_utf8_) return Kind::Utf8List;

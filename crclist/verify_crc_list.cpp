@@ -135,10 +135,12 @@ using Lookup = std::variant<RegularFile, Missing, PassedOver, Unreadable>;
 // up, and is passed over with its reason only when nothing is found: a
 // file named so lies in the folder, and is found under its own name. A
 // name that an escaped entry of the list spells (`exact`) is that entry's
-// file: another entry does not find it under another spelling. The folders on a name's way
-// are entered without following links, so that nothing outside the list's folder is read; the file
-// itself may be a link, followed, so a link to a device counts as the device. `last` keeps the
-// latest folder entered, or why it could not be, from one entry of a pass to the next.
+// file: another entry does not find it under another spelling. The folders
+// on a name's way are entered without following links, so that nothing
+// outside the list's folder is read; the file itself may be a link,
+// followed, so a link to a device counts as the device. `last` keeps the
+// latest folder entered, or why it could not be, from one entry of a pass
+// to the next.
 Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932,
               const std::unordered_set<std::string>& exact, FoldersBelow& last) {
   const std::vector<std::string> names = NamesOf(entry, cp932);
@@ -290,9 +292,8 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
     // files that the second pass will sum, which worker threads begin to
     // sum at once, each file once, under the name found here, against the
     // list's folder. Only the names are kept: a descriptor per file would
-    // run out in a list of thousands of files in subfolders.
-    // The names of the escaped entries, which name their files exactly:
-    // few, in most lists none.
+    // run out in a list of thousands of files in subfolders. The names of
+    // the escaped entries name their files exactly: few, in most lists none.
     std::unordered_set<std::string> exact;
     for (const ListedFile& entry : entries)
       if (entry.escaped) exact.insert(entry.name);

@@ -8,6 +8,7 @@
 
 #include "core/text.h"
 #include "crclist/crc_list_reader.h"
+#include "crclist/name_escape.h"
 #include "list_entries.h"
 #include "worked_example.h"
 
@@ -87,6 +88,31 @@ TEST(ColumnListWriterTest, ReadsBackAsWritten) {
     for (std::size_t i = 0; i < names.size(); ++i) {
       EXPECT_EQ(ShownName(read->entries[i], read->cp932), names[i]);
       EXPECT_EQ(read->entries[i].crc_text, "0123ABCD");
+    }
+  }
+}
+
+// A name that the columns cannot hold as it stands is written escaped and
+// reads back as its very bytes, in a CP932 list as in a UTF-8 one; the
+// names beside it stand as they are.
+TEST(ColumnListWriterTest, EscapedNamesReadBackAsTheirBytes) {
+  const std::vector<std::vector<std::string>> name_sets = {
+      {"日本\n.txt", "t.txt  ", "\\lead", "x\xFFy", "plain\\x0A"},  // saved in CP932
+      {"한국\t.txt", "t.txt  ", "\\lead", "x\xFFy", "plain\\x0A"},  // saved in UTF-8
+  };
+  for (const auto& names : name_sets) {
+    std::vector<ListedFile> entries;
+    for (const std::string& name : names)
+      entries.push_back({name, "0123ABCD", 1, NeedsEscape(name)});
+    const std::string saved = SavedLog(ColumnListLines(MadeList(CrcWidth::Crc32, entries)));
+    const std::optional<CrcList> read = ReadCrcList(saved);
+    ASSERT_TRUE(read) << names[0];
+    EXPECT_EQ(read->cp932, !IsValidUtf8(saved)) << names[0];
+    ASSERT_EQ(read->entries.size(), names.size()) << names[0];
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(read->entries[i].name, names[i]);
+      EXPECT_EQ(read->entries[i].escaped, entries[i].escaped) << names[i];
+      EXPECT_EQ(ShownName(read->entries[i], read->cp932), ShownName(entries[i])) << names[i];
     }
   }
 }
