@@ -56,15 +56,30 @@ MarkCounts& MarkCounts::operator+=(const MarkCounts& other) {
 }
 
 void ListCheck::Add(CheckedFile file) {
-  if (!file.reason.empty()) reasons.emplace_back(marks.size(), std::move(file.reason));
+  if (!file.reason.empty()) {
+    // The reasons are of a few kinds (the texts of a refusal, the system's
+    // errors): the latest texts are looked at, so that a text that names
+    // its file costs no search through all the others.
+    constexpr std::size_t kLatestTexts = 16;
+    std::size_t text = reason_texts.size();
+    for (std::size_t k = 0; k < std::min(reason_texts.size(), kLatestTexts); ++k) {
+      if (reason_texts[reason_texts.size() - 1 - k] == file.reason) {
+        text = reason_texts.size() - 1 - k;
+        break;
+      }
+    }
+    if (text == reason_texts.size()) reason_texts.push_back(std::move(file.reason));
+    reasons.emplace_back(marks.size(), text);
+  }
   marks.push_back(file.mark);
 }
 
 CheckedFile ListCheck::FileAt(std::size_t i) const {
   const auto reason = std::lower_bound(
       reasons.begin(), reasons.end(), i,
-      [](const std::pair<std::size_t, std::string>& r, std::size_t at) { return r.first < at; });
-  if (reason != reasons.end() && reason->first == i) return {marks[i], reason->second};
+      [](const std::pair<std::size_t, std::size_t>& r, std::size_t at) { return r.first < at; });
+  if (reason != reasons.end() && reason->first == i)
+    return {marks[i], reason_texts[reason->second]};
   return {marks[i]};
 }
 
@@ -95,7 +110,7 @@ MarkCounts ListCheck::Counts() const {
 bool ListCheck::AllRead() const {
   if (status == Status::Unreadable) return false;
   return std::none_of(reasons.begin(), reasons.end(),
-                      [this](const std::pair<std::size_t, std::string>& reason) {
+                      [this](const std::pair<std::size_t, std::size_t>& reason) {
                         return marks[reason.first] == Mark::Differing;
                       });
 }

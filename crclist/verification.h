@@ -55,10 +55,13 @@ struct ListCheck {
   // once, by the list, however long it is.
   CrcList list = {};
   // The marks of the list's entries in turn, up to a stop, a byte each;
-  // and the reasons of those that have one, with the entry's number, in
-  // order: few in most lists. Added by Add.
+  // and the reasons of those that have one, in order, as the entry's number
+  // and the reason's in `reason_texts`: few in most lists, and where many
+  // entries have one (a list of names that lead out of its folder), they
+  // share a few texts, each held once. Added by Add.
   std::vector<Mark> marks = {};
-  std::vector<std::pair<std::size_t, std::string>> reasons = {};
+  std::vector<std::pair<std::size_t, std::size_t>> reasons = {};
+  std::vector<std::string> reason_texts = {};
   // The list is that of a report stopped by the abort button.
   bool incomplete = false;
   // The abort button stopped the check in this list: the files after the
