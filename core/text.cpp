@@ -20,7 +20,8 @@ std::size_t SequenceLength(unsigned char lead) {
   return 0;
 }
 
-// Length of the valid UTF-8 sequence at s[i], 0 when it is invalid.
+}  // namespace
+
 std::size_t ValidSequenceAt(std::string_view s, std::size_t i) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   std::size_t len = SequenceLength(p[i]);
@@ -36,8 +37,6 @@ std::size_t ValidSequenceAt(std::string_view s, std::size_t i) {
   }
   return len;
 }
-
-}  // namespace
 
 std::size_t Cp932Width(const std::string& utf8) {
   std::size_t width = 0;

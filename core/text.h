@@ -32,6 +32,9 @@ std::optional<std::string> Utf8ToCp932Exactly(const std::string& utf8);
 // that differ from `utf8` and from each other.
 std::vector<std::string> OtherCp932Spellings(const std::string& utf8);
 bool IsValidUtf8(std::string_view bytes);
+// The length of the valid UTF-8 sequence that starts at bytes[at], 0 when
+// none does (a stray byte, a sequence cut short, an overlong form).
+std::size_t ValidSequenceAt(std::string_view bytes, std::size_t at);
 
 // A name as recorded in a file meant for Windows peers: CP932 when every
 // character has a CP932 form that decodes back to it, else its UTF-8 bytes.

@@ -8,6 +8,8 @@
 #include "core/text.h"
 #include "core/wildcard.h"
 #include "crclist/crc_list_format.h"
+#include "crclist/name_escape.h"
+#include "crclist/sfv.h"
 #include "system/log_name.h"
 #include "system/translate.h"
 
@@ -15,8 +17,8 @@ namespace zk {
 
 namespace {
 
-// The name as every line shows it.
-std::string ShownName(const ListedFile& entry) { return LogName(entry.shown_name); }
+// The name as every line of a made list shows it.
+std::string LineName(const ListedFile& entry) { return LogName(ShownName(entry)); }
 
 // The width of the list that `header` opens, if it is a header.
 std::optional<CrcWidth> WidthOf(std::string_view header) {
@@ -37,7 +39,7 @@ std::string_view TrimRight(std::string_view text) {
 }  // namespace
 
 void WidenFor(ColumnWidths& widths, const ListedFile& entry) {
-  widths.name = std::max(widths.name, Cp932Width(ShownName(entry)));
+  widths.name = std::max(widths.name, Cp932Width(LineName(entry)));
   if (entry.size) widths.size = std::max(widths.size, SizeText(*entry.size).size());
 }
 
@@ -55,7 +57,7 @@ std::string ColumnListWriter::DashLine() const {
 }
 
 std::string ColumnListWriter::EntryLine(const ListedFile& entry) const {
-  return PadRight(ShownName(entry), widths_.name + crclist::kNameGap) + entry.crc_text +
+  return PadRight(LineName(entry), widths_.name + crclist::kNameGap) + entry.crc_text +
          crclist::kCrcGap + PadLeft(entry.size ? SizeText(*entry.size) : "", widths_.size);
 }
 
@@ -71,6 +73,11 @@ std::vector<std::string> ColumnListWriter::ClosingLines(const CrcList& list) con
   };
   for (const UnlistedFile& file : list.unlisted)
     lines.push_back(CrcNotComputedText(file.path, file.reason));
+  // An SFV can be made of a CRC-32 list only; the names it cannot hold are
+  // named here, where the list is made, whatever form it is saved in.
+  if (list.width == CrcWidth::Crc32)
+    for (const ListedFile& entry : list.entries)
+      if (!SfvHolds(entry)) lines.push_back(SfvCannotHoldText(entry));
   for (const UnlistedFile& item : list.unread) lines.push_back(LeftOutText(item.path, item.reason));
   if (list.incomplete) lines.push_back(Tr(kCancelledText));
   return lines;
@@ -84,11 +91,16 @@ std::vector<std::string> ColumnListLines(const CrcList& list) {
   return lines;
 }
 
-ColumnListReading::ColumnListReading(bool utf8)
+ColumnListReading::ColumnListReading(bool utf8, bool keep)
     : utf8_(utf8),
+      keep_(keep),
       columns_(utf8),
       incomplete_marks_{utf8 ? std::string(kCancelledText) : *Utf8ToCp932(kCancelledText),
                         Translate(kCancelledText, Language::English)} {}
+
+// Out of line: inlined into a reader that holds its readings in optionals,
+// it draws a false warning of an uninitialised read from the compiler.
+std::size_t ColumnListReading::Taken() const { return taken_; }
 
 bool ColumnListReading::Take(std::string_view line) {
   switch (part_) {
@@ -157,11 +169,27 @@ bool ColumnListReading::TakeEntryLine(std::string_view line) {
   // without its dash line, a note). Passed over among the entries; before
   // the first one it is a line that no list holds.
   if (crc_end == Columns::kNone || !IsHexText(line.substr(crc_begin, crc_end - crc_begin)))
-    return !list_.entries.empty();
-  list_.entries.push_back(ReadEntry(std::string(TrimRight(line.substr(0, crc_begin))),
-                                    std::string(line.substr(crc_begin, crc_end - crc_begin)),
-                                    utf8_));
+    return taken_ > 0;
+  ++taken_;
+  if (keep_)
+    list_.entries.push_back(
+        EntryOf(TrimRight(line.substr(0, crc_begin)), line.substr(crc_begin, crc_end - crc_begin)));
   return true;
+}
+
+ListedFile ColumnListReading::EntryOf(std::string_view name, std::string_view crc_text) const {
+  ListedFile entry{std::string(name), std::string(crc_text)};
+  // A name in the escape (name_escape.h) is written in the list's encoding
+  // like any other, and spells the name's bytes once decoded.
+  if (name.starts_with('\\')) {
+    const std::optional<std::string> text =
+        utf8_ ? std::optional<std::string>(entry.name) : Cp932ToUtf8(entry.name);
+    if (std::optional<std::string> unescaped = text ? UnescapedName(*text) : std::nullopt) {
+      entry.name = std::move(*unescaped);
+      entry.escaped = true;
+    }
+  }
+  return entry;
 }
 
 }  // namespace zk

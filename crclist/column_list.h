@@ -52,7 +52,7 @@ std::vector<std::string> ColumnListLines(const CrcList& list);
 // --- reading ---
 
 // One reading of a text's lines as a list in columns, in one of the two
-// encodings such a list may have (ReadCrcList, crc_list_reader.h, runs
+// encodings such a list may have (ReadCrcList, crc_list_reader.h, follows
 // both side by side, since which one holds is known only at the end):
 //  - columns count CP932 widths of the decoded line (in a CP932 list,
 //    bytes);
@@ -69,18 +69,27 @@ std::vector<std::string> ColumnListLines(const CrcList& list);
 //  - a stop line, where the entries end or anywhere after them, marks the
 //    list as incomplete: a report stopped by the abort button ends with it.
 //    It is "中止しました" or its English "Stopped.", whatever the language
-//    of the process, since the list may come from a run in either.
+//    of the process, since the list may come from a run in either;
+//  - a name in the marked escape (name_escape.h) is taken back to the bytes
+//    it spells.
+// A reading that does not `keep` its entries only follows the lines, to
+// tell whether the text is a list in it: ReadCrcList keeps the entries of
+// one reading at a time.
 class ColumnListReading {
  public:
-  explicit ColumnListReading(bool utf8);
+  ColumnListReading(bool utf8, bool keep);
 
   // Takes the next line; false once the lines show that the text is no
   // list in this reading: line 1 is no header, or a line before the first
   // entry is none of the lines above.
   bool Take(std::string_view line);
   // The list the lines gave, once they have all been taken; nothing for a
-  // text without a line.
+  // text without a line. Its entries are those it kept.
   std::optional<CrcList> Finish() &&;
+  // The entries taken so far, kept or not.
+  std::size_t Taken() const;
+  // Keeps the entries from here on: of a reading that has taken none yet.
+  void Keep() { keep_ = true; }
 
  private:
   enum class Part { Header, DashLine, Entries, After };
@@ -88,8 +97,11 @@ class ColumnListReading {
   bool IsIncompleteMark(std::string_view line) const;
   bool TakeHeader(std::string_view header);
   bool TakeEntryLine(std::string_view line);
+  ListedFile EntryOf(std::string_view name, std::string_view crc_text) const;
 
   bool utf8_;
+  bool keep_;
+  std::size_t taken_ = 0;
   Columns columns_;
   // "中止しました" in this reading's encoding, and its English (ASCII, the
   // same bytes in both encodings).

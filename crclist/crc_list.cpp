@@ -1,8 +1,7 @@
 #include "crclist/crc_list.h"
 
-#include <utility>
-
 #include "core/text.h"
+#include "crclist/name_escape.h"
 
 namespace zk {
 
@@ -16,6 +15,15 @@ bool IsAscii(const std::string& text) {
 
 }  // namespace
 
+std::string ShownName(const ListedFile& entry, bool cp932) {
+  if (entry.escaped) return EscapedName(entry.name);
+  if (cp932 && !IsAscii(entry.name))
+    if (std::optional<std::string> decoded = Cp932ToUtf8(entry.name)) return *decoded;
+  // Not CP932 either (a name cut in half by a malformed line): shown with
+  // what can be read of it, looked up by its bytes alone.
+  return RecordedNameText(entry.name);
+}
+
 ListTotals TotalsOf(const CrcList& list) {
   ListTotals totals;
   for (const ListedFile& entry : list.entries) {
@@ -23,23 +31,6 @@ ListTotals TotalsOf(const CrcList& list) {
     totals.bytes += entry.size.value_or(0);
   }
   return totals;
-}
-
-ListedFile ReadEntry(std::string name, std::string crc_text, bool utf8) {
-  ListedFile entry;
-  if (utf8 || IsAscii(name)) {
-    entry.shown_name = name;
-  } else if (std::optional<std::string> decoded = Cp932ToUtf8(name)) {
-    entry.decoded_name = *decoded;
-    entry.shown_name = *decoded;
-  } else {
-    // Not CP932 either (a name cut in half by a malformed line): shown
-    // with what can be read of it, looked up by its bytes alone.
-    entry.shown_name = RecordedNameText(name);
-  }
-  entry.name = std::move(name);
-  entry.crc_text = std::move(crc_text);
-  return entry;
 }
 
 }  // namespace zk

@@ -17,21 +17,18 @@
 
 namespace zk {
 
-// One listed file: its name and its CRC.
+// One listed file: its name and its CRC. Held once per entry, however many
+// entries a list has: what is shown of the name is made from it when a line
+// is written (ShownName).
 struct ListedFile {
-  // The name's bytes as found. Made by the report: the file's path below
-  // the list's base folder ("/" between folders), or its bare name, as the
-  // file system holds it. Read from a list: the name column with its
-  // trailing bytes of value 32 and below (spaces, tabs, control characters)
-  // removed, in the list's own bytes: the name that a Windows peer, or a
-  // file unpacked with CP932 names, has on disk.
+  // The name's bytes. Made by the report: the file's path below the list's
+  // base folder ("/" between folders), or its bare name, as the file system
+  // holds it. Read from a list: the name column with its trailing bytes of
+  // value 32 and below (spaces, tabs, control characters) removed, in the
+  // list's own bytes: the name that a Windows peer, or a file unpacked with
+  // CP932 names, has on disk; or, for a name the list holds as a marked
+  // escape (name_escape.h), the bytes the escape spells.
   std::string name;
-  // For a list read in CP932, the name decoded to UTF-8 when that differs
-  // from `name`: the name that the file has on a UTF-8 system. Else empty.
-  std::string decoded_name;
-  // The name for people, in UTF-8; every form writes it through LogName,
-  // so that a control character in it cannot break a line.
-  std::string shown_name;
   // The CRC as text: HexDigits(width) upper-case digits in a made list; in
   // a list read in columns, the CRC column as it stands, compared byte for
   // byte (with case) with the CRC text of the file.
@@ -39,7 +36,19 @@ struct ListedFile {
   // The file's size in bytes, in a made list; nothing in a list read back,
   // whose readers take no size.
   std::optional<std::uint64_t> size = std::nullopt;
+  // The column layout holds the name as a marked escape: in a made list, a
+  // name that it cannot hold as it stands (NeedsEscape); in a list read
+  // back, one that it held so. `name` is then exactly the file's name, and
+  // names no other file.
+  bool escaped = false;
 };
+
+// The name for people, in UTF-8, as the column layout writes it: the
+// escape of an escaped name, else the name itself, decoded when it is in
+// CP932 bytes (those of a list read in CP932, `cp932`, or a file's name
+// from a Windows peer). A line writes it through LogName, so that a control
+// character in a list read back cannot break it.
+std::string ShownName(const ListedFile& entry, bool cp932 = false);
 
 // A file that the report could not list, and why: the list goes on without
 // it and names it after its total.
@@ -91,10 +100,5 @@ struct ListTotals {
   std::uint64_t bytes = 0;
 };
 ListTotals TotalsOf(const CrcList& list);
-
-// An entry as a reader takes it from a line: `name` in the list's bytes,
-// decoded for the log when the list is CP932 (`utf8` false) and the name
-// is not plain ASCII.
-ListedFile ReadEntry(std::string name, std::string crc_text, bool utf8);
 
 }  // namespace zk

@@ -23,9 +23,16 @@
 // names, as the original program listed them, and a list of a folder with
 // subfolders verifies from that folder.
 //
+// A name that the layout cannot hold as it stands (a control character, a
+// blank at its end, bytes that are no text, a "\" in front) is written in
+// a marked escape that only this program's reader takes back
+// (name_escape.h); every other name stands as it is, as Windows peers read
+// it.
+//
 // The files that could not be read follow the total line, one line each
 // naming the file and the reason, so that the list above stays whole and
-// its total counts the files listed. A report stopped by the abort button
+// its total counts the files listed; in a CRC-32 list, so do the files
+// whose names an SFV of the list cannot hold (sfv.h). A report stopped by the abort button
 // still closes its list with the dash line and the total of the files done,
 // then the files that could not be read, and ends with "中止しました" in the language of the run
 // ("Stopped." in English): a reader stops at the dash line and takes that last line, in either

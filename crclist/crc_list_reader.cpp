@@ -192,36 +192,144 @@ class TextSource {
   bool failed_ = false;
 };
 
+// The readings of a text: as a list in columns in either encoding, and as
+// SFV. Of those that the lines so far leave standing, one is the reading
+// that the text is a list in if it ends here; that one keeps its entries,
+// the others only follow the lines.
+class Readings {
+ public:
+  // The readings that an earlier pass over the text ruled out are left
+  // out, and the text is known not to be all UTF-8 when one showed it.
+  struct Known {
+    bool no_utf8_list = false;
+    bool no_cp932_list = false;
+    bool no_sfv = false;
+    bool not_utf8 = false;
+  };
+
+  explicit Readings(const Known& known) : all_utf8_(!known.not_utf8) {
+    if (!known.no_utf8_list && all_utf8_) as_utf8_.emplace(true, false);
+    if (!known.no_cp932_list) as_cp932_.emplace(false, false);
+    if (!known.no_sfv) as_sfv_.emplace(false);
+    keeper_ = Winner();
+    Keep(keeper_);
+  }
+
+  // Takes the next line; what it shows goes into `known`. False when the
+  // reading that keeps its entries is no longer the winner, and the one
+  // that is has taken entries that it did not keep: the text is to be read
+  // again, from its start.
+  bool Take(std::string_view line, Known& known) {
+    // UTF-8 is dropped at the first line that is not valid UTF-8, before
+    // the line is taken: the CP932 reading keeps it if it keeps nothing
+    // yet.
+    if (all_utf8_ && !IsValidUtf8(line)) {
+      all_utf8_ = false;
+      known.not_utf8 = true;
+      as_utf8_.reset();
+      if (!FollowWinner()) return false;
+    }
+    if (as_utf8_ && !as_utf8_->Take(line)) {
+      as_utf8_.reset();
+      known.no_utf8_list = true;
+    }
+    if (as_cp932_ && !as_cp932_->Take(line)) {
+      as_cp932_.reset();
+      known.no_cp932_list = true;
+    }
+    if (as_sfv_ && !as_sfv_->Take(line)) {
+      as_sfv_.reset();
+      known.no_sfv = true;
+    }
+    return FollowWinner();
+  }
+
+  // No reading is left: the text is no list.
+  bool None() const { return !as_utf8_ && !as_cp932_ && !as_sfv_; }
+
+  // The list of the winning reading.
+  std::optional<CrcList> Finish() && {
+    // A header of the report makes the text a list in columns: no such
+    // header is an SFV line, so at most a hand-made text is read both ways.
+    std::optional<ColumnListReading>& reading = all_utf8_ ? as_utf8_ : as_cp932_;
+    if (reading)
+      if (std::optional<CrcList> list = std::move(*reading).Finish()) return list;
+    if (as_sfv_) return std::move(*as_sfv_).Finish(all_utf8_);
+    return std::nullopt;
+  }
+
+ private:
+  enum class Kind { Utf8List, Cp932List, Sfv, Nothing };
+
+  // The winner keeps its entries from here on; false when it has taken
+  // entries that it did not keep.
+  bool FollowWinner() {
+    const Kind winner = Winner();
+    if (winner == keeper_) return true;
+    if (Taken(winner) > 0) return false;
+    keeper_ = winner;
+    Keep(keeper_);
+    return true;
+  }
+  // The reading that Finish takes if the text ends here.
+  Kind Winner() const {
+    if (all_utf8_ && as_utf8_) return Kind::Utf8List;
+    if (!all_utf8_ && as_cp932_) return Kind::Cp932List;
+    if (as_sfv_) return Kind::Sfv;
+    return Kind::Nothing;
+  }
+  std::size_t Taken(Kind kind) const {
+    switch (kind) {
+      case Kind::Utf8List:
+        return as_utf8_->Taken();
+      case Kind::Cp932List:
+        return as_cp932_->Taken();
+      case Kind::Sfv:
+        return as_sfv_->Taken();
+      case Kind::Nothing:
+        break;
+    }
+    return 0;
+  }
+  void Keep(Kind kind) {
+    if (kind == Kind::Utf8List) as_utf8_->Keep();
+    if (kind == Kind::Cp932List) as_cp932_->Keep();
+    if (kind == Kind::Sfv) as_sfv_->Keep();
+  }
+
+  bool all_utf8_;
+  std::optional<ColumnListReading> as_utf8_;
+  std::optional<ColumnListReading> as_cp932_;
+  std::optional<SfvReading> as_sfv_;
+  Kind keeper_ = Kind::Nothing;
+};
+
 }  // namespace
 
-std::optional<CrcList> ReadCrcList(const ListSource& source, std::size_t max_line) {
-  TextSource text(source);
-  const ListSource text_source = std::ref(text);
-  LineReader lines(text_source, max_line);
-  // A reading is dropped as soon as its lines show it is no list; UTF-8 is
-  // dropped at the first line that is not valid UTF-8 as well.
-  std::optional<ColumnListReading> as_utf8(std::in_place, true);
-  std::optional<ColumnListReading> as_cp932(std::in_place, false);
-  std::optional<SfvReading> as_sfv(std::in_place);
-  bool all_utf8 = true;
-  while (const std::optional<std::string_view> line = lines.Next()) {
-    if (all_utf8 && !IsValidUtf8(*line)) {
-      all_utf8 = false;
-      as_utf8.reset();
+std::optional<CrcList> ReadCrcList(const ListSource& source, const ListRestart& restart,
+                                   std::size_t max_line) {
+  // Each pass that ends early has ruled out a reading, or found the text
+  // not to be UTF-8, so the passes are few: most lists are read once, a
+  // CP932 list with a name beyond ASCII at most twice.
+  Readings::Known known;
+  for (bool again = false;; again = true) {
+    if (again) restart();
+    TextSource text(source);
+    const ListSource text_source = std::ref(text);
+    LineReader lines(text_source, max_line);
+    Readings readings(known);
+    bool whole = true;
+    while (const std::optional<std::string_view> line = lines.Next()) {
+      if (!readings.Take(*line, known)) {
+        whole = false;
+        break;
+      }
+      if (readings.None()) return std::nullopt;
     }
-    if (as_utf8 && !as_utf8->Take(*line)) as_utf8.reset();
-    if (as_cp932 && !as_cp932->Take(*line)) as_cp932.reset();
-    if (as_sfv && !as_sfv->Take(*line)) as_sfv.reset();
-    if (!as_utf8 && !as_cp932 && !as_sfv) return std::nullopt;
+    if (!whole) continue;
+    if (lines.TooLong() || text.Failed()) return std::nullopt;
+    return std::move(readings).Finish();
   }
-  if (lines.TooLong() || text.Failed()) return std::nullopt;
-  // A header of the report makes the text a list in columns: no such
-  // header is an SFV line, so at most a hand-made text is read both ways.
-  std::optional<ColumnListReading>& reading = all_utf8 ? as_utf8 : as_cp932;
-  if (reading)
-    if (std::optional<CrcList> list = std::move(*reading).Finish()) return list;
-  if (as_sfv) return std::move(*as_sfv).Finish(all_utf8);
-  return std::nullopt;
 }
 
 std::string SlashSeparated(std::string_view name, bool cp932) {
@@ -236,7 +344,9 @@ std::string SlashSeparated(std::string_view name, bool cp932) {
 }
 
 std::optional<CrcList> ReadCrcList(std::string_view bytes, std::size_t max_line) {
-  return ReadCrcList(ListSource(MemorySource(bytes)), max_line);
+  MemorySource memory(bytes);
+  return ReadCrcList(
+      std::ref(memory), [&] { memory = MemorySource(bytes); }, max_line);
 }
 
 }  // namespace zk

@@ -25,6 +25,8 @@ inline constexpr std::size_t kMaxListLine = 64 * 1024;
 // Where the bytes of a list come from, in order: fills `buffer` with up to
 // `size` bytes and says how many; 0 at the end. Errors raise.
 using ListSource = std::function<std::size_t(char* buffer, std::size_t size)>;
+// Makes the source start again from its first byte.
+using ListRestart = std::function<void()>;
 
 // Reads a CRC list line by line from `source`, holding one line at a time
 // (at most `max_line` bytes) besides the entries read so far. A text whose
@@ -36,7 +38,14 @@ using ListSource = std::function<std::size_t(char* buffer, std::size_t size)>;
 // these readings, or at a line longer than `max_line`. The refusal goes by
 // what each line is, never by how many lines there are. Then the rest is
 // not read.
-std::optional<CrcList> ReadCrcList(const ListSource& source, std::size_t max_line = kMaxListLine);
+// Every entry is held once: of the readings that the lines leave standing,
+// only the one the text would be read in if it ended there keeps its
+// entries. Where a line shows that another one holds (the first line of a
+// CP932 list that is not UTF-8), the text is read again from its start
+// through `restart`: a few times at most, each time because a reading
+// fell, so the time stays that of reading the text.
+std::optional<CrcList> ReadCrcList(const ListSource& source, const ListRestart& restart,
+                                   std::size_t max_line = kMaxListLine);
 // The same from bytes in memory.
 std::optional<CrcList> ReadCrcList(std::string_view bytes, std::size_t max_line = kMaxListLine);
 

@@ -24,9 +24,12 @@ namespace zk {
 // `base_folder` (empty: the current folder), "/" between folders, so that
 // the list verifies from that folder (the files of one folder by their
 // bare names); a file that lies elsewhere, or that is named by an absolute
-// path below the current folder, by its bare name. A file that cannot be
-// read is not listed: it is named with the reason after the total line,
-// which counts the files listed, and the run goes on. On abort, the file
+// path below the current folder, by its bare name; a name that the columns
+// cannot hold as it stands is escaped (name_escape.h), and so is a name in
+// CP932 bytes beside its UTF-8 twin. A file that cannot be read is not
+// listed: it is named with the reason after the total line, which counts
+// the files listed, and the run goes on. A CRC-32 list names after its
+// total the files whose names an SFV cannot hold (SfvHolds). On abort, the file
 // being summed gets no line (no CRC of part of a file is ever shown), the
 // list is closed as it stands and the report ends with "中止しました": the
 // list is incomplete. A report that went through its files ends with the
@@ -40,7 +43,8 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
 // named from the request's folder.
 CrcList MakeCrcList(Services& ui, const Request& request);
 // How a report ended: Aborted when stopped, else Failed when a file could
-// not be listed or a path not read, else Done.
+// not be listed, a path not read or, in a CRC-32 list, an SFV cannot hold a
+// name, else Done.
 Outcome OutcomeOf(const CrcList& made);
 // The report's outcome, its names below the current folder: a relative
 // path as it stands, an absolute one by its bare name.
@@ -51,7 +55,10 @@ Outcome ListCrc32(Services& ui, std::span<const std::string> files);
 // and checks every listed file below the list's folder: "◎ " (the CRC
 // matches), "× " (it differs) or "△ " (no such file), then a summary line.
 // Names are paths relative to the list's folder, with "/" or, as lists
-// made on Windows have them, "\" between folders. An entry is not read, and
+// made on Windows have them, "\" between folders (a name with "\" is
+// looked for as it stands first); an escaped name is the file's name
+// exactly. A file that several entries name is read once, each entry
+// compared with the one sum. An entry is not read, and
 // gets "△ " with the reason, when its name leads out of the folder
 // (absolute, a ".." part, or through a link to a folder) or holds a zero
 // byte, or when it names something other than a regular file; a file that

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "checksum/crc_width.h"
@@ -18,6 +19,8 @@
 #include "crclist/columns.h"
 #include "crclist/crc_list_format.h"
 #include "crclist/crclist.h"
+#include "crclist/name_escape.h"
+#include "crclist/sfv.h"
 #include "system/error.h"
 #include "system/file.h"
 #include "system/log_name.h"
@@ -31,8 +34,9 @@ namespace {
 // A file's name as the list holds it: its path below `base_folder` (in a
 // list of one folder's files, the bare name, as lists have always held),
 // or what follows its last "/" when it lies elsewhere; its bytes as found,
-// and shown in UTF-8 (a name in CP932 bytes is decoded, so that a saved
-// CP932 list holds its original bytes again).
+// shown in UTF-8 (a name in CP932 bytes is decoded, so that a saved CP932
+// list holds its original bytes again), or escaped where the column layout
+// cannot hold it as it stands.
 ListedFile ListedFileOf(const std::string& path, const std::string& base_folder,
                         std::uint64_t size) {
   // An absolute path never lies below the current folder (an empty base)
@@ -41,9 +45,27 @@ ListedFile ListedFileOf(const std::string& path, const std::string& base_folder,
                      !(base_folder.empty() && path.front() == '/');
   ListedFile entry;
   entry.name = below ? path.substr(base_folder.size()) : ExtractFileName(path);
-  entry.shown_name = RecordedNameText(entry.name);
   entry.size = size;
+  entry.escaped = NeedsEscape(entry.name);
   return entry;
+}
+
+// A name in CP932 bytes is shown, and saved, as its decoding, which is a
+// name of its own on a UTF-8 system: where the list holds both (a file
+// unpacked with CP932 names beside its UTF-8 twin), the CP932 one is
+// escaped, so that each entry names its own file. Windows never holds
+// both.
+void EscapeCp932Twins(std::vector<ListedFile>& entries) {
+  std::unordered_map<std::string, std::size_t> decoded;  // few: names not in UTF-8
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const ListedFile& entry = entries[k];
+    if (entry.escaped || IsValidUtf8(entry.name)) continue;
+    if (std::optional<std::string> text = Cp932ToUtf8(entry.name)) decoded.emplace(*text, k);
+  }
+  if (decoded.empty()) return;
+  for (const ListedFile& entry : entries)
+    if (const auto twin = decoded.find(entry.name); twin != decoded.end())
+      entries[twin->second].escaped = true;
 }
 
 }  // namespace
@@ -89,9 +111,10 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
     }
     entries.push_back(ListedFileOf(files[i], base_folder, size));
     file_of.push_back(i);
-    WidenFor(list.columns, entries.back());
     size_total += size;
   }
+  EscapeCp932Twins(entries);
+  for (const ListedFile& entry : entries) WidenFor(list.columns, entry);
 
   const ColumnListWriter writer(width, list.columns);
   ui.Log(writer.HeaderLine());
@@ -146,7 +169,13 @@ CrcList MakeCrcList(Services& ui, const Request& request) {
 
 Outcome OutcomeOf(const CrcList& made) {
   if (made.incomplete) return Outcome::Aborted;
-  return made.unlisted.empty() && made.unread.empty() ? Outcome::Done : Outcome::Failed;
+  if (!made.unlisted.empty() || !made.unread.empty()) return Outcome::Failed;
+  // A name that an SFV of the list cannot hold is named after the total as
+  // a file that could not be listed is.
+  const bool sfv_short = made.width == CrcWidth::Crc32 &&
+                         std::any_of(made.entries.begin(), made.entries.end(),
+                                     [](const ListedFile& entry) { return !SfvHolds(entry); });
+  return sfv_short ? Outcome::Failed : Outcome::Done;
 }
 
 Outcome ListCrc16(Services& ui, std::span<const std::string> files) {

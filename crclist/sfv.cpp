@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "crclist/columns.h"
 #include "system/log_name.h"
+#include "system/translate.h"
 #include "system/version.h"
 
 namespace zk {
@@ -20,9 +21,11 @@ std::string_view TrimRight(std::string_view text) {
 }
 
 // The name as an entry line holds it: a name that starts with the comment
-// mark would make the line a comment.
+// mark would make the line a comment. A name that the column layout
+// escapes stands as its bytes (SfvHolds); any other as it has always been
+// written.
 std::string EntryName(const ListedFile& entry) {
-  std::string name = LogName(entry.shown_name);
+  std::string name = entry.escaped ? entry.name : LogName(ShownName(entry));
   if (!name.empty() && name.front() == sfv::kCommentMark) name.insert(0, sfv::kHerePrefix);
   return name;
 }
@@ -52,12 +55,14 @@ bool SfvReading::Take(std::string_view line) {
     case SfvLine::Kind::Blank:
       return true;
     case SfvLine::Kind::Comment:
-      if (TrimRight(line) == sfv::kIncompleteComment) incomplete_ = true;
+      if (TrimRight(line) == sfv::kIncompleteComment) list_.incomplete = true;
       return true;
     case SfvLine::Kind::Entry: {
+      ++taken_;
+      if (!keep_) return true;
       std::string crc(read.crc);
       for (char& c : crc) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      entries_.emplace_back(std::string(read.name), std::move(crc));
+      list_.entries.push_back({std::string(read.name), std::move(crc)});
       return true;
     }
     case SfvLine::Kind::Other:
@@ -67,12 +72,19 @@ bool SfvReading::Take(std::string_view line) {
 }
 
 std::optional<CrcList> SfvReading::Finish(bool utf8) && {
-  if (entries_.empty()) return std::nullopt;
-  CrcList list{CrcWidth::Crc32, {}, incomplete_, CrcList::Form::Sfv, !utf8};
-  list.entries.reserve(entries_.size());
-  for (auto& [name, crc] : entries_)
-    list.entries.push_back(ReadEntry(std::move(name), std::move(crc), utf8));
-  return list;
+  if (taken_ == 0) return std::nullopt;
+  list_.cp932 = !utf8;
+  return std::move(list_);
+}
+
+bool SfvHolds(const ListedFile& entry) {
+  if (!entry.escaped) return true;
+  return entry.name.find_first_of("\r\n") == std::string::npos && IsValidUtf8(entry.name);
+}
+
+std::string SfvCannotHoldText(const ListedFile& entry) {
+  return Fill(Tr("「{0}」はSFVに書けない名前のため、SFVに保存するときは除きます"),
+              {LogName(ShownName(entry))});
 }
 
 std::string SfvText(const CrcList& list, const std::tm& local_time) {
@@ -82,7 +94,7 @@ std::string SfvText(const CrcList& list, const std::tm& local_time) {
   std::string text = std::string(sfv::kGeneratedBy) + kVersion + " on " + when + "\n";
   text += std::string(1, sfv::kCommentMark) + "\n";
   for (const ListedFile& entry : list.entries)
-    text += EntryName(entry) + " " + entry.crc_text + "\n";
+    if (SfvHolds(entry)) text += EntryName(entry) + " " + entry.crc_text + "\n";
   if (list.incomplete) text += std::string(sfv::kIncompleteComment) + "\n";
   return text;
 }

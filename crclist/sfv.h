@@ -21,7 +21,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "crclist/crc_list.h"
@@ -69,25 +68,47 @@ SfvLine ParseSfvLine(std::string_view line);
 // Its lines are read apart from any encoding (spaces, ";" and the digits
 // are ASCII, and no byte of a double-byte character is one of them), so one
 // reading serves both; the names take their encoding at the end. The CRC
-// texts come in upper case, so that lower-case digits match.
+// texts come in upper case, so that lower-case digits match. A reading that
+// does not `keep` its entries only follows the lines, to tell whether the
+// text is an SFV.
 class SfvReading {
  public:
+  explicit SfvReading(bool keep) : keep_(keep) {}
+
   // Takes the next line; false once it shows that the text is no SFV.
   bool Take(std::string_view line);
   // The list the lines gave, its names in UTF-8 or CP932; nothing without
   // an entry, which makes any text of blank lines and comments no list.
+  // Its entries are those it kept.
   std::optional<CrcList> Finish(bool utf8) &&;
+  // The entries taken so far, kept or not.
+  std::size_t Taken() const { return taken_; }
+  // Keeps the entries from here on: of a reading that has taken none yet.
+  void Keep() { keep_ = true; }
 
  private:
+  bool keep_;
   bool first_line_ = true;
-  bool incomplete_ = false;
-  std::vector<std::pair<std::string, std::string>> entries_;  // name and CRC, as read
+  std::size_t taken_ = 0;
+  CrcList list_{CrcWidth::Crc32, {}, false, CrcList::Form::Sfv};
 };
 
+// Whether an SFV holds the name of a made list's entry, so that a reader
+// takes back its bytes: every name but one with a line break in it (CR or
+// LF), or with bytes that are not UTF-8 (an SFV is UTF-8, and the common
+// tools take its names as bytes) and not CP932 either. A name that the
+// column layout escapes (a control character, a blank at its end, a "" in
+// front) stands in an SFV as it is, which is how the common tools read it.
+bool SfvHolds(const ListedFile& entry);
+// The line after a CRC-32 list's total that names a file whose name an SFV
+// cannot hold, and says that an SFV of the list leaves it out.
+std::string SfvCannotHoldText(const ListedFile& entry);
+
 // The SFV of a CRC-32 list: the header comment with `local_time`, then one
-// line a listed file, its shown name (a relative path, "/" between folders)
-// and its CRC text, then the incomplete comment when the list is
-// incomplete. The caller makes sure the list is CRC-32.
+// line a listed file, its name (a relative path, "/" between folders) and
+// its CRC text, then the incomplete comment when the list is incomplete. A
+// file whose name it cannot hold (SfvHolds) is left out: its list named it
+// after the total. The caller makes sure the list is CRC-32.
 std::string SfvText(const CrcList& list, const std::tm& local_time);
 
 }  // namespace zk

@@ -55,10 +55,42 @@ MarkCounts& MarkCounts::operator+=(const MarkCounts& other) {
   return *this;
 }
 
+void ListCheck::Add(CheckedFile file) {
+  if (!file.reason.empty()) {
+    // The reasons are of a few kinds (the texts of a refusal, the system's
+    // errors): the latest texts are looked at, so that a text that names
+    // its file costs no search through all the others.
+    constexpr std::size_t kLatestTexts = 16;
+    std::size_t text = reason_texts.size();
+    for (std::size_t k = 0; k < std::min(reason_texts.size(), kLatestTexts); ++k) {
+      if (reason_texts[reason_texts.size() - 1 - k] == file.reason) {
+        text = reason_texts.size() - 1 - k;
+        break;
+      }
+    }
+    if (text == reason_texts.size()) reason_texts.push_back(std::move(file.reason));
+    reasons.emplace_back(marks.size(), text);
+  }
+  marks.push_back(file.mark);
+}
+
+CheckedFile ListCheck::FileAt(std::size_t i) const {
+  const auto reason = std::lower_bound(
+      reasons.begin(), reasons.end(), i,
+      [](const std::pair<std::size_t, std::size_t>& r, std::size_t at) { return r.first < at; });
+  if (reason != reasons.end() && reason->first == i)
+    return {marks[i], reason_texts[reason->second]};
+  return {marks[i]};
+}
+
+std::string ListCheck::NameOf(std::size_t i) const {
+  return ShownName(list.entries[i], list.cp932);
+}
+
 MarkCounts ListCheck::Counts() const {
   MarkCounts counts;
-  for (const CheckedFile& file : files) {
-    switch (file.mark) {
+  for (const Mark mark : marks) {
+    switch (mark) {
       case Mark::Matched:
         ++counts.matched;
         break;
@@ -77,9 +109,10 @@ MarkCounts ListCheck::Counts() const {
 
 bool ListCheck::AllRead() const {
   if (status == Status::Unreadable) return false;
-  return std::none_of(files.begin(), files.end(), [](const CheckedFile& file) {
-    return file.mark == Mark::Differing && !file.reason.empty();
-  });
+  return std::none_of(reasons.begin(), reasons.end(),
+                      [this](const std::pair<std::size_t, std::size_t>& reason) {
+                        return marks[reason.first] == Mark::Differing;
+                      });
 }
 
 bool ListCheck::HasFinding() const {
@@ -138,10 +171,10 @@ std::vector<std::string> VerificationLog::Opening(const ListCheck& list) {
   return texts;
 }
 
-std::string VerificationLog::MarkLine(const CheckedFile& file) {
+std::string VerificationLog::MarkLine(const std::string& shown_name, const CheckedFile& file) {
   if (file.mark == Mark::TheListItself)
-    return LogName(file.shown_name) + ReasonText(Tr(kTheListItselfText));
-  std::string line = MarkText(file.mark) + LogName(file.shown_name);
+    return LogName(shown_name) + ReasonText(Tr(kTheListItselfText));
+  std::string line = MarkText(file.mark) + LogName(shown_name);
   if (!file.reason.empty()) line += ReasonText(file.reason);
   return line;
 }
@@ -172,7 +205,8 @@ std::vector<std::string> VerificationLogTexts(const Verification& verification) 
   for (const ListCheck& list : verification.lists) {
     for (std::string& text : log.Opening(list)) texts.push_back(std::move(text));
     if (list.status != ListCheck::Status::Checked) continue;
-    for (const CheckedFile& file : list.files) texts.push_back(VerificationLog::MarkLine(file));
+    for (std::size_t i = 0; i < list.marks.size(); ++i)
+      texts.push_back(VerificationLog::MarkLine(list.NameOf(i), list.FileAt(i)));
     for (std::string& text : VerificationLog::Closing(list)) texts.push_back(std::move(text));
   }
   for (std::string& text : log.End(verification)) texts.push_back(std::move(text));

@@ -5,9 +5,13 @@
 // The log is written from it by VerificationLog, a part at a time as the
 // verification decides it, or whole.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "crclist/crc_list.h"
 
 namespace zk {
 
@@ -15,10 +19,10 @@ namespace zk {
 // could not be read), "△ " missing (or not read). The entry that names the
 // list being verified is passed over, with a line that says so and no
 // mark: a list cannot hold its own CRC, and it is no finding.
-enum class Mark { Matched, Differing, Missing, TheListItself };
+enum class Mark : std::uint8_t { Matched, Differing, Missing, TheListItself };
 
+// The mark of one entry of a list.
 struct CheckedFile {
-  std::string shown_name;  // the listed name for people, in UTF-8
   Mark mark = Mark::Missing;
   // With "△ ": why the name was not looked up or read (it leads out of
   // the list's folder, names no regular file, ...). With "× ": the error
@@ -47,13 +51,29 @@ struct ListCheck {
   std::string path;  // the list, as the run was given it
   Status status = Status::Checked;
   std::string reason = {};
-  std::vector<CheckedFile> files = {};  // in list order
+  // The list as read, whose entries the marks are of: each entry is held
+  // once, by the list, however long it is.
+  CrcList list = {};
+  // The marks of the list's entries in turn, up to a stop, a byte each;
+  // and the reasons of those that have one, in order, as the entry's number
+  // and the reason's in `reason_texts`: few in most lists, and where many
+  // entries have one (a list of names that lead out of its folder), they
+  // share a few texts, each held once. Added by Add.
+  std::vector<Mark> marks = {};
+  std::vector<std::pair<std::size_t, std::size_t>> reasons = {};
+  std::vector<std::string> reason_texts = {};
   // The list is that of a report stopped by the abort button.
   bool incomplete = false;
   // The abort button stopped the check in this list: the files after the
   // last one marked were not checked.
   bool stopped = false;
 
+  // Marks the next entry.
+  void Add(CheckedFile file);
+  // The mark of entry `i`, which is marked, and its reason.
+  CheckedFile FileAt(std::size_t i) const;
+  // The name of entry `i`, for people (ShownName).
+  std::string NameOf(std::size_t i) const;
   MarkCounts Counts() const;
   // No file that was there failed to be read.
   bool AllRead() const;
@@ -87,7 +107,7 @@ class VerificationLog {
   // What comes before a list's marks: its heading; or, for a list that is
   // no list or cannot be read, all that is said of it.
   std::vector<std::string> Opening(const ListCheck& list);
-  static std::string MarkLine(const CheckedFile& file);
+  static std::string MarkLine(const std::string& shown_name, const CheckedFile& file);
   // After a checked list's marks: the stop line when the check was
   // stopped, the summary after an empty line, and the note of an
   // incomplete list.

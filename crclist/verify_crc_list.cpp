@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -45,14 +49,16 @@ std::string ThroughLinkText() { return Tr("フォルダへのリンクを経由�
 
 // The list, read line by line: both passes go over the entries read here,
 // so a list that changes on the disk meanwhile cannot mix two lists. A file
-// that shows early that it is no list is not read further.
+// that shows early that it is no list is not read further; one that the
+// reader asks to start again is read again from its first byte.
 // `id` is which file the list is, so that an entry naming the list itself
 // is told apart.
 std::optional<CrcList> ReadListFile(const Folder& folder, const std::string& name, FileId& id) {
   File file = File::OpenRead(folder, name);
   id = file.Id();
   std::optional<CrcList> list =
-      ReadCrcList([&file](char* buffer, std::size_t size) { return file.ReadSome(buffer, size); });
+      ReadCrcList([&file](char* buffer, std::size_t size) { return file.ReadSome(buffer, size); },
+                  [&file] { file.Seek(0); });
   file.Close();
   return list;
 }
@@ -74,16 +80,19 @@ std::optional<std::string> RefusedNameReason(const std::string& name) {
 // UTF-8 list, their CP932 encoding (a file unpacked with CP932 names); each
 // as it stands, then (a UTF-8 one) under its other spellings of the characters
 // that CP932 maps one way only, and then, when it holds "\", with "\" as
-// the separator of a Windows path, as lists made on Windows have it.
+// the separator of a Windows path, as lists made on Windows have it. An
+// escaped name spells the file's name exactly, and is found under it alone.
 std::vector<std::string> NamesOf(const ListedFile& entry, bool cp932) {
+  if (entry.escaped) return {entry.name};
   struct Form {
     std::string name;
     bool cp932;
   };
   std::vector<Form> forms = {{entry.name, cp932}};
-  if (!entry.decoded_name.empty()) {
-    forms.push_back({entry.decoded_name, false});
-  } else if (!cp932) {
+  if (cp932) {
+    const std::optional<std::string> decoded = Cp932ToUtf8(entry.name);
+    if (decoded && *decoded != entry.name) forms.push_back({*decoded, false});
+  } else {
     const std::optional<std::string> encoded = Utf8ToCp932(entry.name);
     if (encoded && *encoded != entry.name) forms.push_back({*encoded, true});
   }
@@ -120,17 +129,30 @@ using Lookup = std::variant<RegularFile, Missing, PassedOver, Unreadable>;
 // The names of NamesOf in order; the first regular file found counts. Else
 // the first thing found that is no regular file is passed over, and a name
 // that cannot be looked up (no right to a folder on its way, too long) is
-// unreadable; nothing found is missing. The folders on a name's way are
-// entered without following links, so that nothing outside the list's
-// folder is read; the file itself may be a link, followed, so a link to a
-// device counts as the device. `last` keeps the latest folder entered, or
-// why it could not be, from one entry of a pass to the next.
-Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932, FoldersBelow& last) {
+// unreadable; nothing found is missing. The name as the list spells it is
+// refused as a whole when it would lead out of the folder; another spelling
+// of it that would (a "\" in front, taken for a separator) is not looked
+// up, and is passed over with its reason only when nothing is found: a
+// file named so lies in the folder, and is found under its own name. A
+// name that an escaped entry of the list spells (`exact`) is that entry's
+// file: another entry does not find it under another spelling. The folders
+// on a name's way are entered without following links, so that nothing
+// outside the list's folder is read; the file itself may be a link,
+// followed, so a link to a device counts as the device. `last` keeps the
+// latest folder entered, or why it could not be, from one entry of a pass
+// to the next.
+Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932,
+              const std::unordered_set<std::string>& exact, FoldersBelow& last) {
   const std::vector<std::string> names = NamesOf(entry, cp932);
-  for (const std::string& name : names)
-    if (std::optional<std::string> reason = RefusedNameReason(name)) return PassedOver{*reason};
+  if (std::optional<std::string> reason = RefusedNameReason(names.front()))
+    return PassedOver{*reason};
   std::optional<Lookup> other;
   for (const std::string& name : names) {
+    if (!entry.escaped && exact.contains(name)) continue;
+    if (std::optional<std::string> reason = RefusedNameReason(name)) {
+      if (!other) other = PassedOver{*reason};
+      continue;
+    }
     std::shared_ptr<const Folder> below;
     const std::string file_name = ExtractFileName(name);
     if (const std::string way = ExtractFileDir(name); !way.empty()) {
@@ -158,6 +180,91 @@ Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932, Folders
   return Missing{};
 }
 
+constexpr std::size_t kNoJob = SIZE_MAX;
+
+// The sums a check makes, planned in its first pass: one job per file that
+// the entries name, under the name its first entry found it by, however
+// many entries name it (by its identity: under one spelling or several,
+// through a link or a hard link). The entries that name no regular file,
+// or the list itself, have none.
+struct SumPlan {
+  std::vector<FileSums::Job> jobs;  // in the order of their first entries
+  std::vector<std::size_t> job_of;  // for each entry, its file's job, or kNoJob
+  // The jobs that more than one entry names: their sum is kept for the
+  // entries after the first.
+  std::vector<bool> shared;
+  // The names found that differ from the entries' own (another spelling):
+  // the jobs point at them, and at the entries' names.
+  std::deque<std::string> found_names;
+  std::uint64_t total = 0;  // the files' sizes, each file once
+};
+
+SumPlan PlanSums(const Folder& folder, const CrcList& list,
+                 const std::unordered_set<std::string>& exact, const FileId& list_id) {
+  SumPlan plan;
+  const std::vector<ListedFile>& entries = list.entries;
+  // Each entry that finds a regular file, with the file; then in the
+  // file's order, which makes the entries of one file neighbours.
+  struct Found {
+    FileId id;
+    std::uint64_t size;
+    const std::string* name;
+    std::size_t entry;
+  };
+  std::vector<Found> found;
+  FoldersBelow way;
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const Lookup lookup = LookUp(folder, entries[index], list.cp932, exact, way);
+    const auto* file = std::get_if<RegularFile>(&lookup);
+    // The list itself, named in it (a list saved where it was made, then
+    // made again): never summed, as nothing it holds can be its own CRC.
+    if (file == nullptr || file->id == list_id) continue;
+    const std::string* name = &entries[index].name;
+    if (file->path != *name) name = &plan.found_names.emplace_back(file->path);
+    found.push_back({file->id, static_cast<std::uint64_t>(file->size), name, index});
+  }
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return std::tie(a.id.device, a.id.inode, a.entry) < std::tie(b.id.device, b.id.inode, b.entry);
+  });
+  // Every entry first points at the first entry of its file, then, in the
+  // entries' order, that first one gets the next job and the others take
+  // its job.
+  plan.job_of.assign(entries.size(), kNoJob);
+  std::vector<Found> firsts;
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    if (k == 0 || !(found[k].id == found[k - 1].id)) firsts.push_back(found[k]);
+    plan.job_of[found[k].entry] = firsts.back().entry;
+  }
+  found = {};
+  std::sort(firsts.begin(), firsts.end(),
+            [](const Found& a, const Found& b) { return a.entry < b.entry; });
+  plan.jobs.reserve(firsts.size());
+  plan.shared.assign(firsts.size(), false);
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const std::size_t first = plan.job_of[index];
+    if (first == kNoJob) continue;
+    if (first == index) {
+      const Found& file = firsts[plan.jobs.size()];
+      plan.job_of[index] = plan.jobs.size();
+      plan.jobs.push_back({file.name, list.width, &folder, true});
+      plan.total += file.size;
+    } else {
+      plan.job_of[index] = plan.job_of[first];
+      plan.shared[plan.job_of[index]] = true;
+    }
+  }
+  return plan;
+}
+
+// A file that no job stands for, or not as the first pass found it (it
+// came, went or changed between the passes): summed on its own, on this
+// thread, as a job that is not summed ahead is.
+FileSums::Sum SumAlone(Services& ui, const Reading& reading, const Folder& folder,
+                       const std::string& name, CrcWidth width) {
+  FileSums alone(reading, {{&name, width, &folder, false}});
+  return alone.Take(ui, 0);
+}
+
 // Checks the list at `path`, writing each part into the log through `log`
 // as it is decided: its opening, a mark per entry, its closing. On abort,
 // the file being summed gets no mark and the check ends there. Raises when
@@ -169,80 +276,91 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
   // The listed names are names of files below the list's folder.
   const Folder folder = Folder::Holding(path);
   FileId list_id;
-  const std::optional<CrcList> list = ReadListFile(folder, ExtractFileName(path), list_id);
+  std::optional<CrcList> list = ReadListFile(folder, ExtractFileName(path), list_id);
   check.status =
       list && !list->entries.empty() ? ListCheck::Status::Checked : ListCheck::Status::NoList;
   for (const std::string& text : log.Opening(check)) ui.Log(text);
   if (check.status != ListCheck::Status::Checked) return check;
   check.incomplete = list->incomplete;
+  check.list = std::move(*list);
+  const std::vector<ListedFile>& entries = check.list.entries;
+  const bool cp932 = check.list.cp932;
+  const CrcWidth width = check.list.width;
+  check.marks.reserve(entries.size());
+  {
+    // First pass: the total of the sizes, for the progress bar, and the
+    // files that the second pass will sum, which worker threads begin to
+    // sum at once, each file once, under the name found here, against the
+    // list's folder. Only the names are kept: a descriptor per file would
+    // run out in a list of thousands of files in subfolders. The names of
+    // the escaped entries name their files exactly: few, in most lists none.
+    std::unordered_set<std::string> exact;
+    for (const ListedFile& entry : entries)
+      if (entry.escaped) exact.insert(entry.name);
+    SumPlan plan = PlanSums(folder, check.list, exact, list_id);
+    FileSums sums(reading, std::move(plan.jobs));
+    ui.SetProgressMax(static_cast<std::int64_t>(plan.total / 100));
+    ui.SetProgressPosition(0);
 
-  // First pass: the total of the sizes, for the progress bar, and the
-  // files that the second pass will sum, which worker threads begin to sum
-  // at once: one job per entry, under the name found here, against the
-  // list's folder. Only the names are kept: a descriptor per file would
-  // run out in a list of thousands of files in subfolders.
-  std::uint64_t total = 0;
-  FoldersBelow first_way;
-  std::vector<std::string> found_names(list->entries.size());
-  std::vector<FileSums::Job> jobs;
-  jobs.reserve(list->entries.size());
-  for (std::size_t index = 0; index < list->entries.size(); ++index) {
-    const Lookup found = LookUp(folder, list->entries[index], list->cp932, first_way);
-    const auto* file = std::get_if<RegularFile>(&found);
-    // The list itself, named in it (a list saved where it was made, then
-    // made again): never summed, as nothing it holds can be its own CRC.
-    if (file && file->id == list_id) file = nullptr;
-    if (file) {
-      total += static_cast<std::uint64_t>(file->size);
-      found_names[index] = file->path;
-    }
-    jobs.push_back({&found_names[index], list->width, &folder, file != nullptr});
-  }
-  FileSums sums(reading, std::move(jobs));
-  ui.SetProgressMax(static_cast<std::int64_t>(total / 100));
-  ui.SetProgressPosition(0);
-
-  // Second pass: the marks. The pump before each entry keeps the window
-  // answering through many small files.
-  FoldersBelow second_way;
-  for (std::size_t index = 0; index < list->entries.size(); ++index) {
-    const ListedFile& entry = list->entries[index];
-    if (!GoOnWithNextFile(ui)) break;
-    CheckedFile checked{entry.shown_name};
-    const Lookup found = LookUp(folder, entry, list->cp932, second_way);
-    const auto* file = std::get_if<RegularFile>(&found);
-    if (file && file->id == list_id) {
-      checked.mark = Mark::TheListItself;
-    } else if (std::holds_alternative<Missing>(found)) {
-      checked.mark = Mark::Missing;
-    } else if (const auto* passed_over = std::get_if<PassedOver>(&found)) {
-      checked.mark = Mark::Missing;
-      checked.reason = passed_over->reason;
-    } else {
+    // Second pass: the marks. The pump before each entry keeps the window
+    // answering through many small files. The entries after the first of
+    // a file take its sum, kept until then.
+    struct Summed {
       std::string crc_text;
       std::string error;
-      if (const auto* unreadable = std::get_if<Unreadable>(&found)) {
-        error = unreadable->reason;
+      FileId id;
+    };
+    std::unordered_map<std::size_t, Summed> kept;
+    std::size_t next_job = 0;
+    FoldersBelow way;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+      const ListedFile& entry = entries[index];
+      if (!GoOnWithNextFile(ui)) break;
+      const std::size_t job = plan.job_of[index];
+      // The first entry of each file comes in the jobs' order.
+      const bool first = job != kNoJob && job == next_job;
+      if (first) ++next_job;
+      CheckedFile checked;
+      const Lookup found = LookUp(folder, entry, cp932, exact, way);
+      const auto* file = std::get_if<RegularFile>(&found);
+      if (file && file->id == list_id) {
+        checked.mark = Mark::TheListItself;
+      } else if (std::holds_alternative<Missing>(found)) {
+        checked.mark = Mark::Missing;
+      } else if (const auto* passed_over = std::get_if<PassedOver>(&found)) {
+        checked.mark = Mark::Missing;
+        checked.reason = passed_over->reason;
       } else {
-        try {
-          // Under the name found now, which is the first pass's but for a
-          // file that changed between the passes.
-          const FileSums::Sum sum = sums.Take(ui, index, file->path);
-          crc_text = CrcHexText(sum.crc, list->width);
-        } catch (const Error& e) {
-          error = e.what();
+        Summed summed;
+        if (const auto* unreadable = std::get_if<Unreadable>(&found)) {
+          summed.error = unreadable->reason;
+        } else if (const auto it = kept.find(job);
+                   !first && it != kept.end() && it->second.id == file->id) {
+          summed = it->second;
+        } else {
+          try {
+            // Under the name found now, which is the first pass's but for
+            // a file that changed between the passes.
+            const FileSums::Sum sum = first ? sums.Take(ui, job, file->path)
+                                            : SumAlone(ui, reading, folder, file->path, width);
+            summed = {CrcHexText(sum.crc, width), "", sum.id};
+          } catch (const Error& e) {
+            summed = {"", e.what(), file->id};
+          }
+          // Aborted inside the checksum: the CRC covers part of the file
+          // only and says nothing about it, so the entry gets no mark.
+          if (ui.AbortFlag()) break;
+          if (first && plan.shared[job]) kept[job] = summed;
         }
-        // Aborted inside the checksum: the CRC covers part of the file only
-        // and says nothing about it, so the entry gets no mark.
-        if (ui.AbortFlag()) break;
+        // Byte for byte: lower-case digits in a list in columns never match
+        // (an SFV's digits come in upper case from the reader).
+        checked.mark = summed.error.empty() && summed.crc_text == entry.crc_text ? Mark::Matched
+                                                                                 : Mark::Differing;
+        checked.reason = std::move(summed.error);
       }
-      // Byte for byte: lower-case digits in a list in columns never match
-      // (an SFV's digits come in upper case from the reader).
-      checked.mark = error.empty() && crc_text == entry.crc_text ? Mark::Matched : Mark::Differing;
-      checked.reason = std::move(error);
+      ui.Log(VerificationLog::MarkLine(ShownName(entry, cp932), checked));
+      check.Add(std::move(checked));
     }
-    ui.Log(VerificationLog::MarkLine(checked));
-    check.files.push_back(std::move(checked));
   }
   check.stopped = ui.AbortFlag() != 0;
   for (const std::string& text : VerificationLog::Closing(check)) ui.Log(text);
@@ -267,8 +385,8 @@ std::string EndBoxWarning(const Verification& verification) {
     if (list.status == ListCheck::Status::Unreadable) ++unread_lists;
     incomplete = incomplete || list.incomplete;
     // "× " with a reason: the file could not be read, which is no change.
-    for (const CheckedFile& file : list.files)
-      if (file.mark == Mark::Differing && !file.reason.empty()) ++findings.unreadable;
+    for (const auto& [entry, reason] : list.reasons)
+      if (list.marks[entry] == Mark::Differing) ++findings.unreadable;
   }
   findings.changed -= findings.unreadable;
   std::vector<std::string> lines;

@@ -4,9 +4,11 @@
 // must come without trailing blanks and the CRC column of a CP932 list must
 // be exactly as wide as the digits; an SFV must be CRC-32 with 8 upper-case
 // digits a file; every shown name must be UTF-8, and reading "\" as a
-// separator must keep a name's length. In pieces of any size the list must
-// read as it does whole, unless a line is longer than the line limit: then
-// it is no list. A list saved as UTF-16 reads as its text in UTF-8 does.
+// separator must keep a name's length; a name read from its escape must be
+// one that needs it, and escape back to the same text. In pieces of any
+// size the list must read as it does whole, unless a line is longer than
+// the line limit: then it is no list; the reader starts the text again a
+// few times at most. A list saved as UTF-16 reads as its text in UTF-8 does.
 
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +19,7 @@
 
 #include "core/text.h"
 #include "crclist/crc_list_reader.h"
+#include "crclist/name_escape.h"
 #include "system/text_conversion.h"
 
 namespace {
@@ -30,14 +33,20 @@ void RequireSound(const zk::CrcList& list, const std::string& text) {
   const bool utf8 = zk::IsValidUtf8(text);
   Require(list.cp932 == !utf8);
   for (const zk::ListedFile& entry : list.entries) {
-    Require(zk::IsValidUtf8(entry.shown_name));
+    Require(zk::IsValidUtf8(zk::ShownName(entry, list.cp932)));
     Require(zk::SlashSeparated(entry.name, list.cp932).size() == entry.name.size());
+    if (entry.escaped) {
+      Require(list.form == zk::CrcList::Form::Columns);
+      Require(zk::NeedsEscape(entry.name) || !zk::IsValidUtf8(entry.name));
+      Require(zk::UnescapedName(zk::EscapedName(entry.name)) == entry.name);
+    }
     if (list.form == zk::CrcList::Form::Sfv) {
       Require(list.width == zk::CrcWidth::Crc32 && entry.crc_text.size() == 8);
       for (const char c : entry.crc_text) Require((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
       continue;
     }
-    Require(entry.name.empty() || static_cast<unsigned char>(entry.name.back()) > 0x20);
+    Require(entry.escaped || entry.name.empty() ||
+            static_cast<unsigned char>(entry.name.back()) > 0x20);
     if (utf8)
       Require(zk::Cp932Width(entry.crc_text) >= digits - 1 &&
               zk::Cp932Width(entry.crc_text) <= digits + 1);
@@ -55,9 +64,7 @@ bool Same(const std::optional<zk::CrcList>& a, const std::optional<zk::CrcList>&
   for (std::size_t i = 0; i < a->entries.size(); ++i) {
     const zk::ListedFile& x = a->entries[i];
     const zk::ListedFile& y = b->entries[i];
-    if (x.name != y.name || x.decoded_name != y.decoded_name || x.shown_name != y.shown_name ||
-        x.crc_text != y.crc_text)
-      return false;
+    if (x.name != y.name || x.escaped != y.escaped || x.crc_text != y.crc_text) return false;
   }
   return true;
 }
@@ -108,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t limit = std::min(limits[size % 4], zk::kMaxListLine);
   const std::size_t piece = size / 4 % 64 + 1;
   std::size_t given = 0;
+  int starts = 1;
   const std::optional<zk::CrcList> in_pieces = zk::ReadCrcList(
       [&](char* buffer, std::size_t room) {
         // One line's room at most; UTF-16 is read in pieces of its own to
@@ -117,6 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes.copy(buffer, n, given);
         given += n;
         return n;
+      },
+      [&] {
+        // Each start but the first rules out a reading, or the text as
+        // UTF-8: four at most.
+        Require(++starts <= 5);
+        given = 0;
       },
       limit);
   if (!text || longest > limit)

@@ -133,7 +133,7 @@ std::optional<CrcList> WithoutItself(const CrcList& list, const std::string& pat
   };
   const auto itself = std::find_if(list.entries.begin(), list.entries.end(), is_itself);
   if (itself == list.entries.end()) return std::nullopt;
-  left_out = itself->shown_name;
+  left_out = ShownName(*itself, list.cp932);
   CrcList saved = list;
   std::erase_if(saved.entries, is_itself);
   return saved;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -709,6 +710,33 @@ TEST_F(CliTest, ALargeFileThatIsNoListCostsLittle) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "CRCリストのフォーマットが不正です\n");
   EXPECT_LT(r.max_rss_kib, 256 * 1024);
+}
+
+// A list of a million entries is held once, an entry at a time: a list in
+// CP932, which the reader reads again from its start once a line shows
+// that it is no UTF-8, is verified in under 200 MB. None of its files is
+// there, so its entries are all the run holds.
+TEST_F(CliTest, AMillionEntriesCostLittle) {
+  if (std::getenv("ZKZK_CLI_TEST_THREADS") != nullptr) GTEST_SKIP() << "no file to sum";
+  if (kSanitized) GTEST_SKIP() << "a sanitizer's own memory is no measure of the program's";
+  constexpr int kEntries = 1000000;
+  const std::string name = *Utf8ToCp932("フォルダ/日本語のファイル");
+  const std::size_t width = name.size() + 11;
+  std::string list = "Name" + std::string(width - 2, ' ') + "CRC32     Bytes\r\n" +
+                     std::string(width, '-') + "  --------  -----\r\n";
+  list += "plain.txt" + std::string(width - 7, ' ') + "00000000      1\r\n";
+  char digits[16];
+  for (int i = 0; i < kEntries; ++i) {
+    std::snprintf(digits, sizeof digits, "%07d", i);
+    list += name + digits + ".bin  00000000      1\r\n";
+  }
+  dir.Write("many.crc", list);
+  list = {};
+  const Result r = Run({"crc-verify", "many.crc"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  ASSERT_FALSE(r.OutLines().empty());
+  EXPECT_EQ(r.OutLines().back(), "◎ 0  × 0  △ " + std::to_string(kEntries + 1));
+  EXPECT_LT(r.max_rss_kib, 200 * 1024);
 }
 
 // The CRC tags through the command line: the width from --crc, the

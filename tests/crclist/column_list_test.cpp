@@ -8,6 +8,7 @@
 
 #include "core/text.h"
 #include "crclist/crc_list_reader.h"
+#include "crclist/name_escape.h"
 #include "list_entries.h"
 #include "worked_example.h"
 
@@ -43,13 +44,11 @@ std::string SavedLog(const std::vector<std::string>& lines) {
 
 // The worked examples, written from their values, line for line.
 TEST(ColumnListWriterTest, WritesTheExamples) {
-  const std::vector<ListedFile> files32 = {{"abc.txt", "", "abc.txt", "352441C2", 3},
-                                           {"check.txt", "", "check.txt", "CBF43926", 9},
-                                           {"zero.bin", "", "zero.bin", "D411957D", 100000}};
+  const std::vector<ListedFile> files32 = {
+      {"abc.txt", "352441C2", 3}, {"check.txt", "CBF43926", 9}, {"zero.bin", "D411957D", 100000}};
   EXPECT_EQ(ColumnListLines(MadeList(CrcWidth::Crc32, files32)), test::kExampleList32);
-  const std::vector<ListedFile> files16 = {{"abc.txt", "", "abc.txt", "61DA", 3},
-                                           {"check.txt", "", "check.txt", "6F91", 9},
-                                           {"zero.bin", "", "zero.bin", "10D5", 100000}};
+  const std::vector<ListedFile> files16 = {
+      {"abc.txt", "61DA", 3}, {"check.txt", "6F91", 9}, {"zero.bin", "10D5", 100000}};
   EXPECT_EQ(ColumnListLines(MadeList(CrcWidth::Crc16, files16)), test::kExampleList16);
 }
 
@@ -58,11 +57,11 @@ TEST(ColumnListWriterTest, WritesTheExamples) {
 // the list carries hold even where no entry needs them (a file left out
 // widened them), and an entry without a size gets a blank size column.
 TEST(ColumnListWriterTest, WhatFollowsTheTotal) {
-  CrcList list = MadeList(CrcWidth::Crc32, {{"a", "", "a", "352441C2", 3}});
+  CrcList list = MadeList(CrcWidth::Crc32, {{"a", "352441C2", 3}});
   list.columns.size = 7;
   list.unlisted = {{"/x/gone", "ファイルが見つかりません"}};
   list.incomplete = true;
-  list.entries.push_back({"b", "", "b", "CBF43926"});
+  list.entries.push_back({"b", "CBF43926"});
   EXPECT_EQ(
       ColumnListLines(list),
       (std::vector<std::string>{
@@ -80,15 +79,40 @@ TEST(ColumnListWriterTest, ReadsBackAsWritten) {
   };
   for (const auto& names : name_sets) {
     std::vector<ListedFile> entries;
-    for (const std::string& name : names) entries.push_back({name, "", name, "0123ABCD", 1});
+    for (const std::string& name : names) entries.push_back({name, "0123ABCD", 1});
     const std::vector<std::string> lines = ColumnListLines(MadeList(CrcWidth::Crc32, entries));
     const std::optional<CrcList> read = ReadCrcList(SavedLog(lines));
     ASSERT_TRUE(read) << names[0];
     EXPECT_EQ(read->form, CrcList::Form::Columns);
     ASSERT_EQ(read->entries.size(), names.size()) << names[0];
     for (std::size_t i = 0; i < names.size(); ++i) {
-      EXPECT_EQ(read->entries[i].shown_name, names[i]);
+      EXPECT_EQ(ShownName(read->entries[i], read->cp932), names[i]);
       EXPECT_EQ(read->entries[i].crc_text, "0123ABCD");
+    }
+  }
+}
+
+// A name that the columns cannot hold as it stands is written escaped and
+// reads back as its very bytes, in a CP932 list as in a UTF-8 one; the
+// names beside it stand as they are.
+TEST(ColumnListWriterTest, EscapedNamesReadBackAsTheirBytes) {
+  const std::vector<std::vector<std::string>> name_sets = {
+      {"日本\n.txt", "t.txt  ", "\\lead", "x\xFFy", "plain\\x0A"},  // saved in CP932
+      {"한국\t.txt", "t.txt  ", "\\lead", "x\xFFy", "plain\\x0A"},  // saved in UTF-8
+  };
+  for (const auto& names : name_sets) {
+    std::vector<ListedFile> entries;
+    for (const std::string& name : names)
+      entries.push_back({name, "0123ABCD", 1, NeedsEscape(name)});
+    const std::string saved = SavedLog(ColumnListLines(MadeList(CrcWidth::Crc32, entries)));
+    const std::optional<CrcList> read = ReadCrcList(saved);
+    ASSERT_TRUE(read) << names[0];
+    EXPECT_EQ(read->cp932, !IsValidUtf8(saved)) << names[0];
+    ASSERT_EQ(read->entries.size(), names.size()) << names[0];
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(read->entries[i].name, names[i]);
+      EXPECT_EQ(read->entries[i].escaped, entries[i].escaped) << names[i];
+      EXPECT_EQ(ShownName(read->entries[i], read->cp932), ShownName(entries[i])) << names[i];
     }
   }
 }
@@ -206,15 +230,14 @@ TEST(ColumnListReadingTest, Cp932ListWithJapaneseNames) {
   ASSERT_TRUE(list);
   ASSERT_EQ(list->entries.size(), 3u);
   EXPECT_EQ(list->entries[0].name, *Utf8ToCp932("日本語.txt"));
-  EXPECT_EQ(list->entries[0].decoded_name, "日本語.txt");
-  EXPECT_EQ(list->entries[0].shown_name, "日本語.txt");
+  EXPECT_EQ(ShownName(list->entries[0], list->cp932), "日本語.txt");
   EXPECT_EQ(list->entries[0].crc_text, "0000ABCD");
   // ﾃｽﾄ is C3 BD C4 in CP932, and C3 BD happens to be UTF-8 ("½"): a name
   // of a CP932 list is decoded as CP932 all the same.
-  EXPECT_EQ(list->entries[1].shown_name, "ﾃｽﾄ.txt");
+  EXPECT_EQ(ShownName(list->entries[1], list->cp932), "ﾃｽﾄ.txt");
   EXPECT_EQ(list->entries[1].crc_text, "1234ABCD");
   EXPECT_EQ(list->entries[2].name, "plain.txt");
-  EXPECT_EQ(list->entries[2].decoded_name, "");
+  EXPECT_EQ(ShownName(list->entries[2], list->cp932), "plain.txt");
 }
 
 // A list saved in UTF-8 (its log held a character that CP932 lacks) counts
@@ -232,8 +255,8 @@ TEST(ColumnListReadingTest, Utf8ListCountsCp932Widths) {
   EXPECT_EQ(Entries(*list),
             (std::vector<Entry>{
                 {"한국.txt", "0000ABCD"}, {"日本語.txt", "1234ABCD"}, {"ﾃｽﾄ.txt", "FFFF0000"}}));
-  EXPECT_EQ(list->entries[0].decoded_name, "");
-  EXPECT_EQ(list->entries[0].shown_name, "한국.txt");
+  EXPECT_FALSE(list->cp932);
+  EXPECT_EQ(ShownName(list->entries[0], list->cp932), "한국.txt");
 }
 
 // The header decides the kind with letters in either case, but the CRC

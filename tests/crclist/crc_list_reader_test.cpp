@@ -61,7 +61,8 @@ TEST(CrcListReaderTest, WhatIsNoListIsReadOnlyUntilALineShowsIt) {
   };
   for (const Case& c : cases) {
     EndlessSource source(c.text, c.filler);
-    EXPECT_EQ(ReadCrcList(std::ref(source)), std::nullopt) << c.what;
+    EXPECT_EQ(ReadCrcList(std::ref(source), [] { FAIL() << "read again"; }), std::nullopt)
+        << c.what;
     EXPECT_LE(source.given(), c.text.size() + kMaxListLine + 1) << c.what;
   }
 }
@@ -103,16 +104,69 @@ TEST(CrcListReaderTest, PiecesOfAnySize) {
   ASSERT_TRUE(whole);
   for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
     std::size_t at = 0;
-    const std::optional<CrcList> read = ReadCrcList([&](char* buffer, std::size_t size) {
-      const std::size_t n = std::min({size, piece, text.size() - at});
-      text.copy(buffer, n, at);
-      at += n;
-      return n;
-    });
+    const std::optional<CrcList> read = ReadCrcList(
+        [&](char* buffer, std::size_t size) {
+          const std::size_t n = std::min({size, piece, text.size() - at});
+          text.copy(buffer, n, at);
+          at += n;
+          return n;
+        },
+        [&] { at = 0; });
     ASSERT_TRUE(read) << piece;
     EXPECT_EQ(Entries(*read), Entries(*whole)) << piece;
-    EXPECT_EQ(read->entries[0].decoded_name, "日本語.txt") << piece;
+    EXPECT_EQ(ShownName(read->entries[0], read->cp932), "日本語.txt") << piece;
     EXPECT_TRUE(read->incomplete) << piece;
+  }
+}
+
+// Each entry is held by one reading only: a text is read once where its
+// lines show from the start what it is, and again from its start where a
+// later line shows that another reading holds (a CP932 list whose first
+// entries are ASCII, an SFV whose first line is an entry): once for each
+// reading that falls, no more.
+TEST(CrcListReaderTest, ReadAgainOnlyWhereALaterLineShowsTheReading) {
+  const std::string head = "Name        CRC32     Bytes\r\n----------  --------  -----\r\n";
+  const std::string japanese = *Utf8ToCp932("日本語.txt  1234ABCD      1\r\n");
+  const std::string plain = "plain.txt   00000000      1\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    int starts;
+    std::vector<Entry> entries;
+  };
+  const std::vector<Case> cases = {
+      {"a UTF-8 list", Text(test::kExampleList32), 1, kExampleEntries32},
+      {"a CP932 list, beyond ASCII from its first entry",
+       head + japanese + plain,
+       1,
+       {{*Utf8ToCp932("日本語.txt"), "1234ABCD"}, {"plain.txt", "00000000"}}},
+      {"a CP932 list, beyond ASCII after an ASCII entry",
+       head + plain + japanese,
+       2,
+       {{"plain.txt", "00000000"}, {*Utf8ToCp932("日本語.txt"), "1234ABCD"}}},
+      {"an SFV with a comment first", "; by hand\na.txt 352441C2\n", 1, {{"a.txt", "352441C2"}}},
+      {"an SFV with an entry first",
+       "a.txt 352441C2\nb.txt 352441C2\n",
+       2,
+       {{"a.txt", "352441C2"}, {"b.txt", "352441C2"}}},
+  };
+  for (const Case& c : cases) {
+    std::size_t at = 0;
+    int starts = 1;
+    const std::optional<CrcList> read = ReadCrcList(
+        [&](char* buffer, std::size_t size) {
+          const std::size_t n = std::min(size, c.text.size() - at);
+          c.text.copy(buffer, n, at);
+          at += n;
+          return n;
+        },
+        [&] {
+          ++starts;
+          at = 0;
+        });
+    ASSERT_TRUE(read) << c.what;
+    EXPECT_EQ(Entries(*read), c.entries) << c.what;
+    EXPECT_EQ(starts, c.starts) << c.what;
   }
 }
 

@@ -159,13 +159,43 @@ TEST_F(ListCrcTest, LongestNameKeepsTheColumnsStraight) {
   EXPECT_EQ(ui.lines[4], std::string(255 + 12 + 5, '-'));
 }
 
-// Control characters in a name are shown escaped: a name cannot break the
-// list into two lines.
-TEST_F(ListCrcTest, ControlCharactersInNamesAreEscaped) {
-  const std::vector<std::string> files = {dir.Write("a\nb", "")};
-  ListCrc32(ui, files);
-  ASSERT_EQ(ui.lines.size(), 5u);
-  EXPECT_EQ(ui.lines[2], "a\\x0Ab  00000000      0");
+// A name that the columns cannot hold as it stands is written in the
+// marked escape, so that no name can break the list into two lines, lose
+// its trailing blanks or be taken for another; every other name, a "\" in
+// it or not, stands as it is. A CRC-32 list names after its total each
+// file whose name an SFV of it cannot hold, which makes the run's outcome
+// that of a file that could not be listed; a CRC-16 list has no SFV.
+TEST_F(ListCrcTest, NamesTheColumnsCannotHoldAreEscaped) {
+  struct Case {
+    std::string name;
+    std::string shown;
+    bool sfv;  // an SFV holds it
+  };
+  const std::vector<Case> cases = {
+      {"a\nb", "\\a\\x0Ab", false},           {"tab\tx", "\\tab\\x09x", true},
+      {"t.txt  ", "\\t.txt\\x20\\x20", true}, {"\\lead", "\\\\\\lead", true},
+      {"x\xFFy", "\\x\\xFFy", false},         {"a\\b", "a\\b", true},
+      {"a\\x0Ab", "a\\x0Ab", true},           {" lead", " lead", true},
+      {"\x82\xA0.txt", "あ.txt", true},  // CP932 bytes, shown decoded as ever
+  };
+  for (const Case& c : cases) {
+    for (const ListFn list_fn : {ListCrc32, ListCrc16}) {
+      TempDir folder;
+      const std::vector<std::string> files = {folder.Write(c.name, "")};
+      FakeServices report;
+      const Outcome outcome = list_fn(report, files);
+      const bool crc32 = list_fn == ListCrc32;
+      ASSERT_EQ(report.lines.size(), crc32 && !c.sfv ? 6u : 5u) << c.shown;
+      EXPECT_TRUE(report.lines[2].starts_with(c.shown + "  ")) << report.lines[2];
+      if (crc32 && !c.sfv) {
+        EXPECT_EQ(report.lines[5],
+                  "「" + c.shown + "」はSFVに書けない名前のため、SFVに保存するときは除きます");
+        EXPECT_EQ(outcome, Outcome::Failed) << c.shown;
+      } else {
+        EXPECT_EQ(outcome, Outcome::Done) << c.shown;
+      }
+    }
+  }
 }
 
 // An abort stops the report after the last whole file. The file being

@@ -8,6 +8,7 @@
 
 #include "core/text.h"
 #include "crclist/crc_list_reader.h"
+#include "crclist/name_escape.h"
 #include "list_entries.h"
 #include "worked_example.h"
 
@@ -71,9 +72,9 @@ TEST(SfvTest, Text) {
   when.tm_min = 8;
   when.tm_sec = 9;
   CrcList list{CrcWidth::Crc32, {}, false};
-  list.entries.push_back({"a.txt", "", "a.txt", "352441C2"});
-  list.entries.push_back({"sub/b c.txt", "", "sub/b c.txt", "CBF43926"});
-  list.entries.push_back({"日本語/ファイル.txt", "", "日本語/ファイル.txt", "00000000"});
+  list.entries.push_back({"a.txt", "352441C2"});
+  list.entries.push_back({"sub/b c.txt", "CBF43926"});
+  list.entries.push_back({"日本語/ファイル.txt", "00000000"});
   const std::string body =
       "a.txt 352441C2\n"
       "sub/b c.txt CBF43926\n"
@@ -89,26 +90,40 @@ TEST(SfvTest, Text) {
 // Every name reads back as the file it names, whatever it looks like: a
 // name that starts with ";" (which every reader takes for a comment) is
 // written after "./", a name shaped like a list's closing line is a name
-// like any other, and a control character is escaped as in the log.
+// like any other, and a name that the column layout escapes (a blank at
+// its end, a control character, a "\" in front) stands as its bytes, as
+// the common tools read it. A name that an SFV cannot hold (a line break,
+// bytes that are neither UTF-8 nor CP932) is left out: the list names it
+// after its total.
 TEST(SfvTest, NamesReadBackAsWritten) {
+  struct Case {
+    std::string name;
+    bool held;
+  };
+  const std::vector<Case> cases = {
+      {";semi.txt", true}, {"Total  1 Files  3 Bytes", true},
+      {"b c.txt", true},   {"日本語/ファイル.txt", true},
+      {"; two", true},     {"trailing ", true},
+      {"tab\there", true}, {"\\lead.txt", true},
+      {"a\\x0Ab", true},   {"a\nb", false},
+      {"cr\rx", false},    {"x\xFFy", false},
+  };
   CrcList list;
-  for (const char* name : {";semi.txt", "Total  1 Files  3 Bytes", "b c.txt", "日本語/ファイル.txt",
-                           "; two", "trailing "})
-    list.entries.push_back({name, "", name, "352441C2"});
-  list.entries.push_back({"a\nb", "", "a\nb", "CBF43926"});
+  std::vector<Entry> held;
+  for (const Case& c : cases) {
+    list.entries.push_back({c.name, "352441C2", std::nullopt, NeedsEscape(c.name)});
+    EXPECT_EQ(SfvHolds(list.entries.back()), c.held) << c.name;
+    if (c.held) held.push_back({c.name, "352441C2"});
+  }
   const std::string text = SfvText(list, {});
   EXPECT_NE(text.find("\n./;semi.txt 352441C2\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n./; two 352441C2\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\na\\x0Ab CBF43926\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\ntab\there 352441C2\n"), std::string::npos) << text;
 
   const std::optional<CrcList> read = ReadCrcList(text);
   ASSERT_TRUE(read);
-  ASSERT_EQ(read->entries.size(), list.entries.size());
-  for (std::size_t i = 0; i + 1 < list.entries.size(); ++i) {
-    EXPECT_EQ(read->entries[i].shown_name, list.entries[i].shown_name);
-    EXPECT_EQ(read->entries[i].crc_text, list.entries[i].crc_text);
-  }
-  EXPECT_EQ(read->entries.back().shown_name, "a\\x0Ab");
+  EXPECT_FALSE(read->cp932);
+  EXPECT_EQ(Entries(*read), held);
 }
 
 // A text whose first line is no header of the report is read as SFV, by
@@ -165,7 +180,7 @@ TEST(SfvReadingTest, Cp932AndIncompleteSfv) {
   EXPECT_TRUE(list->incomplete);
   ASSERT_EQ(list->entries.size(), 1u);
   EXPECT_EQ(list->entries[0].name, *Utf8ToCp932("日本語\\ソフト.txt"));
-  EXPECT_EQ(list->entries[0].decoded_name, "日本語\\ソフト.txt");
+  EXPECT_EQ(ShownName(list->entries[0], list->cp932), "日本語\\ソフト.txt");
   EXPECT_EQ(list->entries[0].crc_text, "0000ABCD");
 }
 

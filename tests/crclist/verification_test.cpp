@@ -8,8 +8,20 @@
 namespace zk {
 namespace {
 
-ListCheck Checked(const std::string& path, std::vector<CheckedFile> files) {
-  return {path, ListCheck::Status::Checked, "", std::move(files)};
+// A listed name with its mark, and the reason where there is one.
+struct Marked {
+  std::string name;
+  Mark mark;
+  std::string reason = {};
+};
+
+ListCheck Checked(const std::string& path, const std::vector<Marked>& marked) {
+  ListCheck check{path, ListCheck::Status::Checked};
+  for (const Marked& file : marked) {
+    check.list.entries.push_back({file.name, "352441C2"});
+    check.Add({file.mark, file.reason});
+  }
+  return check;
 }
 
 // One list: a mark a file, a reason after the name where there is one,
@@ -29,7 +41,8 @@ TEST(VerificationTest, OneList) {
   EXPECT_FALSE(list.AllRead());  // d could not be read
   EXPECT_TRUE(list.HasFinding());
 
-  one.lists[0].files.resize(1);
+  // Stopped after the first entry.
+  one.lists[0] = Checked("/x/list.crc", {{"a.txt", Mark::Matched}});
   one.lists[0].stopped = true;
   one.lists[0].incomplete = true;
   EXPECT_EQ(
@@ -53,7 +66,7 @@ TEST(VerificationTest, OneList) {
 TEST(VerificationTest, SeveralLists) {
   Verification several;
   several.several = true;
-  several.lists = {
+  several.lists = std::vector<ListCheck>{
       {"/x/notes1.txt", ListCheck::Status::NoList},
       {"/x/notes2.txt", ListCheck::Status::NoList},
       Checked("/x/a.crc", {{"a.txt", Mark::Matched}}),

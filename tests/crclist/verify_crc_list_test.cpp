@@ -3,13 +3,16 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/logfile.h"
 #include "core/text.h"
+#include "crclist/column_list.h"
 #include "crclist/columns.h"
 #include "crclist/crclist.h"
+#include "crclist/sfv.h"
 #include "support/error_message.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
@@ -219,6 +222,66 @@ TEST_F(VerifyCrcListTest, NamesAreLookedUpAsBytesThenAsTheirDecoding) {
   EXPECT_EQ(decoded.lines[0], "× 日本.txt");
 }
 
+// Names that the columns cannot hold as they stand, each alone and each
+// beside its twin (a file named as the name showed before, or as a reader
+// took it): listed, saved in columns and as SFV, and verified, every file
+// is ◎, each entry finding its own file; a changed file is ×. An SFV
+// leaves out a name it cannot hold, which its list names after the total.
+TEST_F(VerifyCrcListTest, EveryNameFindsItsOwnFile) {
+  struct Case {
+    std::string name;
+    std::string twin;
+    bool sfv_alone;        // an SFV holds the name, alone
+    bool sfv_beside_twin;  // and beside its twin
+  };
+  const std::vector<Case> cases = {
+      {"a\nb.txt", "a\\x0Ab.txt", false, false},
+      {"cr\r.txt", "cr\\x0D.txt", false, false},
+      {"tab\tx.txt", "tab\\x09x.txt", true, true},
+      {"t.txt ", "t.txt", true, true},
+      {"t.txt  ", "t.txt\\x20\\x20", true, true},
+      {"x\xFFy.txt", "x\uFFFDy.txt", false, false},  // shown so before
+      {"\x82\xA0.txt", "あ.txt", true, false},       // CP932 bytes, and UTF-8
+      {"\\lead.txt", "lead.txt", true, true},
+      {"a\\b.txt", "a/b.txt", true, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool with_twin : {false, true}) {
+      const std::string what = c.twin + (with_twin ? " beside its twin" : " alone");
+      TempDir folder;
+      fs::create_directories(folder / "a");
+      std::vector<std::string> files = {folder.Write(c.name, "one")};
+      if (with_twin) files.push_back(folder.Write(c.twin, "two"));
+      FakeServices report;
+      const CrcList list = MakeCrcList(report, files, CrcWidth::Crc32, folder.path() + "/");
+      SaveLogFile(folder / "list.crc", ColumnListLines(list));
+      const bool sfv = with_twin ? c.sfv_beside_twin : c.sfv_alone;
+      std::ofstream(folder / "list.sfv", std::ios::binary) << SfvText(list, {});
+      EXPECT_EQ(OutcomeOf(list), sfv ? Outcome::Done : Outcome::Failed) << what;
+
+      const std::string all = std::to_string(files.size());
+      FakeServices columns;
+      EXPECT_EQ(VerifyCrcList(columns, folder / "list.crc"), Outcome::Done) << what;
+      EXPECT_EQ(columns.lines.back(), "◎ " + all + "  × 0  △ 0") << what;
+      // An SFV that holds no entry is no list.
+      const std::size_t held = files.size() - (sfv ? 0 : 1);
+      FakeServices sfv_check;
+      EXPECT_EQ(VerifyCrcList(sfv_check, folder / "list.sfv"),
+                held > 0 ? Outcome::Done : Outcome::Refused)
+          << what;
+      if (held > 0) {
+        EXPECT_EQ(sfv_check.lines.back(), "◎ " + std::to_string(held) + "  × 0  △ 0") << what;
+      }
+
+      folder.Write(c.name, "changed");
+      FakeServices changed;
+      EXPECT_EQ(VerifyCrcList(changed, folder / "list.crc"), Outcome::Finding) << what;
+      EXPECT_EQ(changed.lines.back(), "◎ " + std::to_string(files.size() - 1) + "  × 1  △ 0")
+          << what;
+    }
+  }
+}
+
 // The CRC text is compared byte for byte: lower-case digits never match.
 TEST_F(VerifyCrcListTest, LowerCaseDigitsNeverMatch) {
   dir.Write("abc.txt", "abc");
@@ -242,6 +305,45 @@ TEST_F(VerifyCrcListTest, NamesAreLookedUpBesideTheList) {
             (std::vector<std::string>{"△ abc.txt", "△ folder（通常のファイルではありません）", "△ ",
                                       "", "◎ 0  × 0  △ 3"}));
   EXPECT_EQ(CurrentFolder(), cwd);
+}
+
+// A file is read once however many entries name it, under one spelling
+// or another: each entry's mark comes from the one sum, compared with its
+// own CRC text, in the entries' order. The progress bar runs over the file
+// once.
+TEST_F(VerifyCrcListTest, AFileNamedManyTimesIsReadOnce) {
+  fs::create_directories(dir / "sub");
+  const std::string bytes(3 * 65536 + 5, 'f');
+  dir.Write("sub/f.bin", bytes);
+  const std::string crc = HexText(test::RefCrc32(bytes), 8);
+  const std::vector<std::string> head = {"Name       CRC32     Bytes",
+                                         "---------  --------  -------"};
+
+  // The one read of the file, in a list that names it once.
+  std::vector<std::string> once = head;
+  once.push_back("sub/f.bin  " + crc + "  196,613");
+  FakeServices one;
+  EXPECT_EQ(VerifyCrcList(one, WriteList("once.crc", once)), Outcome::Done);
+  EXPECT_GT(one.ProgressPosition(), 0);
+
+  std::vector<std::string> lines = head;
+  std::vector<std::string> marks;
+  for (int i = 0; i < 10000; ++i) {
+    const bool wrong = i % 1000 == 999;
+    const std::string name = i % 2 == 0 ? "sub/f.bin" : "sub\\f.bin";
+    lines.push_back(name + "  " + (wrong ? "00000000" : crc) + "  196,613");
+    marks.push_back((wrong ? "× " : "◎ ") + name);
+    if (i % 5000 == 0) {
+      lines.push_back("sub/none   " + crc + "  196,613");
+      marks.push_back("△ sub/none");
+    }
+  }
+  marks.insert(marks.end(), {"", "◎ 9990  × 10  △ 2"});
+  FakeServices many;
+  EXPECT_EQ(VerifyCrcList(many, WriteList("many.crc", lines)), Outcome::Finding);
+  EXPECT_EQ(many.lines, marks);
+  EXPECT_EQ(many.ProgressMax(), static_cast<std::int64_t>(bytes.size() / 100));
+  EXPECT_EQ(many.ProgressPosition(), one.ProgressPosition());
 }
 
 // Not a CRC list, or one without entries: the format line alone, no box.
@@ -412,9 +514,9 @@ TEST_F(VerifyCrcListTest, EntriesThatAreNotReadAndEntriesThatFail) {
   EXPECT_EQ(ui.ProgressMax(), 0);  // only abc.txt is summed
   // Each mark with its reason is in the result, which makes the same log.
   ASSERT_EQ(verification.lists.size(), 1u);
-  EXPECT_EQ(verification.lists[0].files[4].mark, Mark::Missing);
-  EXPECT_EQ(verification.lists[0].files[4].shown_name, std::string("abc.txt\0junk", 12));
-  EXPECT_EQ(verification.lists[0].files[8].reason, "I/O エラー (40)");
+  EXPECT_EQ(verification.lists[0].FileAt(4).mark, Mark::Missing);
+  EXPECT_EQ(verification.lists[0].NameOf(4), std::string("abc.txt\0junk", 12));
+  EXPECT_EQ(verification.lists[0].FileAt(8).reason, "I/O エラー (40)");
   EXPECT_EQ(Logged(VerificationLogTexts(verification)), ui.lines);
 }
 

@@ -32,8 +32,8 @@ RunResult ListRun(CrcWidth width, const std::string& base, bool incomplete = fal
   list.base_folder = base;
   list.incomplete = incomplete;
   const bool crc32 = width == CrcWidth::Crc32;
-  list.entries = {{"a.txt", "", "a.txt", crc32 ? "352441C2" : "61DA", 3},
-                  {"sub/b.txt", "", "sub/b.txt", crc32 ? "CBF43926" : "6F91", 9}};
+  list.entries = {{"a.txt", crc32 ? "352441C2" : "61DA", 3},
+                  {"sub/b.txt", crc32 ? "CBF43926" : "6F91", 9}};
   for (const ListedFile& entry : list.entries) WidenFor(list.columns, entry);
   return {incomplete ? Outcome::Aborted : Outcome::Done, std::move(list)};
 }
@@ -274,7 +274,7 @@ TEST(LogSaveTest, OneRunSavedInEveryFormReadsBackToItsEntries) {
     ASSERT_TRUE(read);
     ASSERT_EQ(read->entries.size(), run.list->entries.size());
     for (std::size_t i = 0; i < read->entries.size(); ++i) {
-      EXPECT_EQ(read->entries[i].shown_name, run.list->entries[i].shown_name);
+      EXPECT_EQ(ShownName(read->entries[i], read->cp932), ShownName(run.list->entries[i]));
       EXPECT_EQ(read->entries[i].crc_text, run.list->entries[i].crc_text);
     }
     test::FakeServices check;
