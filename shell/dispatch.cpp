@@ -43,8 +43,10 @@ RunResult Dispatch(Services& ui, const Request& request, int function_index) {
   // What the walk could not read is named by the box that ends the run;
   // a run that ends before its box (a refusal, a stop, an error) names it
   // at the end of its log here.
+  RunResult result;
+  // The list names them in its result; a list run that raised made none.
   const auto name_the_rest = [&] {
-    if (!named_by_result && !ui.LeftOutNamed())
+    if (!(named_by_result && result.list) && !ui.LeftOutNamed())
       for (const LeftOut& item : request.left_out) ui.Log(LeftOutText(item.path, item.reason));
   };
   // Handed over for this run alone, however it ends.
@@ -53,7 +55,6 @@ RunResult Dispatch(Services& ui, const Request& request, int function_index) {
     ~Handover() { ui.SetLeftOutOfRun({}); }
   } handover{ui};
   if (!named_by_result) ui.SetLeftOutOfRun(request.left_out);
-  RunResult result;
   try {
     result = Run(ui, request, function_index);
   } catch (...) {
