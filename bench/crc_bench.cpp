@@ -31,9 +31,10 @@
 #include <string>
 #include <vector>
 
+#include "checksum/chunk.h"
+#include "checksum/crc_digest.h"
 #include "checksum/crc_kernels.h"
-#include "checksum/crc_tables.h"
-#include "checksum/stream_crc.h"
+#include "checksum/stream_sum.h"
 #include "ratio_reporter.h"
 #include "support/fake_services.h"
 #include "system/file.h"
@@ -168,9 +169,10 @@ void ReaderPerBlock(benchmark::State& state) {
   QuietServices ui;
   for (auto _ : state) {
     zk::ChecksumReader reader(zk::File::OpenRead(g_path));
+    const zk::DigestKind& crc32 = zk::CrcDigest(zk::CrcWidth::Crc32);
     for (std::int64_t at = 0; at < g_size; at += zk::kChunkSize)
       benchmark::DoNotOptimize(
-          reader.Crc32(ui, std::min<std::int64_t>(zk::kChunkSize, g_size - at)));
+          reader.Sum(ui, std::min<std::int64_t>(zk::kChunkSize, g_size - at), crc32));
   }
   state.SetBytesProcessed(state.iterations() * g_size);
 }

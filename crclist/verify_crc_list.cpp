@@ -196,7 +196,7 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
       total += static_cast<std::uint64_t>(file->size);
       found_names[index] = file->path;
     }
-    jobs.push_back({&found_names[index], list->width, &folder, file != nullptr});
+    jobs.push_back({&found_names[index], &CrcDigest(list->width), &folder, file != nullptr});
   }
   FileSums sums(reading, std::move(jobs));
   ui.SetProgressMax(static_cast<std::int64_t>(total / 100));
@@ -228,7 +228,7 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
           // Under the name found now, which is the first pass's but for a
           // file that changed between the passes.
           const FileSums::Sum sum = sums.Take(ui, index, file->path);
-          crc_text = CrcHexText(sum.crc, list->width);
+          crc_text = CrcHexText(sum.Crc(), list->width);
         } catch (const Error& e) {
           error = e.what();
         }
