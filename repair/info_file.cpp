@@ -151,7 +151,8 @@ InfoFileRead ReadInfoFile(Services& ui, std::span<const std::uint8_t> bytes, std
   const std::uint32_t stored_crc = GetU32(BytesAt(bytes, sealed_length, kSelfCrcSize).data());
   ui.SetProgressMax(static_cast<std::int64_t>(sealed_length / 100));
   ui.SetProgressPosition(0);
-  const std::uint32_t crc = CrcOf(BytesSum(ui, BytesAt(bytes, 0, sealed_length), CrcDigest(CrcWidth::Crc32)));
+  const std::uint32_t crc =
+      CrcOf(BytesSum(ui, BytesAt(bytes, 0, sealed_length), CrcDigest(CrcWidth::Crc32)));
   // A pass cut short by the abort button proves nothing about the file.
   if (ui.AbortFlag()) {
     ui.Log(Tr(kCancelledText));
