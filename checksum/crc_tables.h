@@ -6,9 +6,6 @@
 
 namespace zk {
 
-// Table of CRC-32/ISO-HDLC (reflected polynomial 0xEDB88320), constant data.
-extern const std::uint32_t Crc32Table[256];
-
 // Table of CRC-16/MCRF4XX (reflected polynomial 0x8408): entry i is i after
 // eight right shifts, each one that drops a 1 bit followed by an XOR with the
 // polynomial. Computed by the compiler, so the table is filled before any

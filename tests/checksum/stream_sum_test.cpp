@@ -90,9 +90,6 @@ std::uint32_t BitCrc(const std::string& data, bool wide) {
 }
 
 TEST(CrcTables, KnownEntries) {
-  EXPECT_EQ(Crc32Table[0], 0u);
-  EXPECT_EQ(Crc32Table[1], 0x77073096u);
-  EXPECT_EQ(Crc32Table[255], 0x2D02EF8Du);
   EXPECT_EQ(Crc16Table[1], 0x1189);
   EXPECT_EQ(Crc16Table[255], 0x0F78);
 }
