@@ -77,8 +77,8 @@ class WorkRing {
   bool BeyondWindow(std::size_t i) const { return i >= floor_ + window_; }
 
   // Waits until `ready(state, slot)` holds for unit `k`, doing the next
-  // unclaimed units meanwhile with `help`, on this thread. A helper `like_a
-  // _worker` claims nothing once the workers have been stopped.
+  // unclaimed units meanwhile with `help`, on this thread; helping
+  // `like_a_worker`, it claims nothing once the workers have been stopped.
   template <typename Ready, typename Help>
   void WaitFor(std::unique_lock<std::mutex>& lock, std::size_t k, Ready ready, Help&& help,
                bool like_a_worker) {
