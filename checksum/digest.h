@@ -31,9 +31,10 @@ class DigestValue {
 
  private:
   // A value lives in place, without an allocation: a run over thousands of
-  // small files makes one a file, a pass over a large one one a chunk.
-  std::array<std::uint8_t, kMaxBytes> bytes_{};
+  // small files makes one a file, a pass over a large one one a chunk. The
+  // bytes beyond `size_` are never read, so nothing fills them.
   std::uint8_t size_ = 0;
+  std::array<std::uint8_t, kMaxBytes> bytes_;
 };
 
 // One running sum. Begun by DigestKind::Start over no bytes; used by one

@@ -85,7 +85,8 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer su
     return;
   }
   const std::int64_t size = file.OpenedSize();
-  slot.sum = {size, {}, file.Id()};
+  slot.sum.size = size;
+  slot.sum.id = file.Id();
   tell_opened();
 
   const auto leave_to_caller = [&] {
