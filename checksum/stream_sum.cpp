@@ -65,12 +65,11 @@ class BatchReader {
 };
 
 // The contract of StreamSum over the bytes of a batch reader.
-DigestValue Summed(Services& ui, BatchReader& reader, std::int64_t count, const DigestKind& kind) {
-  const std::unique_ptr<Digest> digest = kind.Start();
+DigestValue Summed(Services& ui, BatchReader& reader, std::int64_t count, Digest& digest) {
   ShowChunks(
       ui, static_cast<std::uint64_t>(count),
-      [&](std::uint64_t, std::size_t n) { digest->Update(reader.Next(n), n); }, true);
-  return digest->Finish();
+      [&](std::uint64_t, std::size_t n) { digest.Update(reader.Next(n), n); }, true);
+  return digest.Finish();
 }
 
 }  // namespace
@@ -86,7 +85,7 @@ DigestValue StreamSum(Services& ui, File& stream, std::int64_t count, const Dige
   std::size_t begin = 0;
   std::size_t end = 0;
   BatchReader reader(stream, buffer.get(), capacity, begin, end, count);
-  const DigestValue value = Summed(ui, reader, count, digest);
+  const DigestValue value = Summed(ui, reader, count, *digest.Start());
   if (end > begin) stream.Seek(stream.Position() - static_cast<std::int64_t>(end - begin));
   return value;
 }
@@ -127,7 +126,13 @@ ChecksumReader::~ChecksumReader() = default;
 
 DigestValue ChecksumReader::Sum(Services& ui, std::int64_t count, const DigestKind& digest) {
   BatchReader reader(file_, batch_->bytes.get(), kBatchSize, batch_->begin, batch_->end, -1);
-  return Summed(ui, reader, count, digest);
+  try {
+    return Summed(ui, reader, count, DigestOf(digest));
+  } catch (...) {
+    // The digest holds some of the bytes: the next call begins another.
+    digest_.reset();
+    throw;
+  }
 }
 
 ChecksumReader::Block ChecksumReader::NextBlock(Services& ui, std::size_t count,
@@ -135,11 +140,22 @@ ChecksumReader::Block ChecksumReader::NextBlock(Services& ui, std::size_t count,
   BatchReader reader(file_, batch_->bytes.get(), kBatchSize, batch_->begin, batch_->end, -1);
   BeforeChunk(ui, count);
   const std::uint8_t* bytes = reader.Next(count);
-  const std::unique_ptr<Digest> digest = kind.Start();
-  digest->Update(bytes, count);
+  Digest& digest = DigestOf(kind);
+  digest.Update(bytes, count);
+  const DigestValue value = digest.Finish();
   // The caller reads the stop button after each block.
   AfterChunk(ui, count);
-  return {digest->Finish(), {bytes, count}};
+  return {value, {bytes, count}};
+}
+
+Digest& ChecksumReader::DigestOf(const DigestKind& kind) {
+  // Begun once for the calls of one kind, a file's blocks one after the
+  // other: a digest starts over when finished.
+  if (kind_ != &kind || digest_ == nullptr) {
+    digest_ = kind.Start();
+    kind_ = &kind;
+  }
+  return *digest_;
 }
 
 std::int64_t ChecksumReader::Position() const {

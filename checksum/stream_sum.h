@@ -85,9 +85,13 @@ class ChecksumReader {
 
  private:
   struct Batch;
+  // A digest of `kind` over no bytes.
+  Digest& DigestOf(const DigestKind& kind);
 
   File file_;
   std::unique_ptr<Batch> batch_;
+  const DigestKind* kind_ = nullptr;
+  std::unique_ptr<Digest> digest_;
 };
 
 }  // namespace zk

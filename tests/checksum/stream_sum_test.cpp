@@ -393,5 +393,19 @@ TEST(ChecksumReader, KeepsTheAbortAndEndOfFileRulesAcrossCalls) {
   reader.Close();
 }
 
+// A call that runs past the end raises after summing the chunks before it;
+// nothing of them is left in the next call's sum, which goes on with the
+// bytes read ahead.
+TEST(ChecksumReader, ACallThatRaisedLeavesNothingToTheNext) {
+  constexpr std::int64_t kChunk = 65536;
+  TempDir dir;
+  const std::string data = RandomBytes(2 * kChunk + 10, 11);
+  const std::string path = dir.Write("data", data);
+  FakeServices ui;
+  ChecksumReader reader(File::OpenRead(path));
+  EXPECT_THROW(ReaderCrc(reader, ui, true, 3 * kChunk), Error);
+  EXPECT_EQ(ReaderCrc(reader, ui, true, 10), BitCrc32(data.substr(2 * kChunk)));
+}
+
 }  // namespace
 }  // namespace zk
