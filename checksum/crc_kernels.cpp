@@ -178,7 +178,17 @@ std::uint16_t Crc16UpdateWith(Kernel kernel, std::uint16_t reg, const void* data
 std::uint32_t Crc32Update(std::uint32_t reg, const void* data, std::size_t n) {
   // ISA-L takes and gives the CRC with the preset and the final XOR
   // applied, that is the complement of the register.
-  return ~crc32_gzip_refl(~reg, static_cast<const unsigned char*>(data), n);
+  const std::uint32_t crc = crc32_gzip_refl(~reg, static_cast<const unsigned char*>(data), n);
+#if defined(ZK_X86_KERNELS)
+  // ISA-L's widest code returns with the upper halves of the vector
+  // registers in use. The rest of the program is built for plain x86-64,
+  // and its SSE instructions run at a fraction of their speed on some
+  // processors until the halves are cleared: the 128-bit kernel measured
+  // at half its speed right after ISA-L (bench/README.md), and a run over
+  // many small files, one ISA-L call each, a few per cent slower.
+  if (__builtin_cpu_supports("avx")) detail::ClearUpperHalves();
+#endif
+  return ~crc;
 }
 
 std::uint16_t Crc16Update(std::uint16_t reg, const void* data, std::size_t n) {
