@@ -69,6 +69,8 @@ class WorkRing {
   // --- The owner's side, and the work's, under the lock. ---
   std::unique_lock<std::mutex> Lock() { return std::unique_lock(mutex_); }
 
+  // Also without the lock, for the slot of a unit that the caller holds:
+  // one it claimed, or one Ready that the owner has not let go.
   Slot& SlotOf(std::size_t i) { return entries_[i % window_].slot; }
   State StateOf(std::size_t i) const { return entries_[i % window_].state; }
   // Whether unit `i` has been claimed, or passed over by the owner.
