@@ -5,15 +5,14 @@
 //   stream/*    StreamCrc16, StreamCrc32 and ChecksumReader through the real
 //               file routines
 //   strategy/*  other ways to get the bytes, each followed by the CRC
-//   mem/*       kernels over one 64 KiB buffer in memory: CRC-32 against
-//               ISA-L's crc32_gzip_refl, CRC-16 against our CRC-32 of the
-//               same kernel
+//   mem/*       the CRCs over one 64 KiB buffer in memory: the CRC-16 kernels
+//               and zlib's CRC-32 against the program's CRC-32, ISA-L's
+//               crc32_gzip_refl
 // The file is ZKZK_BENCH_FILE when set, otherwise a 1 GiB file made in the
 // temporary folder (ZKZK_BENCH_MIB changes its size) and removed at the end.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <isa-l/crc.h>
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -31,9 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "checksum/chunk.h"
+#include "checksum/crc_digest.h"
 #include "checksum/crc_kernels.h"
-#include "checksum/crc_tables.h"
-#include "checksum/stream_crc.h"
+#include "checksum/stream_sum.h"
 #include "ratio_reporter.h"
 #include "support/fake_services.h"
 #include "system/file.h"
@@ -168,9 +168,10 @@ void ReaderPerBlock(benchmark::State& state) {
   QuietServices ui;
   for (auto _ : state) {
     zk::ChecksumReader reader(zk::File::OpenRead(g_path));
+    const zk::DigestKind& crc32 = zk::CrcDigest(zk::CrcWidth::Crc32);
     for (std::int64_t at = 0; at < g_size; at += zk::kChunkSize)
       benchmark::DoNotOptimize(
-          reader.Crc32(ui, std::min<std::int64_t>(zk::kChunkSize, g_size - at)));
+          reader.Sum(ui, std::min<std::int64_t>(zk::kChunkSize, g_size - at), crc32));
   }
   state.SetBytesProcessed(state.iterations() * g_size);
 }
@@ -201,12 +202,11 @@ void Add(RatioReporter& reporter, const std::string& name, const std::string& ba
   reporter.SetBaseline(name, baseline);
 }
 
-// The fastest of our kernels under `prefix` (the baselines left out).
+// The fastest of the kernels under `prefix`.
 double Best(const RatioReporter& reporter, const std::string& prefix) {
   double best = 0;
   for (const std::string& name : reporter.Names())
-    if (name.rfind(prefix, 0) == 0 && name != "mem/crc32/isa-l" && name != "mem/crc32/zlib")
-      best = std::max(best, reporter.Speed(name));
+    if (name.rfind(prefix, 0) == 0) best = std::max(best, reporter.Speed(name));
   return best;
 }
 
@@ -217,11 +217,9 @@ void PrintTargets(const RatioReporter& r) {
                          r.Ratio("stream/StreamCrc32", "read/64KiB"), Goal::AtLeast, 1.0);
   zk::bench::PrintTarget("StreamCrc16 / bare 64 KiB read loop",
                          r.Ratio("stream/StreamCrc16", "read/64KiB"), Goal::AtLeast, 1.0);
-  zk::bench::PrintTarget("best CRC-32 kernel / ISA-L",
-                         ratio(Best(r, "mem/crc32/"), r.Speed("mem/crc32/isa-l")), Goal::AtLeast,
+  zk::bench::PrintTarget("best CRC-16 kernel / CRC-32 (ISA-L)",
+                         ratio(Best(r, "mem/crc16/"), r.Speed("mem/crc32/isa-l")), Goal::AtLeast,
                          0.9);
-  zk::bench::PrintTarget("best CRC-16 kernel / best CRC-32",
-                         ratio(Best(r, "mem/crc16/"), Best(r, "mem/crc32/")), Goal::AtLeast, 0.9);
   // The info file is made block by block; cat reads in 128 KiB. The goal
   // for the whole program is at most 1.5 times cat's time.
   zk::bench::PrintTarget("per block, reader / 128 KiB read loop",
@@ -268,26 +266,14 @@ void RegisterAll(RatioReporter& reporter) {
       reporter, "strategy/mmap-populate+crc", "read/64KiB",
       [](benchmark::State& s) { MapLoop(s, MAP_POPULATE, 0); }, true);
 
-  // 3. Kernels in memory.
+  // 3. The CRCs in memory.
   const Kernel kernels[] = {Kernel::Bytewise, Kernel::Slice16, Kernel::Pclmul, Kernel::VpclmulAvx2,
                             Kernel::VpclmulAvx512};
   for (Kernel k : kernels) {
     if (!zk::crc::KernelSupported(k)) continue;
     const std::string name = zk::crc::KernelName(k);
     Add(
-        reporter, "mem/crc32/" + name, "mem/crc32/isa-l",
-        [k](benchmark::State& s) {
-          InMemory(s, [k](std::uint32_t r) {
-            return zk::crc::Crc32UpdateWith(k, r, g_chunk, sizeof g_chunk);
-          });
-        },
-        false);
-  }
-  for (Kernel k : kernels) {
-    if (!zk::crc::KernelSupported(k)) continue;
-    const std::string name = zk::crc::KernelName(k);
-    Add(
-        reporter, "mem/crc16/" + name, "mem/crc32/" + name,
+        reporter, "mem/crc16/" + name, "mem/crc32/isa-l",
         [k](benchmark::State& s) {
           InMemory(s, [k](std::uint32_t r) -> std::uint32_t {
             return zk::crc::Crc16UpdateWith(k, static_cast<std::uint16_t>(r), g_chunk,
@@ -296,13 +282,14 @@ void RegisterAll(RatioReporter& reporter) {
         },
         false);
   }
-  // The baselines last: ISA-L leaves the upper halves of the vector
+  // The CRC-32s last: ISA-L leaves the upper halves of the vector
   // registers in use, which slows down the legacy-encoded 128-bit kernel
   // that would run after it.
   Add(
       reporter, "mem/crc32/isa-l", "mem/crc32/isa-l",
       [](benchmark::State& s) {
-        InMemory(s, [](std::uint32_t r) { return crc32_gzip_refl(r, g_chunk, sizeof g_chunk); });
+        InMemory(s,
+                 [](std::uint32_t r) { return zk::crc::Crc32Update(r, g_chunk, sizeof g_chunk); });
       },
       false);
   Add(

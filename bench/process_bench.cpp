@@ -12,7 +12,8 @@
 // on one core. The file runs are timed against cat, the tree against rhash.
 // Both write to /dev/null. The largest resident memory of any zkzk-cli run
 // is shown at the end. ZKZK_BENCH_BEFORE=/path/to/zkzk-cli adds the same
-// runs of another build ("…/before"), an earlier one, in the same run.
+// runs of another build ("…/before" and "…/before/1-thread"), an earlier
+// one, in the same run.
 //
 // rhash is a baseline of the benchmark only (Debian's package "rhash"); the
 // program does not use it. Without it the rhash figures and their ratios
@@ -252,19 +253,18 @@ void Add(RatioReporter& reporter, const std::string& name, const std::string& ba
 }
 
 // A zkzk-cli run with the threads of a core each, and with one; and the
-// run of the earlier build, when there is one.
+// same runs of the earlier build, when there is one.
 void AddOurs(RatioReporter& reporter, const std::string& name, const std::string& baseline,
              const std::vector<std::string>& args) {
-  std::vector<std::string> run = args;
-  run.insert(run.begin(), ZKZK_CLI_PATH);
-  Add(reporter, name, baseline, run);
-  run.insert(run.end(), {"--threads", "1"});
-  Add(reporter, name + "/1-thread", baseline, run);
-  if (const char* before = std::getenv("ZKZK_BENCH_BEFORE")) {
-    run = args;
-    run.insert(run.begin(), before);
-    Add(reporter, name + "/before", baseline, run);
-  }
+  const auto add = [&](const char* cli, const std::string& label) {
+    std::vector<std::string> run = args;
+    run.insert(run.begin(), cli);
+    Add(reporter, label, baseline, run);
+    run.insert(run.end(), {"--threads", "1"});
+    Add(reporter, label + "/1-thread", baseline, run);
+  };
+  add(ZKZK_CLI_PATH, name);
+  if (const char* before = std::getenv("ZKZK_BENCH_BEFORE")) add(before, name + "/before");
 }
 
 void RegisterAll(RatioReporter& reporter) {
@@ -280,8 +280,9 @@ void RegisterAll(RatioReporter& reporter) {
 
 void PrintTargets(const RatioReporter& r) {
   std::printf("\nTargets (time of a whole zkzk-cli run / time of its baseline)\n");
-  const auto target = [&r](const char* what, const char* name, const char* base, double limit) {
-    zk::bench::PrintTarget(what, r.Ratio(name, base), Goal::AtMost, limit);
+  const auto target = [&r](const std::string& what, const std::string& name,
+                           const std::string& base, double limit) {
+    zk::bench::PrintTarget(what.c_str(), r.Ratio(name, base), Goal::AtMost, limit);
   };
   target("step 1, info file / cat", "repair/info", "cat/file", 1.0);
   target("step 2, repair file / cat", "repair/compare", "cat/file", 1.0);
@@ -293,18 +294,22 @@ void PrintTargets(const RatioReporter& r) {
   target("step 3 on one thread / cat", "repair/apply/1-thread", "cat/file", 1.5);
   target("CRC list of the file, one thread / cat", "crc-list/file/1-thread", "cat/file", 1.5);
   target("10,000 files on one thread / rhash", "crc-list/tree/1-thread", "rhash/tree", 0.8);
-  // The one-thread goals above are the build before's figures on another
-  // machine; "no worse than before" is best read against that build in the
-  // same run. A figure moves by about 5 % from one run to the next.
+  // The one-thread goals above are an earlier build's figures on another
+  // machine; "no worse than before" is best read against the build before,
+  // run for run, in the same run. A figure moves by about 5 % from one run
+  // to the next.
   if (std::getenv("ZKZK_BENCH_BEFORE") != nullptr) {
-    target("step 1 on one thread / before", "repair/info/1-thread", "repair/info/before", 1.05);
-    target("step 2 on one thread / before", "repair/compare/1-thread", "repair/compare/before",
-           1.05);
-    target("step 3 on one thread / before", "repair/apply/1-thread", "repair/apply/before", 1.05);
-    target("CRC list of the file, one thread / before", "crc-list/file/1-thread",
-           "crc-list/file/before", 1.05);
-    target("10,000 files on one thread / before", "crc-list/tree/1-thread", "crc-list/tree/before",
-           1.05);
+    const std::pair<const char*, const char*> runs[] = {
+        {"step 1", "repair/info"},         {"step 2", "repair/compare"},
+        {"step 3", "repair/apply"},        {"CRC list of the file", "crc-list/file"},
+        {"10,000 files", "crc-list/tree"},
+    };
+    for (const auto& [what, name] : runs) {
+      const std::string run = name;
+      target(std::string(what) + " / before", run, run + "/before", 1.05);
+      target(std::string(what) + " on one thread / before", run + "/1-thread",
+             run + "/before/1-thread", 1.05);
+    }
   }
   std::printf("%-44s %7.1f  MiB (goal <= 32)\n", "largest memory of a zkzk-cli run",
               static_cast<double>(g_peak_kib) / 1024);

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "checksum/crc_kernels.h"
-#include "checksum/stream_crc.h"
+#include "checksum/stream_sum.h"
 #include "ratio_reporter.h"
 #include "repair/repair.h"
 #include "support/fake_services.h"

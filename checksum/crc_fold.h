@@ -20,4 +20,8 @@ std::uint32_t FoldVpclmulAvx2(std::uint32_t reg, const std::uint8_t* p, std::siz
 std::uint32_t FoldVpclmulAvx512(std::uint32_t reg, const std::uint8_t* p, std::size_t n,
                                 const FoldConstants& k);
 
+// Clears the upper halves of the vector registers (vzeroupper). Only where
+// the CPU has AVX.
+void ClearUpperHalves();
+
 }  // namespace zk::crc::detail

@@ -62,4 +62,6 @@ std::uint32_t FoldVpclmulAvx2(std::uint32_t reg, const std::uint8_t* p, std::siz
   return Fold(reg, Bytes{p}, n, k);
 }
 
+void ClearUpperHalves() { _mm256_zeroupper(); }
+
 }  // namespace zk::crc::detail

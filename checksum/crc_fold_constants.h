@@ -128,7 +128,8 @@ consteval FoldConstants MakeFoldConstants(std::uint32_t reflected_poly) {
           Reflect33(p)};
 }
 
-// CRC-32/ISO-HDLC.
+// CRC-32/ISO-HDLC: not folded by these kernels (ISA-L sums it), but the
+// figures published for it check the derivation that CRC-16's come from.
 inline constexpr FoldConstants kCrc32Fold = MakeFoldConstants(0xEDB88320);
 // CRC-16/MCRF4XX as a 32-bit CRC over Q = P16 * x^16 (see above).
 inline constexpr FoldConstants kCrc16Fold = MakeFoldConstants(0x00008408);

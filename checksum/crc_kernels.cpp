@@ -1,5 +1,7 @@
 #include "checksum/crc_kernels.h"
 
+#include <isa-l/crc.h>
+
 #include <array>
 
 #include "checksum/crc_fold.h"
@@ -15,8 +17,7 @@ namespace {
 // register after it has travelled through j further zero bytes:
 //   T[j][i] = (T[j-1][i] >> 8) ^ T[0][T[j-1][i] & 0xFF].
 // One step folds 16 bytes: byte b of the step (0 first) goes through table
-// 15 - b. CRC-16 uses the same code on a 32-bit register whose high half
-// stays zero, so both share one function.
+// 15 - b. CRC-16 runs on a 32-bit register whose high half stays zero.
 
 using SliceTables = std::array<std::array<std::uint32_t, 256>, 16>;
 
@@ -32,7 +33,6 @@ consteval SliceTables MakeSliceTables(std::uint32_t reflected_poly) {
   return t;
 }
 
-constexpr SliceTables kSlice32 = MakeSliceTables(0xEDB88320);
 constexpr SliceTables kSlice16 = MakeSliceTables(0x8408);
 
 // Little-endian 32-bit load whatever the host's byte order; compilers turn it
@@ -98,11 +98,6 @@ std::uint32_t Update(Kernel kernel, const SliceTables& slice,
     n -= blocks;
   }
   return Slice16Update(slice, reg, p, n);
-}
-
-std::uint32_t Bytewise32(std::uint32_t reg, const std::uint8_t* p, std::size_t n) {
-  for (; n > 0; ++p, --n) reg = Crc32Table[(reg ^ *p) & 0xFF] ^ (reg >> 8);
-  return reg;
 }
 
 std::uint16_t Bytewise16(std::uint16_t reg, const std::uint8_t* p, std::size_t n) {
@@ -174,12 +169,6 @@ const char* KernelName(Kernel kernel) {
   return "?";
 }
 
-std::uint32_t Crc32UpdateWith(Kernel kernel, std::uint32_t reg, const void* data, std::size_t n) {
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  if (kernel == Kernel::Bytewise) return Bytewise32(reg, p, n);
-  return Update(kernel, kSlice32, detail::kCrc32Fold, reg, p, n);
-}
-
 std::uint16_t Crc16UpdateWith(Kernel kernel, std::uint16_t reg, const void* data, std::size_t n) {
   const auto* p = static_cast<const std::uint8_t*>(data);
   if (kernel == Kernel::Bytewise) return Bytewise16(reg, p, n);
@@ -187,7 +176,19 @@ std::uint16_t Crc16UpdateWith(Kernel kernel, std::uint16_t reg, const void* data
 }
 
 std::uint32_t Crc32Update(std::uint32_t reg, const void* data, std::size_t n) {
-  return Crc32UpdateWith(Active(), reg, data, n);
+  // ISA-L takes and gives the CRC with the preset and the final XOR
+  // applied, that is the complement of the register.
+  const std::uint32_t crc = crc32_gzip_refl(~reg, static_cast<const unsigned char*>(data), n);
+#if defined(ZK_X86_KERNELS)
+  // ISA-L's widest code returns with the upper halves of the vector
+  // registers in use. The rest of the program is built for plain x86-64,
+  // and its SSE instructions run at a fraction of their speed on some
+  // processors until the halves are cleared: the 128-bit kernel measured
+  // at half its speed right after ISA-L (bench/README.md), and a run over
+  // many small files, one ISA-L call each, a few per cent slower.
+  if (__builtin_cpu_supports("avx")) detail::ClearUpperHalves();
+#endif
+  return ~crc;
 }
 
 std::uint16_t Crc16Update(std::uint16_t reg, const void* data, std::size_t n) {

@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <optional>
 
-#include "checksum/crc_width.h"
-
 namespace zk::crc {
 
-// The CRC kernels. All work on the reflected register itself: the caller
-// applies the preset (0xFFFFFFFF / 0xFFFF) and the final XOR.
+// The register updates of the two CRCs. Both work on the reflected register
+// itself: the caller applies the preset (0xFFFFFFFF / 0xFFFF) and the final
+// XOR.
+//
+// CRC-32 is ISA-L's (crc32_gzip_refl, with its own choice of instructions):
+// it measured at least as fast as the widest folding kernel below
+// (bench/README.md). ISA-L has no CRC of the CRC-16's polynomial, so the
+// kernels below serve CRC-16.
 enum class Kernel {
   Bytewise,       // the reference: one table lookup per byte
   Slice16,        // portable, 16 bytes per step
@@ -31,28 +35,6 @@ std::uint32_t Crc32Update(std::uint32_t reg, const void* data, std::size_t n);
 std::uint16_t Crc16Update(std::uint16_t reg, const void* data, std::size_t n);
 
 // The same with an explicit kernel (must be supported).
-std::uint32_t Crc32UpdateWith(Kernel kernel, std::uint32_t reg, const void* data, std::size_t n);
 std::uint16_t Crc16UpdateWith(Kernel kernel, std::uint16_t reg, const void* data, std::size_t n);
-
-// A running CRC of either width over bytes that arrive in pieces: preset at
-// the start, the final XOR applied by Value (CRC-16 in the low bits).
-class CrcRegister {
- public:
-  explicit CrcRegister(CrcWidth width) : width_(width) {}
-  void Update(const void* data, std::size_t n) {
-    if (width_ == CrcWidth::Crc32)
-      reg32_ = Crc32Update(reg32_, data, n);
-    else
-      reg16_ = Crc16Update(reg16_, data, n);
-  }
-  std::uint32_t Value() const { return width_ == CrcWidth::Crc32 ? reg32_ ^ 0xFFFFFFFFu : reg16_; }
-  // Starts over on new bytes.
-  void Reset() { *this = CrcRegister(width_); }
-
- private:
-  CrcWidth width_;
-  std::uint32_t reg32_ = 0xFFFFFFFFu;
-  std::uint16_t reg16_ = 0xFFFF;
-};
 
 }  // namespace zk::crc

@@ -4,17 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/pace.h"
-
 namespace zk {
-
-// The chunk of every checksum pass: the pump, the progress and the abort
-// test come once per chunk (core/pace.h). It equals the block size of the
-// repair scheme.
-inline constexpr std::size_t kChunkSize = kPaceChunk;
-
-// Table of CRC-32/ISO-HDLC (reflected polynomial 0xEDB88320), constant data.
-extern const std::uint32_t Crc32Table[256];
 
 // Table of CRC-16/MCRF4XX (reflected polynomial 0x8408): entry i is i after
 // eight right shifts, each one that drops a 1 bit followed by an XOR with the

@@ -1,12 +1,11 @@
 #include "checksum/file_sums.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
-#include "checksum/crc_kernels.h"
-#include "checksum/crc_tables.h"
+#include "checksum/chunk.h"
 #include "checksum/file_pass.h"
-#include "core/pace.h"
 #include "system/error.h"
 #include "system/file.h"
 #include "system/machine.h"
@@ -16,16 +15,12 @@ namespace zk {
 
 namespace {
 
-// A worker reads a file in batches of 8 chunks, as the stream routines do
-// (bench/README.md): a file that fits one takes one read().
-constexpr std::size_t kBatchSize = 8 * kChunkSize;
-
 // Files up to this size a worker reads and sums whole; a larger one waits,
 // open, for the calling thread, which sums it with every thread.
 constexpr std::int64_t kLargeFile = 4 * static_cast<std::int64_t>(kBatchSize);
 
 // How many files may be summed ahead of the one the caller takes: a sum
-// ahead costs a slot of about a hundred bytes (1.6 MiB for the window), so
+// ahead costs a slot of about two hundred bytes (3 MiB for the window), so
 // that a run over thousands of small files has them summed while the
 // caller is still busy with its first pass over them (their sizes). At
 // most kHeldFiles of them are large files held open for the caller; a
@@ -42,8 +37,9 @@ constexpr std::size_t kFoldersKept = 8;
 FileSums::FileSums(const Reading& reading, std::vector<Job> jobs)
     : reading_(reading),
       jobs_(std::move(jobs)),
-      slots_(std::clamp<std::size_t>(jobs_.size(), 1, kWindow)),
-      folders_below_(kFoldersKept) {
+      folders_below_(kFoldersKept),
+      ring_(jobs_.size(), std::clamp<std::size_t>(jobs_.size(), 1, kWindow),
+            [this](std::size_t i) { return jobs_[i].ahead; }) {
   // The caller's thread is one of the run's threads: it sums the files
   // that no worker has taken when their turn comes (Take), and it has its
   // own work besides (a run's first pass over the sizes). One thread, or a
@@ -52,64 +48,22 @@ FileSums::FileSums(const Reading& reading, std::vector<Job> jobs)
   if (jobs_.size() < 2 || reading_.disk == DiskKind::Seeks) return;
   const unsigned threads = ReadingThreads(reading_);
   if (threads == 1) return;
-  workers_.Start(static_cast<unsigned>(std::min<std::size_t>(threads - 1, jobs_.size())),
-                 [this] { Work(); });
+  ring_.Start(static_cast<unsigned>(std::min<std::size_t>(threads - 1, jobs_.size())),
+              [this](std::size_t i, Slot& slot, ReadBuffer& buffer) {
+                SumAheadOrFail(i, slot, buffer, Summer::Worker);
+              });
 }
 
-std::vector<FileSums::Job> FileSums::JobsOf(std::span<const std::string> paths, CrcWidth width) {
+std::vector<FileSums::Job> FileSums::JobsOf(std::span<const std::string> paths,
+                                            const DigestKind& digest) {
   std::vector<Job> jobs;
   jobs.reserve(paths.size());
-  for (const std::string& path : paths) jobs.push_back({&path, width});
+  for (const std::string& path : paths) jobs.push_back({&path, &digest});
   return jobs;
 }
 
-FileSums::~FileSums() {
-  {
-    const std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  work_.notify_all();
-  workers_.Join();
-}
-
-bool FileSums::Claim(std::size_t& i, Summer summer) {
-  while (next_ < jobs_.size() && !jobs_[next_].ahead) ++next_;
-  if (stop_ || (one_at_a_time_ && summer == Summer::Worker) || next_ >= jobs_.size() ||
-      next_ >= taken_ + slots_.size())
-    return false;
-  // The slot is the claimer's until it is Ready: the job that used it
-  // before has been taken or dropped, and the caller waits for Ready.
-  i = next_++;
-  Slot& slot = SlotOf(i);
-  slot.state = Slot::State::Working;
-  slot.opened = false;
-  slot.renames_seen = renames_;
-  return true;
-}
-
-void FileSums::Work() {
-  ReadBuffer buffer;
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    std::size_t i = 0;
-    if (!Claim(i, Summer::Worker)) {
-      if (stop_ || one_at_a_time_ || next_ >= jobs_.size()) return;
-      // The window is full: wait for the caller to move on.
-      ++idle_workers_;
-      work_.wait(lock);
-      --idle_workers_;
-      continue;
-    }
-    Slot& slot = SlotOf(i);
-    lock.unlock();
-    SumAheadOrFail(i, slot, buffer, Summer::Worker);
-    lock.lock();
-    slot.state = Slot::State::Ready;
-    if (waiting_for_ == i) results_.notify_one();
-  }
-}
-
 void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer) {
+  slot.renames_seen = renames_;
   slot.open_error = nullptr;
   slot.summed = false;
   slot.read_error = nullptr;
@@ -118,9 +72,9 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer su
   const Job& job = jobs_[i];
   // The open's outcome is told at once to a first pass that waits for it.
   const auto tell_opened = [&] {
-    const std::lock_guard lock(mutex_);
+    const std::unique_lock lock = ring_.Lock();
     slot.opened = true;
-    if (waiting_for_ == i) results_.notify_one();
+    ring_.Tell(i);
   };
   File file;
   try {
@@ -131,11 +85,12 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer su
     return;
   }
   const std::int64_t size = file.OpenedSize();
-  slot.sum = {size, 0, file.Id()};
+  slot.sum.size = size;
+  slot.sum.id = file.Id();
   tell_opened();
 
   const auto leave_to_caller = [&] {
-    const std::lock_guard lock(mutex_);
+    const std::unique_lock lock = ring_.Lock();
     // Held for the caller, or closed when enough are held: the caller
     // then opens it again (SumHere).
     if (held_files_ < kHeldFiles) {
@@ -150,7 +105,7 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer su
   const bool seeks = summer == Summer::Worker && reading_.disk == DiskKind::Probe &&
                      DeviceSeeksCached(file.Id().device);
   if (!buffer) buffer = MakeReadBuffer(kBatchSize);
-  crc::CrcRegister reg(job.width);
+  const std::unique_ptr<Digest> digest = job.digest->Start();
   const auto length = static_cast<std::uint64_t>(size);
   for (std::uint64_t at = 0; at < length;) {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBatchSize, length - at));
@@ -169,8 +124,8 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer su
         if (!cached) cached = file.ReadCachedAt(static_cast<std::int64_t>(at), buffer.get(), n);
         if (!cached) {
           {
-            const std::lock_guard lock(mutex_);
-            one_at_a_time_ = true;
+            const std::unique_lock lock = ring_.Lock();
+            ring_.StopWorkers();
           }
           return leave_to_caller();
         }
@@ -194,11 +149,11 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer su
         slot.summed = true;
         return;
       }
-      reg.Update(buffer.get() + c, m);
+      digest->Update(buffer.get() + c, m);
     }
     at += n;
   }
-  slot.sum.crc = reg.Value();
+  slot.sum.value = digest->Finish();
   slot.summed = true;
   try {
     file.Close();
@@ -215,47 +170,27 @@ void FileSums::SumAheadOrFail(std::size_t i, Slot& slot, ReadBuffer& buffer, Sum
     // comes, rather than the thread. The open's own outcome, which a first
     // pass may have read already, stays as it was.
     slot.failure = std::current_exception();
-    const std::lock_guard lock(mutex_);
+    const std::unique_lock lock = ring_.Lock();
     if (slot.file) --held_files_;
     slot.file.reset();
   }
 }
 
-template <typename Ready>
-void FileSums::WaitFor(std::unique_lock<std::mutex>& lock, std::size_t k, Ready ready,
-                       Summer summer) {
-  Slot& slot = SlotOf(k);
-  while (!ready(slot)) {
-    // On a machine of few cores a thread that sleeps and wakes for every
-    // file costs more than its files: this one sums the next job that
-    // nobody has claimed yet instead.
-    std::size_t j = 0;
-    if (Claim(j, summer)) {
-      Slot& other = SlotOf(j);
-      lock.unlock();
-      SumAheadOrFail(j, other, caller_buffer_, summer);
-      lock.lock();
-      other.state = Slot::State::Ready;
-      continue;
-    }
-    waiting_for_ = k;
-    results_.wait(lock);
-    waiting_for_ = kNobody;
-  }
-}
-
 std::int64_t FileSums::OpenedSize(std::size_t i) {
-  std::unique_lock lock(mutex_);
-  Slot& slot = SlotOf(i);
-  WaitFor(
+  std::unique_lock lock = ring_.Lock();
+  const Slot& slot = ring_.SlotOf(i);
+  ring_.WaitFor(
       lock, i,
-      [&](const Slot& s) {
+      [&](Ring::State state, const Slot& s) {
         // Claimed (and so opened, or being opened), or never to be.
-        return next_ > i ? s.state == Slot::State::Free || s.opened || s.state == Slot::State::Ready
-                         : !jobs_[i].ahead || stop_ || i >= taken_ + slots_.size();
+        return ring_.Claimed(i) ? state != Ring::State::Working || s.opened
+                                : !jobs_[i].ahead || ring_.BeyondWindow(i);
       },
-      Summer::FirstPass);
-  if (next_ > i && slot.state != Slot::State::Free && slot.opened) {
+      [this](std::size_t j, Slot& other, ReadBuffer& buffer) {
+        SumAheadOrFail(j, other, buffer, Summer::FirstPass);
+      },
+      false);
+  if (ring_.Claimed(i) && ring_.StateOf(i) != Ring::State::Free && slot.opened) {
     if (!slot.open_error) return slot.sum.size;
     try {
       std::rethrow_exception(slot.open_error);
@@ -273,22 +208,16 @@ std::int64_t FileSums::OpenedSize(std::size_t i) {
 }
 
 FileSums::Sum FileSums::Replay(Services& ui, const Slot& slot) {
-  // What StreamCrc shows over the file, chunk by chunk, with the error
+  // What StreamSum shows over the file, chunk by chunk, with the error
   // where it raised it.
-  const std::int64_t full = slot.sum.size / static_cast<std::int64_t>(kChunkSize);
-  const auto rest = static_cast<std::size_t>(slot.sum.size % static_cast<std::int64_t>(kChunkSize));
-  for (std::int64_t k = 0; k < full; ++k) {
-    BeforeChunk(ui, kChunkSize);
-    if (slot.read_error && slot.error_chunk == static_cast<std::uint64_t>(k))
-      std::rethrow_exception(slot.read_error);
-    if (!AfterChunk(ui, kChunkSize)) {
-      AfterChunk(ui, rest);
-      return slot.sum;
-    }
-  }
-  if (slot.read_error) std::rethrow_exception(slot.read_error);
-  AfterChunk(ui, rest);
-  if (slot.close_error) std::rethrow_exception(slot.close_error);
+  const bool ended = ShowChunks(
+      ui, static_cast<std::uint64_t>(slot.sum.size),
+      [&](std::uint64_t at, std::size_t) {
+        if (slot.read_error && slot.error_chunk == at / kChunkSize)
+          std::rethrow_exception(slot.read_error);
+      },
+      false);
+  if (ended && slot.close_error) std::rethrow_exception(slot.close_error);
   return slot.sum;
 }
 
@@ -310,10 +239,9 @@ File FileSums::Open(const Job& job, const std::string& name) {
   return File::OpenRead(*folder, ExtractFileName(name));
 }
 
-FileSums::Sum FileSums::SumHere(Services& ui, const Job& job) {
-  File file = Open(job, *job.name);
-  Sum sum{file.OpenedSize(), 0, file.Id()};
-  sum.crc = FileCrc(ui, file, sum.size, job.width, reading_);
+FileSums::Sum FileSums::SumHere(Services& ui, const Job& job, File file) {
+  Sum sum{file.OpenedSize(), {}, file.Id()};
+  sum.value = FileSum(ui, file, sum.size, *job.digest, reading_);
   if (ui.AbortFlag() == 0) file.Close();
   return sum;
 }
@@ -321,28 +249,32 @@ FileSums::Sum FileSums::SumHere(Services& ui, const Job& job) {
 FileSums::Sum FileSums::Take(Services& ui, std::size_t i) { return Take(ui, i, *jobs_[i].name); }
 
 FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& name) {
-  std::unique_lock lock(mutex_);
-  // Waits for a worker to finish job `k`.
+  std::unique_lock lock = ring_.Lock();
+  // Waits for a worker to finish job `k`, summing jobs that nobody has
+  // claimed yet meanwhile.
   const auto wait_for = [&](std::size_t k) {
-    WaitFor(
-        lock, k, [](const Slot& s) { return s.state != Slot::State::Working; }, Summer::Worker);
+    ring_.WaitFor(
+        lock, k, [](Ring::State state, const Slot&) { return state != Ring::State::Working; },
+        [this](std::size_t j, Slot& other, ReadBuffer& buffer) {
+          SumAheadOrFail(j, other, buffer, Summer::Worker);
+        },
+        true);
   };
   // Jobs passed over go, once no worker works on them any more. A slot that
   // is Free holds no job: its job was not taken by a worker, and now none
   // will take it.
   for (; taken_ < i; ++taken_) {
-    Slot& slot = SlotOf(taken_);
-    if (slot.state == Slot::State::Free) continue;
+    if (ring_.StateOf(taken_) == Ring::State::Free) continue;
     wait_for(taken_);
-    Free(slot);
+    Free(taken_);
   }
-  next_ = std::max(next_, i);
-  Slot& slot = SlotOf(i);
-  const bool ahead = slot.state != Slot::State::Free;
+  ring_.ClaimNothingBelow(i);
+  Slot& slot = ring_.SlotOf(i);
+  const bool ahead = ring_.StateOf(i) != Ring::State::Free;
   if (ahead)
     wait_for(i);
   else
-    next_ = std::max(next_, i + 1);  // nobody took it: it is this thread's
+    ring_.ClaimNothingBelow(i + 1);  // nobody took it: it is this thread's
   const bool stale =
       ahead && (name != *jobs_[i].name ||
                 (slot.renames_seen < renames_ &&
@@ -352,60 +284,53 @@ FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& nam
   // However the job ends, its slot goes back and the window moves on.
   struct Done {
     FileSums& sums;
-    Slot& slot;
     std::size_t i;
     bool ahead;
     ~Done() {
-      bool wake = false;
-      {
-        const std::lock_guard lock(sums.mutex_);
-        if (ahead) sums.Free(slot);
-        sums.taken_ = i + 1;
-        wake = sums.idle_workers_ > 0;
-      }
-      if (wake) sums.work_.notify_all();
+      std::unique_lock lock = sums.ring_.Lock();
+      if (ahead) sums.Free(i);
+      sums.taken_ = i + 1;
+      sums.ring_.LetGo(lock, i + 1);
     }
-  } done{*this, slot, i, ahead};
+  } done{*this, i, ahead};
 
-  if (!ahead || stale) {
-    Job job = jobs_[i];
-    job.name = &name;
-    return SumHere(ui, job);
-  }
+  const Job& job = jobs_[i];
+  if (!ahead || stale) return SumHere(ui, job, Open(job, name));
   if (slot.open_error) std::rethrow_exception(slot.open_error);
   if (slot.failure) std::rethrow_exception(slot.failure);
   if (slot.summed) return Replay(ui, slot);
   // Left to this thread: a large file, or one not in memory on a disk that
   // seeks, held open; or one a worker had to close again.
-  if (!slot.file) return SumHere(ui, jobs_[i]);
+  if (!slot.file) return SumHere(ui, job, Open(job, *job.name));
   Sum sum = slot.sum;
-  sum.crc = FileCrc(ui, *slot.file, sum.size, jobs_[i].width, reading_);
+  sum.value = FileSum(ui, *slot.file, sum.size, *job.digest, reading_);
   if (ui.AbortFlag() == 0) slot.file->Close();
   return sum;
 }
 
-void FileSums::Free(Slot& slot) {
+void FileSums::Free(std::size_t i) {
+  Slot& slot = ring_.SlotOf(i);
   if (slot.file) --held_files_;
   slot.file.reset();
-  slot.state = Slot::State::Free;
   slot.opened = false;
+  ring_.Free(i);
 }
 
 void FileSums::Renamed(FileId id) {
-  const std::lock_guard lock(mutex_);
-  ++renames_;
+  const std::unique_lock lock = ring_.Lock();
   renamed_.insert({id.device, id.inode});
+  ++renames_;
 }
 
 std::shared_ptr<const Folder> FileSums::FolderOf(const std::string& path) {
   const std::string dir = ExtractFileDir(path);
   {
-    const std::lock_guard lock(mutex_);
+    const std::unique_lock lock = ring_.Lock();
     for (const auto& [name, folder] : folders_)
       if (name == dir) return folder;
   }
   auto folder = std::make_shared<const Folder>(Folder::Holding(path));
-  const std::lock_guard lock(mutex_);
+  const std::unique_lock lock = ring_.Lock();
   for (const auto& [name, other] : folders_)
     if (name == dir) return other;  // another worker was quicker
   if (folders_.size() == kFoldersKept) folders_.erase(folders_.begin());
@@ -421,12 +346,12 @@ std::shared_ptr<const Folder> FileSums::FolderBelow(const Folder& folder, const 
 
 bool FileSums::DeviceSeeksCached(std::uint64_t device) {
   {
-    const std::lock_guard lock(mutex_);
+    const std::unique_lock lock = ring_.Lock();
     const auto found = device_seeks_.find(device);
     if (found != device_seeks_.end()) return found->second;
   }
   const bool seeks = DeviceSeeks(device);
-  const std::lock_guard lock(mutex_);
+  const std::unique_lock lock = ring_.Lock();
   device_seeks_[device] = seeks;
   return seeks;
 }

@@ -1,20 +1,23 @@
 #pragma once
 
-// The CRCs of many files, one after the other, as the functions that work
-// on many files list or check them: worker threads open, read and sum the
-// files ahead, while the calling thread takes the sums in the files' order
-// (and sums a file itself when no worker has taken it yet: up to as many
-// files at once as the run has threads) and shows for each
-// what summing it on that thread would have shown (the pump, the progress
-// and the abort test of the stream routines, and the same errors at the
-// same point). So the log, the lists and every output stay those of a run
-// on one thread; only the time differs.
+// The sums of many files, one after the other, as the functions that work
+// on many files list or check them: the reading pipeline's ring of work
+// (checksum/work_ring.h) has worker threads open, read and sum the files
+// ahead, while the calling thread takes the sums in the files' order (and
+// sums a file itself when no worker has taken it yet: up to as many files
+// at once as the run has threads) and shows for each what summing it on
+// that thread would have shown (the pump, the progress and the abort test
+// of the stream routines, and the same errors at the same point). So the
+// log, the lists and every output stay those of a run on one thread; only
+// the time differs.
 //
 // A large file is not read by one worker: the calling thread sums it when
-// its turn comes, with every thread (FileCrc). A file that reads as from a
-// disk that seeks is not read ahead at all: from the first such file on,
-// the calling thread reads every file itself, one at a time, front to
-// back, as a run on one thread does.
+// its turn comes, with every thread where its digest combines (FileSum),
+// front to back on its own where it does not, while the workers go on
+// with the files after it. A file that reads as from a disk that seeks is
+// not read ahead at all: from the first such file on, the calling thread
+// reads every file itself, one at a time, front to back, as a run on one
+// thread does.
 //
 // A run that learns the files' sizes first (OpenedSize) gets them from the
 // same opens: the calling thread opens the files that no worker has come
@@ -25,23 +28,22 @@
 // from the open's own fstat and reads a file that fits its buffer with one
 // read: five system calls for a small file.
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "checksum/crc_width.h"
-#include "checksum/worker_threads.h"
+#include "checksum/crc_digest.h"
+#include "checksum/digest.h"
+#include "checksum/work_ring.h"
 #include "core/folders_below.h"
-#include "core/read_buffer.h"
 #include "core/reading.h"
 #include "core/services.h"
 #include "system/file.h"
@@ -58,7 +60,7 @@ class FileSums {
     // tens of thousands of files holds their names once (and no descriptor
     // of its own for each, which would run out).
     const std::string* name = nullptr;
-    CrcWidth width = CrcWidth::Crc32;
+    const DigestKind* digest = &CrcDigest(CrcWidth::Crc32);
     const Folder* folder = nullptr;
     // False for a job the caller will most likely pass over: no worker
     // reads it, and taken all the same it is summed on the caller's thread.
@@ -67,19 +69,19 @@ class FileSums {
 
   // Starts summing `jobs` ahead, as `reading` allows.
   FileSums(const Reading& reading, std::vector<Job> jobs);
-  // The jobs of `paths`, all in `width`; `paths` must outlive the sums.
-  static std::vector<Job> JobsOf(std::span<const std::string> paths, CrcWidth width);
-  // Stops the workers: each finishes the file it reads, then ends.
-  ~FileSums();
+  // The jobs of `paths`, all with `digest`; `paths` must outlive the sums.
+  static std::vector<Job> JobsOf(std::span<const std::string> paths, const DigestKind& digest);
   FileSums(const FileSums&) = delete;
   FileSums& operator=(const FileSums&) = delete;
 
   struct Sum {
     std::int64_t size = 0;  // as the open found it
-    std::uint32_t crc = 0;  // the CRC-16 in the low bits; meaningless after an abort
+    DigestValue value;      // meaningless after an abort
     FileId id;
+    // The value of a CRC job, the CRC-16 in the low bits.
+    std::uint32_t Crc() const { return CrcOf(value); }
   };
-  // Job `i` on this thread, as File::OpenRead, StreamCrc over the size the
+  // Job `i` on this thread, as File::OpenRead, StreamSum over the size the
   // open found, and Close would take it, raising what they raise. After an
   // abort inside the pass the close is not waited for, nor its error raised:
   // a caller stops there. Jobs are taken in increasing order; one passed
@@ -107,13 +109,11 @@ class FileSums {
   void Renamed(FileId id);
 
   // How many worker threads read ahead, besides the caller's.
-  unsigned Threads() const { return workers_.Count(); }
+  unsigned Threads() const { return ring_.Workers(); }
 
  private:
   // A job in the window of those summed ahead.
   struct Slot {
-    enum class State { Free, Working, Ready };
-    State state = State::Free;
     // The open has been tried: `open_error`, or the size in `sum`, is
     // settled for good (a first pass may read them while the file is still
     // being summed).
@@ -135,6 +135,7 @@ class FileSums {
     // (counted in held_files_) until the slot is free again.
     std::unique_ptr<File> file;
   };
+  using Ring = WorkRing<Slot>;
 
   // Who sums a job ahead, which decides what it reads.
   enum class Summer {
@@ -148,25 +149,18 @@ class FileSums {
     FirstPass,
   };
 
-  // Takes the next job to sum ahead, when there is one inside the window
-  // and `summer` may sum it: its slot becomes Working. Under the lock.
-  bool Claim(std::size_t& i, Summer summer);
-  void Work();
   // Opens and, if `summer` may, sums job `i` into `slot` on a worker thread
   // (or on the caller's); a file it may not read is left to the job's turn.
   void SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer);
   // SumAhead, with anything else it raises kept for the job's turn.
   void SumAheadOrFail(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer);
-  // Waits until `ready` holds for slot `k`, summing jobs that no worker
-  // has claimed yet meanwhile, on this thread, as `summer` may.
-  template <typename Ready>
-  void WaitFor(std::unique_lock<std::mutex>& lock, std::size_t k, Ready ready, Summer summer);
   // A job wholly on this thread, as a run on one thread does it.
-  Sum SumHere(Services& ui, const Job& job);
+  Sum SumHere(Services& ui, const Job& job, File file);
   // What a worker's sum shows on the calling thread.
   static Sum Replay(Services& ui, const Slot& slot);
-  // The slot back to the workers, with the file it may hold. Under the lock.
-  void Free(Slot& slot);
+  // The slot of job `i` back to the ring, with the file it may hold. Under
+  // the lock.
+  void Free(std::size_t i);
   // Opens the job's file under `name`.
   File Open(const Job& job, const std::string& name);
   // The folder of the file at `path`, held open for the *at calls.
@@ -175,36 +169,25 @@ class FileSums {
   // cannot be entered.
   std::shared_ptr<const Folder> FolderBelow(const Folder& folder, const std::string& way);
   bool DeviceSeeksCached(std::uint64_t device);
-  Slot& SlotOf(std::size_t i) { return slots_[i % slots_.size()]; }
 
   const Reading reading_;
   const std::vector<Job> jobs_;
 
-  std::mutex mutex_;
-  std::condition_variable work_;     // workers wait here for room
-  std::condition_variable results_;  // the caller waits here for its job
-  std::vector<Slot> slots_;
-  std::size_t next_ = 0;   // the next job a worker opens
-  std::size_t taken_ = 0;  // jobs before this one are the caller's past
-  static constexpr std::size_t kNobody = SIZE_MAX;
-  std::size_t waiting_for_ = kNobody;  // the job the caller waits for
-  unsigned idle_workers_ = 0;
+  // Under the ring's lock.
   unsigned held_files_ = 0;
-  bool stop_ = false;
-  // Set once a worker found a file that reads as from a disk that seeks:
-  // from then on the caller reads every file itself.
-  bool one_at_a_time_ = false;
-  std::uint64_t renames_ = 0;
   std::set<std::pair<std::uint64_t, std::uint64_t>> renamed_;
   std::map<std::uint64_t, bool> device_seeks_;
-  // Where the caller's thread reads the files it sums ahead itself.
-  ReadBuffer caller_buffer_;
   // The folders that the workers' files lie in, the latest few.
   std::vector<std::pair<std::string, std::shared_ptr<const Folder>>> folders_;
+  // Read by the workers as they open a file, without the lock.
+  std::atomic<std::uint64_t> renames_ = 0;
+  // The caller's: jobs before this one are its past.
+  std::size_t taken_ = 0;
   // The folders below the jobs' folders that their names lead through.
   FoldersBelow folders_below_;
 
-  WorkerThreads workers_;
+  // Last: its threads end before what they use.
+  Ring ring_;
 };
 
 }  // namespace zk

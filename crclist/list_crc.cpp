@@ -80,7 +80,7 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
   for (const LeftOut& item : left_out) list.unread.push_back({item.path, item.reason});
   // The second pass's sums, begun at once: worker threads sum the files
   // while this thread learns their sizes.
-  FileSums sums(reading, FileSums::JobsOf(files, width));
+  FileSums sums(reading, FileSums::JobsOf(files, CrcDigest(width)));
   std::uint64_t size_total = 0;
   // The entries as the first pass finds them, their CRCs still to come, in
   // the list's order, with the file each stands for. They are the list's
@@ -138,7 +138,7 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
       // and a list must never show one.
       if (ui.AbortFlag()) break;
       entries[k].size = static_cast<std::uint64_t>(sum.size);
-      entries[k].crc_text = CrcHexText(sum.crc, width);
+      entries[k].crc_text = CrcHexText(sum.Crc(), width);
     } catch (const Error& e) {
       failures[i] = e.what();
       continue;

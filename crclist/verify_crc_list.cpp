@@ -246,7 +246,7 @@ SumPlan PlanSums(const Folder& folder, const CrcList& list,
     if (first == index) {
       const Found& file = firsts[plan.jobs.size()];
       plan.job_of[index] = plan.jobs.size();
-      plan.jobs.push_back({file.name, list.width, &folder, true});
+      plan.jobs.push_back({file.name, &CrcDigest(list.width), &folder, true});
       plan.total += file.size;
     } else {
       plan.job_of[index] = plan.job_of[first];
@@ -261,7 +261,7 @@ SumPlan PlanSums(const Folder& folder, const CrcList& list,
 // thread, as a job that is not summed ahead is.
 FileSums::Sum SumAlone(Services& ui, const Reading& reading, const Folder& folder,
                        const std::string& name, CrcWidth width) {
-  FileSums alone(reading, {{&name, width, &folder, false}});
+  FileSums alone(reading, {{&name, &CrcDigest(width), &folder, false}});
   return alone.Take(ui, 0);
 }
 
@@ -343,7 +343,7 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
             // a file that changed between the passes.
             const FileSums::Sum sum = first ? sums.Take(ui, job, file->path)
                                             : SumAlone(ui, reading, folder, file->path, width);
-            summed = {CrcHexText(sum.crc, width), "", sum.id};
+            summed = {CrcHexText(sum.Crc(), width), "", sum.id};
           } catch (const Error& e) {
             summed = {"", e.what(), file->id};
           }

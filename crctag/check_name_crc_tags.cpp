@@ -42,11 +42,11 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files, const
   // The sums of the second pass, begun at once: worker threads sum the
   // files with a readable tag, in its width, while this thread learns their
   // sizes.
-  std::vector<FileSums::Job> jobs = FileSums::JobsOf(paths, CrcWidth::Crc32);
+  std::vector<FileSums::Job> jobs = FileSums::JobsOf(paths, CrcDigest(CrcWidth::Crc32));
   for (FileSums::Job& job : jobs) {
     const std::optional<NameTag> tag = FindNameTag(ExtractFileName(*job.name));
     job.ahead = tag && tag->digits;
-    if (job.ahead) job.width = tag->width;
+    if (job.ahead) job.digest = &CrcDigest(tag->width);
   }
   FileSums sums(reading, std::move(jobs));
 
@@ -72,7 +72,7 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files, const
       if (!GoOnWithNextFile(ui)) break;
       std::uint32_t crc = 0;
       try {
-        crc = sums.Take(ui, i).crc;
+        crc = sums.Take(ui, i).Crc();
       } catch (const Error& e) {
         ui.Log(kMismatchMark + LogName(name) + ReasonText(e.what()));
         outcome = Combined(outcome, Outcome::Failed);

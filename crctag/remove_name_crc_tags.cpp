@@ -62,7 +62,7 @@ Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files,
   // was summed has. Later files are summed when their turn comes.
   std::optional<FileSums> sums;
   if (std::any_of(paths.begin(), paths.end(), RemovesBareTag)) {
-    std::vector<FileSums::Job> jobs = FileSums::JobsOf(paths, CrcWidth::Crc32);
+    std::vector<FileSums::Job> jobs = FileSums::JobsOf(paths, CrcDigest(CrcWidth::Crc32));
     bool renamed_unsummed = false;
     for (FileSums::Job& job : jobs) {
       const std::string name = ExtractFileName(*job.name);
@@ -109,7 +109,7 @@ Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files,
       }
       // Not a CRC tag, or one that no longer fits the file: either way the
       // program cannot give the name back once it is gone.
-      if (!TagMatches(*tag, sum.crc)) {
+      if (!TagMatches(*tag, sum.Crc())) {
         ui.Log(Fill(Tr(kNotItsCrcText), {LogName(path), LogName(tag->text)}));
         continue;
       }

@@ -54,7 +54,7 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
   }
   // The sums of the second pass, begun at once: worker threads sum the
   // untagged files while this thread learns their sizes.
-  std::vector<FileSums::Job> jobs = FileSums::JobsOf(paths, width);
+  std::vector<FileSums::Job> jobs = FileSums::JobsOf(paths, CrcDigest(width));
   for (FileSums::Job& job : jobs) job.ahead = !IsTagged(*job.name);
   FileSums sums(reading, std::move(jobs));
 
@@ -92,7 +92,7 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
     // The sum covers part of the file only: the file keeps its name.
     if (ui.AbortFlag()) break;
     const std::string tag =
-        form == TagForm::Bare ? BareCrcTagText(sum.crc) : CrcTagText(sum.crc, width);
+        form == TagForm::Bare ? BareCrcTagText(sum.Crc()) : CrcTagText(sum.Crc(), width);
     const std::string new_name = TaggedName(name, tag);
     const Outcome renamed =
         crctag::RenameLogged(ui, path, ExtractFileDir(path) + new_name, name, new_name);

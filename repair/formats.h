@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "checksum/chunk.h"
 #include "system/translate.h"
 
 // Byte layouts of the info file (.zkc) and the repair file (.zkr). Both are
@@ -10,7 +11,10 @@
 // Numbers are unsigned little-endian; every gap is zero bytes.
 namespace zk::format {
 
-inline constexpr std::uint32_t kBlockSize = 65536;
+// A block is a chunk of the reading pipeline, so that the block table holds
+// the chunks' own CRCs; the formats fix it at 64 KiB.
+inline constexpr std::uint32_t kBlockSize = kChunkSize;
+static_assert(kBlockSize == 64 * 1024, "the block size of both formats");
 // The largest file the 32-bit forms describe ("zkc32", "zkr32", and the
 // older "ZKC" / "ZKR2"). Every file up to it gets those forms, byte for
 // byte, so that peers which know only them keep working.

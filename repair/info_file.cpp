@@ -4,11 +4,9 @@
 #include <cstring>
 #include <utility>
 
-#include "checksum/crc_kernels.h"
-#include "checksum/crc_tables.h"
-#include "checksum/stream_crc.h"
+#include "checksum/crc_digest.h"
+#include "checksum/stream_sum.h"
 #include "core/messages.h"
-#include "core/pace.h"
 #include "repair/formats.h"
 #include "repair/le_fields.h"
 #include "system/translate.h"
@@ -67,25 +65,6 @@ namespace {
 
 constexpr const char* kIncompleteText = TrLater("情報ファイルが不完全です");
 constexpr const char* kDamagedText = TrLater("情報ファイルが破損しています");
-
-// CRC-32 of bytes already in memory, with what StreamCrc32 shows over the
-// same bytes on the disk: a pump before every full 64 KiB chunk, the
-// progress (+655 per full chunk, + rest div 100) and the abort test after
-// every full chunk, which skips the remaining full chunks.
-std::uint32_t BytesCrc32(Services& ui, std::span<const std::uint8_t> bytes) {
-  std::uint32_t reg = 0xFFFFFFFFu;
-  std::size_t at = 0;
-  const std::size_t full = bytes.size() / kChunkSize;
-  for (std::size_t i = 0; i < full; ++i, at += kChunkSize) {
-    BeforeChunk(ui, kChunkSize);
-    reg = crc::Crc32Update(reg, bytes.data() + at, kChunkSize);
-    if (!AfterChunk(ui, kChunkSize)) break;
-  }
-  const std::size_t rest = bytes.size() % kChunkSize;
-  reg = crc::Crc32Update(reg, bytes.data() + bytes.size() - rest, rest);
-  AfterChunk(ui, rest);
-  return reg ^ 0xFFFFFFFFu;
-}
 
 enum class InfoForm { Unknown, Zkc32, Zkc64, Zkc };
 
@@ -172,7 +151,8 @@ InfoFileRead ReadInfoFile(Services& ui, std::span<const std::uint8_t> bytes, std
   const std::uint32_t stored_crc = GetU32(BytesAt(bytes, sealed_length, kSelfCrcSize).data());
   ui.SetProgressMax(static_cast<std::int64_t>(sealed_length / 100));
   ui.SetProgressPosition(0);
-  const std::uint32_t crc = BytesCrc32(ui, BytesAt(bytes, 0, sealed_length));
+  const std::uint32_t crc =
+      CrcOf(BytesSum(ui, BytesAt(bytes, 0, sealed_length), CrcDigest(CrcWidth::Crc32)));
   // A pass cut short by the abort button proves nothing about the file.
   if (ui.AbortFlag()) {
     ui.Log(Tr(kCancelledText));

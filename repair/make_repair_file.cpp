@@ -93,7 +93,7 @@ Outcome WriteRepairFile(Services& ui, OutputFile& repair, const InfoFile& info,
       const std::uint64_t offset = i * kBlockSize;
       const auto length =
           static_cast<std::uint32_t>(std::min<std::uint64_t>(kBlockSize, good_size - offset));
-      const ChecksumReader::Block block = read_good([&] { return reader.Next(ui, length); });
+      const BlockSums::Block block = read_good([&] { return reader.Next(ui, length); });
       whole_crc = CrcCombine(info.width, whole_crc, block.crc, length);
       // The block table holds the info file's entries only: blocks beyond
       // them have no entry to compare. (The same test keeps the bytes.)

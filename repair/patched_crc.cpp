@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "checksum/chunk.h"
 #include "checksum/crc_combine.h"
-#include "checksum/crc_kernels.h"
-#include "checksum/crc_tables.h"
-#include "checksum/parallel_pass.h"
+#include "checksum/crc_digest.h"
+#include "checksum/range_pass.h"
 #include "core/pace.h"
 #include "core/read_buffer.h"
 #include "system/file.h"
@@ -15,11 +15,6 @@
 namespace zk::repair {
 
 namespace {
-
-// The patched file is assembled in batches of eight chunks and folded chunk
-// by chunk: a read() per 64 KiB costs more than its checksum on a cached
-// file, and 512 KiB still folds from the second-level cache.
-constexpr std::size_t kBatchSize = 8 * kChunkSize;
 
 // Fills out[0, n) with the patched file's bytes from `at`: each from the
 // record that covers it, else from the damaged file, else zero. The records
@@ -71,66 +66,24 @@ std::vector<Piece> PiecesOf(std::span<const RecordHead> heads, std::uint64_t pat
   return pieces;
 }
 
-// Folds bytes into the CRC of the piece they belong to; calls come in file
-// order and may cross from one piece into the next.
-class PieceFolder {
- public:
-  PieceFolder(CrcWidth width, std::vector<Piece>& pieces) : reg_(width), pieces_(pieces) {}
+}  // namespace
 
-  void Fold(const std::uint8_t* p, std::size_t n) {
-    while (n > 0) {
-      Piece& piece = pieces_[next_];
-      const auto take =
-          static_cast<std::size_t>(std::min<std::uint64_t>(n, piece.offset + piece.length - at_));
-      reg_.Update(p, take);
-      p += take;
-      n -= take;
-      at_ += take;
-      if (at_ == piece.offset + piece.length) {
-        piece.crc = reg_.Value();
-        ++next_;
-        reg_.Reset();
-      }
-    }
-  }
-
- private:
-  crc::CrcRegister reg_;
-  std::vector<Piece>& pieces_;
-  std::size_t next_ = 0;
-  std::uint64_t at_ = 0;
-};
-
-// Folds `n` bytes that arrive in chunks of up to 64 KiB, as StreamCrc32
-// shows its pass: a pump before every full chunk, the progress, and the
-// abort test after it. False when the abort button stopped the pass.
-template <typename Fold>
-bool FoldChunks(Services& ui, const std::uint8_t* p, std::size_t n, Fold&& fold) {
-  for (std::size_t chunk = 0; chunk < n; chunk += kChunkSize) {
-    const std::size_t length = std::min(kChunkSize, n - chunk);
-    BeforeChunk(ui, length);
-    fold(p + chunk, length);
-    if (!AfterChunk(ui, length)) return false;
-  }
-  return true;
-}
-
-// The same pass, read and summed by `threads` threads: the patched file's
-// chunks arrive cut at the pieces' edges as well, so that every segment
-// belongs to one piece, whose CRC is laid together from its segments'.
-PatchedFile ParallelPatchedCrc(Services& ui, CrcWidth width, std::span<const RecordHead> heads,
-                               std::uint64_t current_size, std::uint64_t patched_size,
-                               const PatchSource& source, unsigned threads) {
+PatchedFile PatchedCrc(Services& ui, CrcWidth width, std::span<const RecordHead> heads,
+                       std::uint64_t current_size, std::uint64_t patched_size,
+                       const PatchSource& source, unsigned threads) {
+  // The patched file's chunks arrive cut at the pieces' edges as well, so
+  // that every segment belongs to one piece, whose CRC is laid together
+  // from its segments'.
   PatchedFile patched{0, PiecesOf(heads, patched_size)};
   std::vector<std::uint64_t> cuts;
   for (const Piece& piece : patched.pieces)
     if (piece.offset > 0) cuts.push_back(piece.offset);
-  ParallelPass pass(
+  RangePass pass(
       [&](std::uint64_t at, std::uint8_t* out, std::size_t n) {
         FillPatched(heads, current_size, source, at, out, n);
         return n;
       },
-      patched_size, {width, threads, {}, std::move(cuts)});
+      patched_size, {&CrcDigest(width), threads, {}, std::move(cuts)});
   for (Piece& piece : patched.pieces) piece.crc = EmptyCrc(width);
   std::size_t piece = 0;
   for (std::uint64_t chunk = 0; chunk < patched_size; chunk += kChunkSize) {
@@ -138,36 +91,13 @@ PatchedFile ParallelPatchedCrc(Services& ui, CrcWidth width, std::span<const Rec
         static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, patched_size - chunk));
     BeforeChunk(ui, n);
     for (std::uint64_t at = chunk; at < chunk + n;) {
-      const ParallelPass::Segment segment = pass.Next();
+      const RangePass::Segment segment = pass.Next();
       Piece& into = patched.pieces[piece];
-      into.crc = CrcCombine(width, into.crc, segment.crc, segment.length);
+      into.crc = CrcCombine(width, into.crc, CrcOf(segment.value), segment.length);
       at += segment.length;
       if (at == into.offset + into.length) ++piece;
     }
     if (!AfterChunk(ui, n)) return patched;
-  }
-  patched.crc = CombinePieces(width, patched.pieces);
-  return patched;
-}
-
-}  // namespace
-
-PatchedFile PatchedCrc(Services& ui, CrcWidth width, std::span<const RecordHead> heads,
-                       std::uint64_t current_size, std::uint64_t patched_size,
-                       const PatchSource& source, unsigned threads) {
-  if (threads > 1)
-    return ParallelPatchedCrc(ui, width, heads, current_size, patched_size, source, threads);
-  PatchedFile patched{0, PiecesOf(heads, patched_size)};
-  PieceFolder folder(width, patched.pieces);
-  const ReadBuffer batch = MakeReadBuffer(std::min<std::uint64_t>(kBatchSize, patched_size));
-  for (std::uint64_t at = 0; at < patched_size;) {
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBatchSize, patched_size - at));
-    FillPatched(heads, current_size, source, at, batch.get(), n);
-    // Batches are whole chunks: only the file's last chunk is short.
-    if (!FoldChunks(ui, batch.get(), n,
-                    [&](const std::uint8_t* p, std::size_t m) { folder.Fold(p, m); }))
-      return patched;
-    at += n;
   }
   patched.crc = CombinePieces(width, patched.pieces);
   return patched;
@@ -184,6 +114,7 @@ std::uint32_t WrittenCrc(
     const std::function<void(std::uint64_t offset, std::uint8_t* out, std::size_t n)>& read) {
   std::vector<Piece> on_disk(pieces.begin(), pieces.end());
   const ReadBuffer block = MakeReadBuffer(kChunkSize);
+  const DigestKind& digest = CrcDigest(width);
   for (Piece& piece : on_disk) {
     if (!piece.written) continue;
     // A record holds one block at most: one chunk, pumped before it is
@@ -191,10 +122,9 @@ std::uint32_t WrittenCrc(
     const auto n = static_cast<std::size_t>(piece.length);
     BeforeChunk(ui, n);
     read(piece.offset, block.get(), n);
-    crc::CrcRegister reg(width);
-    reg.Update(block.get(), n);
+    const DigestValue value = digest.Of({block.get(), n});
     if (!AfterChunk(ui, n)) return 0;
-    piece.crc = reg.Value();
+    piece.crc = CrcOf(value);
   }
   return CombinePieces(width, on_disk);
 }

@@ -53,7 +53,7 @@ struct PatchedFile {
 // full chunk; an abort ends the pass at once with a meaningless result.
 // The pieces' CRCs let the check after writing read back only the records.
 // With `threads` above 1 that many threads read and sum the patched file
-// at once (checksum/parallel_pass.h), and the calling thread shows the
+// at once (checksum/range_pass.h), and the calling thread shows the
 // same.
 PatchedFile PatchedCrc(Services& ui, CrcWidth width, std::span<const RecordHead> heads,
                        std::uint64_t current_size, std::uint64_t patched_size,

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "checksum/crc_combine.h"
-#include "checksum/crc_kernels.h"
+#include "checksum/crc_digest.h"
 #include "checksum/file_pass.h"
 #include "repair/formats.h"
 #include "repair/le_fields.h"
@@ -19,7 +19,7 @@ namespace {
 
 // The CRC-32 of bytes in memory.
 std::uint32_t Crc32Of(const void* bytes, std::size_t n) {
-  return crc::Crc32Update(0xFFFFFFFFu, bytes, n) ^ 0xFFFFFFFFu;
+  return CrcOf(CrcDigest(CrcWidth::Crc32).Of({static_cast<const std::uint8_t*>(bytes), n}));
 }
 
 }  // namespace
@@ -198,7 +198,8 @@ std::uint64_t RepairFileReader::SealedLength() const { return length_ - kSelfCrc
 
 std::uint32_t RepairFileReader::SumSealed(Services& ui, const Reading& reading) {
   file_.Seek(0);
-  return FileCrc(ui, file_, static_cast<std::int64_t>(SealedLength()), CrcWidth::Crc32, reading);
+  return CrcOf(FileSum(ui, file_, static_cast<std::int64_t>(SealedLength()),
+                       CrcDigest(CrcWidth::Crc32), reading));
 }
 
 std::vector<RecordHead> RepairFileReader::ReadRecordHeads() {

@@ -10,8 +10,9 @@
 # BUILD_DIR is a configured build (its layer include folders, the generated
 # headers and compile_commands.json, which gives each file the definitions
 # and instruction-set options it is compiled with). CLI11, which the command
-# line's parser needs, is taken from /usr/include/CLI alone: the rest of
-# /usr/include is Linux's.
+# line's parser needs, and ISA-L, which sums the CRC-32, are taken from
+# /usr/include/CLI and /usr/include/isa-l alone: the rest of /usr/include is
+# Linux's.
 set -eu
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
 build=$(cd "$1" && pwd)
@@ -20,10 +21,11 @@ cxx=x86_64-w64-mingw32-g++-posix
 command -v "$cxx" >/dev/null || { echo "$cxx is missing (g++-mingw-w64-x86-64-posix)" >&2; exit 1; }
 [ -f "$build/compile_commands.json" ] || { echo "$build is no configured build" >&2; exit 1; }
 
-cli11=$(mktemp -d)
-trap 'rm -rf "$cli11"' EXIT
-ln -s /usr/include/CLI "$cli11/CLI"
-includes="-I$build/system/generated -I$cli11"
+libraries=$(mktemp -d)
+trap 'rm -rf "$libraries"' EXIT
+ln -s /usr/include/CLI "$libraries/CLI"
+ln -s /usr/include/isa-l "$libraries/isa-l"
+includes="-I$build/system/generated -I$libraries"
 for layer in "$build"/layers/*; do includes="$includes -I$layer"; done
 
 # The -D and -m options of a source's compile command.

@@ -7,7 +7,7 @@ set -eu
 
 # Compilers and build tools; gettext, which compiles the catalogs of po/
 # into the programs and extracts their texts for the catalog tests; the
-# libraries the programs and tests link; a Japanese font and Qt's Japanese
+# libraries the programs and tests link (ISA-L for the CRC-32); a Japanese font and Qt's Japanese
 # texts for the window; an X server and the tools that drive a real drag;
 # the desktop's validators and what the manual pages are checked with; what
 # CPack needs to make the Debian package (file and dpkg-shlibdeps find the
@@ -15,7 +15,7 @@ set -eu
 PACKAGES="
   build-essential cmake ninja-build pkg-config gettext
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libcli11-dev
+  libcli11-dev libisal-dev
   googletest libgtest-dev libgmock-dev
   fonts-ipafont-gothic qt6-translations-l10n
   xvfb xauth xdotool x11-utils
@@ -24,12 +24,12 @@ PACKAGES="
 "
 # The fuzz targets (clang and its libFuzzer; llvm-symbolizer, for the stack
 # of an input that breaks one), the benchmarks and their baselines (Google
-# Benchmark, zlib, ISA-L, rhash), the programs the SFV tests check against
+# Benchmark, zlib, rhash), the programs the SFV tests check against
 # (rhash, cksfv), lintian, and the MinGW-w64 compiler that checks the
 # sources above the seam compile for Windows.
 FULL_PACKAGES="
   clang libclang-rt-dev llvm
-  libbenchmark-dev zlib1g-dev libisal-dev rhash cksfv
+  libbenchmark-dev zlib1g-dev rhash cksfv
   lintian
   g++-mingw-w64-x86-64-posix
 "

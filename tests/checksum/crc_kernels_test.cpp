@@ -85,21 +85,21 @@ class CrcKernelTest : public testing::TestWithParam<Kernel> {
   void TearDown() override { ForceKernel(std::nullopt); }
 
   // Compares both checksums of one run of bytes with the bit-by-bit
-  // registers, from a register that is not the preset.
+  // registers, from a register that is not the preset: CRC-16 with the
+  // kernel, CRC-32 with ISA-L, whatever the kernel.
   void ExpectBoth(const std::uint8_t* p, std::size_t n, std::uint32_t reg) {
     const auto reg16 = static_cast<std::uint16_t>(reg);
-    EXPECT_EQ(Crc32UpdateWith(GetParam(), reg, p, n), BitCrc32(reg, p, n));
+    EXPECT_EQ(Crc32Update(reg, p, n), BitCrc32(reg, p, n));
     EXPECT_EQ(Crc16UpdateWith(GetParam(), reg16, p, n), BitCrc16(reg16, p, n));
   }
 };
 
 TEST_P(CrcKernelTest, CheckValues) {
   const std::string text = "123456789";
-  EXPECT_EQ(Crc32UpdateWith(GetParam(), 0xFFFFFFFF, text.data(), text.size()) ^ 0xFFFFFFFF,
-            0xCBF43926u);
+  EXPECT_EQ(Crc32Update(0xFFFFFFFF, text.data(), text.size()) ^ 0xFFFFFFFF, 0xCBF43926u);
   EXPECT_EQ(Crc16UpdateWith(GetParam(), 0xFFFF, text.data(), text.size()), 0x6F91);
   // No bytes leave the register as it is.
-  EXPECT_EQ(Crc32UpdateWith(GetParam(), 0x12345678, text.data(), 0), 0x12345678u);
+  EXPECT_EQ(Crc32Update(0x12345678, text.data(), 0), 0x12345678u);
   EXPECT_EQ(Crc16UpdateWith(GetParam(), 0x1234, nullptr, 0), 0x1234);
 }
 
@@ -153,7 +153,7 @@ TEST_P(CrcKernelTest, ArbitrarySplits) {
     std::uint32_t reg32 = 0xFFFFFFFF;
     std::uint16_t reg16 = 0xFFFF;
     for (std::size_t c = 1; c < cuts.size(); ++c) {
-      reg32 = Crc32UpdateWith(GetParam(), reg32, p + cuts[c - 1], cuts[c] - cuts[c - 1]);
+      reg32 = Crc32Update(reg32, p + cuts[c - 1], cuts[c] - cuts[c - 1]);
       reg16 = Crc16UpdateWith(GetParam(), reg16, p + cuts[c - 1], cuts[c] - cuts[c - 1]);
     }
     SCOPED_TRACE(testing::Message() << "length " << n << " in " << cuts.size() - 1 << " calls");

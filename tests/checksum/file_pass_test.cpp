@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "checksum/crc_digest.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/same_show.h"
@@ -20,6 +21,7 @@ using test::TempDir;
 
 constexpr std::size_t kChunk = 65536;
 constexpr std::size_t kMiB = 1 << 20;
+const DigestKind& kCrc32 = CrcDigest(CrcWidth::Crc32);
 
 // Several threads wherever the file lies: the files of a test are in memory
 // anyway, and the answer must not depend on the test machine's disk.
@@ -34,7 +36,7 @@ constexpr std::size_t kSizes[] = {0, 99, kChunk, kMiB, kMiB + 1, 3 * kMiB + 1234
 // same file shows: the same bar positions and pumps, the same result, also
 // when the abort button is pressed at any of several pumps (across batch
 // edges), in both widths.
-TEST(FileCrc, ShowsWhatStreamCrcShows) {
+TEST(FileSum, ShowsWhatStreamCrcShows) {
   TempDir dir;
   const std::string data = RandomBytes(3 * kMiB + 12345, 1);
   for (std::size_t size : kSizes) {
@@ -50,7 +52,7 @@ TEST(FileCrc, ShowsWhatStreamCrcShows) {
         File b = File::OpenRead(path);
         const auto count = static_cast<std::int64_t>(size);
         const std::uint32_t expected = StreamCrc(one, a, count, width);
-        const std::uint32_t crc = FileCrc(many, b, count, width, kMany);
+        const std::uint32_t crc = CrcOf(FileSum(many, b, count, CrcDigest(width), kMany));
         if (one.AbortFlag() == 0) {
           EXPECT_EQ(crc, expected);
         }
@@ -80,9 +82,9 @@ TEST(BlockSums, HandsOutWhatChecksumReaderHandsOut) {
       BlockSums blocks(File::OpenRead(path), size, CrcWidth::Crc32, kMany,
                        [](std::uint64_t index, std::uint32_t) { return index % 3 == 1; });
       for (std::size_t at = 0; at + kChunk <= size; at += kChunk) {
-        const ChecksumReader::Block expected = reader.Block32(one, kChunk);
-        const ChecksumReader::Block block = blocks.Next(many, kChunk);
-        EXPECT_EQ(block.crc, expected.crc) << at;
+        const ChecksumReader::Block expected = reader.NextBlock(one, kChunk, kCrc32);
+        const BlockSums::Block block = blocks.Next(many, kChunk);
+        EXPECT_EQ(block.crc, CrcOf(expected.value)) << at;
         if (at / kChunk % 3 == 1) {
           EXPECT_TRUE(std::equal(block.bytes.begin(), block.bytes.end(), expected.bytes.begin(),
                                  expected.bytes.end()))
@@ -91,7 +93,7 @@ TEST(BlockSums, HandsOutWhatChecksumReaderHandsOut) {
         if (one.AbortFlag()) break;
       }
       const std::size_t rest = size % kChunk;
-      const std::uint32_t last_expected = reader.Block32(one, rest).crc;
+      const std::uint32_t last_expected = CrcOf(reader.NextBlock(one, rest, kCrc32).value);
       const std::uint32_t last = blocks.Next(many, rest).crc;
       if (one.AbortFlag() == 0) {
         EXPECT_EQ(last, last_expected);
@@ -105,7 +107,7 @@ TEST(BlockSums, HandsOutWhatChecksumReaderHandsOut) {
 
 // A read that fails on any of the threads fails the pass with the disk's
 // error: each read of a shared pass failed in turn through the file seam.
-TEST(FileCrc, AReadThatFailsOnAnyThreadFailsThePass) {
+TEST(FileSum, AReadThatFailsOnAnyThreadFailsThePass) {
   TempDir dir;
   const std::string path = dir.Write("f", RandomBytes(3 * kMiB + 12345, 3));
   const auto count = static_cast<std::int64_t>(3 * kMiB + 12345);
@@ -113,7 +115,7 @@ TEST(FileCrc, AReadThatFailsOnAnyThreadFailsThePass) {
   {
     FakeServices ui;
     File file = File::OpenRead(path, &counted);
-    FileCrc(ui, file, count, CrcWidth::Crc32, kMany);
+    FileSum(ui, file, count, kCrc32, kMany);
   }
   const std::uint64_t reads = counted.Calls(FileOp::Read);
   ASSERT_GT(reads, 1u);
@@ -123,7 +125,7 @@ TEST(FileCrc, AReadThatFailsOnAnyThreadFailsThePass) {
     FakeServices ui;
     File file = File::OpenRead(path, &faults);
     try {
-      FileCrc(ui, file, count, CrcWidth::Crc32, kMany);
+      FileSum(ui, file, count, kCrc32, kMany);
       ADD_FAILURE() << "read " << n << ": no error";
     } catch (const Error& e) {
       EXPECT_EQ(e.what(), FileFaultText(FileFault::BadSector)) << "read " << n;

@@ -39,7 +39,7 @@ Taken TakeJob(FileSums& sums, Services& ui, std::size_t i) {
   try {
     const FileSums::Sum sum = sums.Take(ui, i);
     // After an abort a sum covers part of a file: nobody looks at it.
-    return {sum.size, ui.AbortFlag() ? 0 : sum.crc, ""};
+    return {sum.size, ui.AbortFlag() ? 0 : sum.Crc(), ""};
   } catch (const Error& e) {
     return {0, 0, e.what()};
   }
@@ -67,7 +67,7 @@ class FileSumsTest : public testing::Test {
   // A job of the path, which the fixture keeps for the jobs to point at.
   const std::string& Add(const std::string& path, CrcWidth width = CrcWidth::Crc32) {
     const std::string& name = names.emplace_back(path);
-    jobs.push_back({&name, width});
+    jobs.push_back({&name, &CrcDigest(width)});
     return name;
   }
 
@@ -170,7 +170,7 @@ TEST_F(FileSumsTest, JobsNotSummedAheadAndOtherNames) {
   FileSums sums(kMany, jobs);
   const FileSums::Sum sum = sums.Take(ui, 0, names.back());  // job 0: CRC-32
   EXPECT_EQ(sum.size, 2 * kChunk + 3);
-  EXPECT_EQ(sum.crc, test::RefCrc32(TempDir::Read(names.back())));
+  EXPECT_EQ(sum.Crc(), test::RefCrc32(TempDir::Read(names.back())));
 }
 
 // A run that renames a file makes a name summed ahead lead elsewhere: a

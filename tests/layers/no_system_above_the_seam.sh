@@ -4,7 +4,8 @@
 # or <csignal> and <cerrno>, their C++ forms) or the seam's own headers for
 # the system (system/*_posix.h, which hand out descriptors and errno
 # texts), or names errno. The compiler's intrinsics (<immintrin.h>) are no
-# system and may be included.
+# system and may be included, nor is ISA-L's CRC (<isa-l/crc.h>), which
+# only computes.
 #   no_system_above_the_seam.sh SOURCE_DIR FOLDER...
 set -eu
 src=$1
@@ -13,7 +14,7 @@ cd "$src"
 files=$(find "$@" \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort)
 bad=0
 headers=$(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<([^>]*\.h|csignal|cerrno)>' $files |
-  grep -vE '<(immintrin|x86intrin|cpuid)\.h>' || true)
+  grep -vE '<(immintrin|x86intrin|cpuid|isa-l/crc)\.h>' || true)
 if [ -n "$headers" ]; then
   echo "System headers above the seam (system/ holds them):"
   echo "$headers"

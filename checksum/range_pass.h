@@ -1,34 +1,28 @@
 #pragma once
 
-// One pass over a range of bytes, read and summed by several threads at once
-// and handed out on the calling thread in the range's order.
+// One pass over a range of bytes read at offsets, in batches, summed
+// segment by segment and handed out on the calling thread in the range's
+// order: the stretches of one large file summed on every core, or on the
+// calling thread alone.
 //
 // On a cached file one core cannot keep up with the copy of read() and the
-// CRC of what it copied: each thread of the pass reads batches of its own
+// sum of what it copied: each thread of the pass reads batches of its own
 // from the range (pread through one shared descriptor) and sums them, while
 // the calling thread takes the sums in order, and reads batches itself
-// while it would otherwise wait. That thread alone talks to the window: it
-// keeps the pace of a pass on one thread (core/pace.h) around Next, so a
-// caller shows exactly what the same pass on one thread shows, and the
-// workers never touch the services.
-//
-// Memory stays bounded: the workers read at most a window of batches ahead
-// of the one the caller takes; they wait until the caller moves on.
+// while it would otherwise wait (checksum/work_ring.h). That thread alone
+// talks to the window: it keeps the pace of a pass on one thread
+// (core/pace.h) around Next, so a caller shows exactly what the same pass
+// on one thread shows, and the workers never touch the services.
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <span>
 #include <vector>
 
-#include "checksum/crc_width.h"
-#include "checksum/worker_threads.h"
-#include "core/read_buffer.h"
-#include "system/file.h"
+#include "checksum/digest.h"
+#include "checksum/work_ring.h"
 
 namespace zk {
 
@@ -39,15 +33,18 @@ using RangeReader =
     std::function<std::size_t(std::uint64_t offset, std::uint8_t* out, std::size_t n)>;
 
 // Whether a segment's bytes are handed out with it, from its offset in the
-// range, its length and its CRC. Called on the readers' threads.
-using KeepBytes = std::function<bool(std::uint64_t offset, std::size_t length, std::uint32_t crc)>;
+// range, its length and its value. Called on the readers' threads.
+using KeepBytes =
+    std::function<bool(std::uint64_t offset, std::size_t length, const DigestValue& value)>;
 
-class ParallelPass {
+class RangePass {
  public:
   struct Options {
-    CrcWidth width = CrcWidth::Crc32;
+    // Each segment is summed apart: the values of a large file's segments
+    // make the file's only with a digest that combines.
+    const DigestKind* digest = nullptr;
     // The threads that read, the caller's among them.
-    unsigned threads = 2;
+    unsigned threads = 1;
     // The segments whose bytes Next hands out as well (none when empty):
     // a reader copies those out of its buffer, which it reads every batch
     // into, so that the buffer stays in the cache; the copies wait until
@@ -61,16 +58,14 @@ class ParallelPass {
   };
 
   // The pass over `length` bytes from `read`; its threads start at once.
-  ParallelPass(RangeReader read, std::uint64_t length, Options options);
-  // Stops the threads: each finishes the batch it reads, then ends.
-  ~ParallelPass();
-  ParallelPass(const ParallelPass&) = delete;
-  ParallelPass& operator=(const ParallelPass&) = delete;
+  RangePass(RangeReader read, std::uint64_t length, Options options);
+  RangePass(const RangePass&) = delete;
+  RangePass& operator=(const RangePass&) = delete;
 
   struct Segment {
     std::uint64_t offset = 0;
     std::size_t length = 0;
-    std::uint32_t crc = 0;  // of the segment's bytes alone; the CRC-16 in the low bits
+    DigestValue value;  // of the segment's bytes alone
     // When kept, the segment's bytes, valid until the next call; else empty.
     std::span<const std::uint8_t> bytes;
   };
@@ -83,51 +78,37 @@ class ParallelPass {
   // (a pass on one thread raises there as well); again on every later call.
   Segment Next();
   // How many threads read for the pass, the caller's among them.
-  unsigned Threads() const { return workers_.Count() + 1; }
+  unsigned Threads() const { return ring_.Workers() + 1; }
 
  private:
-  // What the readers made of one batch, in a ring of `window_` slots.
+  // What the readers made of one batch.
   struct Slot {
-    bool ready = false;
     std::vector<Segment> segments;   // every whole segment the read delivered
     std::exception_ptr error;        // raised after the segments
     std::vector<std::uint8_t> kept;  // the bytes of the segments kept
   };
 
-  void Work();
-  void SumBatch(std::uint64_t batch, Slot& slot, std::uint8_t* buffer);
-  // SumBatch into `buffer`, made when first needed, with anything else it
-  // raises kept for the batch's turn.
-  void SumBatchOrFail(std::uint64_t batch, Slot& slot, ReadBuffer& buffer);
+  // Reads and sums `batch` into `slot`, with anything it raises kept for
+  // the batch's turn.
+  void SumBatch(std::size_t batch, Slot& slot, ReadBuffer& buffer);
+  void ReadAndSum(std::size_t batch, Slot& slot, std::uint8_t* buffer);
   // Copies the bytes of the slot's segments that the caller keeps out of
   // the buffer the batch was read into.
   void Keep(Slot& slot, std::uint64_t start, const std::uint8_t* buffer);
-  // The caller is done with the batch it holds: the slot goes back.
-  void Release();
 
   const RangeReader read_;
   const std::uint64_t length_;
-  const CrcWidth width_;
+  const DigestKind& digest_;
   const KeepBytes keep_;
   const std::vector<std::uint64_t> cuts_;
-  const std::uint64_t batches_;
-  const std::uint64_t window_;
+  const std::size_t batches_;
 
-  std::mutex mutex_;
-  std::condition_variable work_;     // the workers wait here for room
-  std::condition_variable results_;  // the caller waits here for its batch
-  std::vector<Slot> slots_;
-  std::uint64_t next_ = 0;     // the next batch a worker takes
-  std::uint64_t current_ = 0;  // the batch the caller takes segments of
-  bool holding_ = false;       // whether the caller holds `current_`'s slot
-  bool waiting_ = false;       // whether the caller waits for `current_`
-  unsigned idle_workers_ = 0;  // workers waiting for room
-  bool stop_ = false;
-  std::size_t index_ = 0;  // the caller's next segment in its batch
-  // Where the caller's thread reads the batches it reads itself.
-  ReadBuffer caller_buffer_;
+  std::size_t current_ = 0;  // the batch the caller takes segments of
+  bool holding_ = false;     // whether the caller holds `current_`'s slot
+  std::size_t index_ = 0;    // the caller's next segment in its batch
 
-  WorkerThreads workers_;
+  // Last: its threads end before what they use.
+  WorkRing<Slot> ring_;
 };
 
 }  // namespace zk

@@ -1,4 +1,4 @@
-#include "checksum/parallel_pass.h"
+#include "checksum/range_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "checksum/crc_digest.h"
 #include "support/reference.h"
 #include "system/error.h"
 
@@ -40,11 +41,11 @@ RangeReader MemoryReader(const std::string& data, std::uint64_t ends_at = UINT64
 }
 
 // Every segment of a pass, in order.
-std::vector<ParallelPass::Segment> AllSegments(ParallelPass& pass, std::uint64_t length,
-                                               std::vector<std::string>* bytes = nullptr) {
-  std::vector<ParallelPass::Segment> segments;
+std::vector<RangePass::Segment> AllSegments(RangePass& pass, std::uint64_t length,
+                                            std::vector<std::string>* bytes = nullptr) {
+  std::vector<RangePass::Segment> segments;
   for (std::uint64_t at = 0; at < length;) {
-    const ParallelPass::Segment segment = pass.Next();
+    const RangePass::Segment segment = pass.Next();
     if (bytes) bytes->emplace_back(segment.bytes.begin(), segment.bytes.end());
     segments.push_back(segment);
     at += segment.length;
@@ -56,7 +57,7 @@ std::vector<ParallelPass::Segment> AllSegments(ParallelPass& pass, std::uint64_t
 // boundary, cut or the end, with its own bytes' CRC and, when kept, its
 // bytes (all, some or none kept); across batch edges, with any number of
 // threads.
-TEST(ParallelPass, SegmentsCoverTheRangeInOrder) {
+TEST(RangePass, SegmentsCoverTheRangeInOrder) {
   struct Case {
     std::uint64_t length;
     std::vector<std::uint64_t> cuts;
@@ -78,28 +79,29 @@ TEST(ParallelPass, SegmentsCoverTheRangeInOrder) {
       for (int kept = 0; kept < 3; ++kept) {
         // None, every segment, or those whose CRC is odd.
         const KeepBytes keep =
-            kept == 0   ? KeepBytes()
-            : kept == 1 ? KeepBytes([](std::uint64_t, std::size_t, std::uint32_t) { return true; })
-                        : KeepBytes([](std::uint64_t, std::size_t, std::uint32_t crc) {
-                            return crc % 2 == 1;
-                          });
+            kept == 0 ? KeepBytes()
+            : kept == 1
+                ? KeepBytes([](std::uint64_t, std::size_t, const DigestValue&) { return true; })
+                : KeepBytes([](std::uint64_t, std::size_t, const DigestValue& value) {
+                    return CrcOf(value) % 2 == 1;
+                  });
         const CrcWidth width = threads == 2 ? CrcWidth::Crc16 : CrcWidth::Crc32;
         SCOPED_TRACE(testing::Message() << "length " << c.length << ", cuts " << c.cuts.size()
                                         << ", threads " << threads << ", kept " << kept);
-        ParallelPass pass(MemoryReader(data), c.length, {width, threads, keep, c.cuts});
+        RangePass pass(MemoryReader(data), c.length, {&CrcDigest(width), threads, keep, c.cuts});
         std::vector<std::string> bytes;
-        const std::vector<ParallelPass::Segment> segments = AllSegments(pass, c.length, &bytes);
+        const std::vector<RangePass::Segment> segments = AllSegments(pass, c.length, &bytes);
         std::uint64_t at = 0;
         for (std::size_t i = 0; i < segments.size(); ++i) {
-          const ParallelPass::Segment& s = segments[i];
+          const RangePass::Segment& s = segments[i];
           ASSERT_EQ(s.offset, at) << i;
           std::uint64_t end = std::min(at / kChunk * kChunk + kChunk, c.length);
           for (std::uint64_t cut : c.cuts)
             if (cut > at && cut < end) end = cut;
           ASSERT_EQ(s.offset + s.length, end) << i;
           const std::string_view expected(data.data() + at, s.length);
-          EXPECT_EQ(s.crc, RefCrc(width, expected)) << i;
-          const bool keeps = kept == 1 || (kept == 2 && s.crc % 2 == 1);
+          EXPECT_EQ(CrcOf(s.value), RefCrc(width, expected)) << i;
+          const bool keeps = kept == 1 || (kept == 2 && CrcOf(s.value) % 2 == 1);
           EXPECT_EQ(bytes[i], keeps ? expected : std::string_view()) << i;
           at = end;
         }
@@ -113,7 +115,7 @@ TEST(ParallelPass, SegmentsCoverTheRangeInOrder) {
 // pass on one thread does, after handing out every segment before it; a
 // read that fails fails its whole batch. Either way every later call raises
 // the same again.
-TEST(ParallelPass, ErrorsComeWhereAPassOnOneThreadRaisesThem) {
+TEST(RangePass, ErrorsComeWhereAPassOnOneThreadRaisesThem) {
   struct Case {
     const char* what;
     std::uint64_t ends_at;
@@ -134,8 +136,8 @@ TEST(ParallelPass, ErrorsComeWhereAPassOnOneThreadRaisesThem) {
     SCOPED_TRACE(c.what);
     // A cut inside the failing chunk: its first segment is whole, and still
     // the chunk fails as a whole.
-    ParallelPass pass(MemoryReader(data, c.ends_at, c.fails_at), length,
-                      {CrcWidth::Crc32, 3, {}, {5 * kChunk + 5}});
+    RangePass pass(MemoryReader(data, c.ends_at, c.fails_at), length,
+                   {&CrcDigest(CrcWidth::Crc32), 3, {}, {5 * kChunk + 5}});
     std::uint64_t at = 0;
     while (at < c.good_bytes) at += pass.Next().length;
     EXPECT_EQ(at, c.good_bytes);
@@ -153,20 +155,23 @@ TEST(ParallelPass, ErrorsComeWhereAPassOnOneThreadRaisesThem) {
 // The threads read a bounded stretch ahead of the caller and stop when the
 // pass ends early: a long range of which one segment is taken is read only
 // a little way, and the pass ends without waiting for the rest.
-TEST(ParallelPass, ReadsABoundedStretchAheadAndStopsWhenDropped) {
+TEST(RangePass, ReadsABoundedStretchAheadAndStopsWhenDropped) {
   const std::string data = RandomBytes(kBatch, 3);
   const std::uint64_t length = 1000 * kBatch;
   std::atomic<int> reads = 0;
   {
-    ParallelPass pass(
+    RangePass pass(
         [&](std::uint64_t, std::uint8_t* out, std::size_t n) {
           ++reads;
           std::memcpy(out, data.data(), n);
           return n;
         },
         length,
-        {CrcWidth::Crc32, 4, [](std::uint64_t, std::size_t, std::uint32_t) { return true; }, {}});
-    EXPECT_EQ(pass.Next().crc, RefCrc32(std::string_view(data.data(), kChunk)));
+        {&CrcDigest(CrcWidth::Crc32),
+         4,
+         [](std::uint64_t, std::size_t, const DigestValue&) { return true; },
+         {}});
+    EXPECT_EQ(CrcOf(pass.Next().value), RefCrc32(std::string_view(data.data(), kChunk)));
     EXPECT_EQ(pass.Threads(), 4u);
   }
   EXPECT_GE(reads, 1);

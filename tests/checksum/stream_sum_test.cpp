@@ -1,4 +1,4 @@
-#include "checksum/stream_crc.h"
+#include "checksum/stream_sum.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "checksum/crc_digest.h"
 #include "checksum/crc_tables.h"
 #include "support/fake_services.h"
 #include "support/temp_dir.h"
@@ -45,6 +46,21 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
   return s;
 }
 
+// A reader's calls, in the CRC of either width.
+std::uint32_t ReaderCrc(ChecksumReader& reader, Services& ui, bool wide, std::int64_t count) {
+  return CrcOf(reader.Sum(ui, count, CrcDigest(wide ? CrcWidth::Crc32 : CrcWidth::Crc16)));
+}
+
+struct CrcBlock {
+  std::uint32_t crc;
+  std::span<const std::uint8_t> bytes;
+};
+CrcBlock ReaderBlock(ChecksumReader& reader, Services& ui, std::size_t count, bool wide) {
+  const ChecksumReader::Block block =
+      reader.NextBlock(ui, count, CrcDigest(wide ? CrcWidth::Crc32 : CrcWidth::Crc16));
+  return {CrcOf(block.value), block.bytes};
+}
+
 // The two ways to checksum a range: a one-shot call on the stream, or a call
 // through a ChecksumReader that owns it. Both keep one contract.
 enum class Via { Stream, Reader };
@@ -65,7 +81,7 @@ Call CrcFrom(Services& ui, const std::string& path, std::int64_t start, std::int
     return {crc, f.Position()};
   }
   ChecksumReader reader(std::move(f));
-  const std::uint32_t crc = wide ? reader.Crc32(ui, count) : reader.Crc16(ui, count);
+  const std::uint32_t crc = ReaderCrc(reader, ui, wide, count);
   return {crc, reader.Position()};
 }
 
@@ -74,9 +90,6 @@ std::uint32_t BitCrc(const std::string& data, bool wide) {
 }
 
 TEST(CrcTables, KnownEntries) {
-  EXPECT_EQ(Crc32Table[0], 0u);
-  EXPECT_EQ(Crc32Table[1], 0x77073096u);
-  EXPECT_EQ(Crc32Table[255], 0x2D02EF8Du);
   EXPECT_EQ(Crc16Table[1], 0x1189);
   EXPECT_EQ(Crc16Table[255], 0x0F78);
 }
@@ -302,9 +315,9 @@ TEST(ChecksumReader, ServesConsecutiveCalls) {
     SCOPED_TRACE(testing::Message() << "call " << i);
     const std::string block = data.substr(static_cast<std::size_t>(at), n);
     if (i % 2 == 0)
-      EXPECT_EQ(reader.Crc32(ui, n), BitCrc32(block));
+      EXPECT_EQ(ReaderCrc(reader, ui, true, n), BitCrc32(block));
     else
-      EXPECT_EQ(reader.Crc16(ui, n), BitCrc16(block));
+      EXPECT_EQ(ReaderCrc(reader, ui, false, n), BitCrc16(block));
     at += n;
     EXPECT_EQ(reader.Position(), at);
     if (i == 2) {
@@ -312,7 +325,7 @@ TEST(ChecksumReader, ServesConsecutiveCalls) {
       EXPECT_EQ(other.Position(), 3 * kChunk + 5);
     }
     if (i == 3) {
-      EXPECT_EQ(other_reader.Crc32(ui, 100), BitCrc32(other_data.substr(0, 100)));
+      EXPECT_EQ(ReaderCrc(other_reader, ui, true, 100), BitCrc32(other_data.substr(0, 100)));
     }
   }
   EXPECT_EQ(ui.pump_calls, 7 + 3);
@@ -342,20 +355,20 @@ TEST(ChecksumReader, HandsOutBlocksWithTheirBytes) {
     SCOPED_TRACE(testing::Message() << "block " << i);
     const std::size_t n = counts[i];
     const std::string expected = data.substr(at, n);
-    const ChecksumReader::Block block = i % 2 ? reader.Block16(ui, n) : reader.Block32(ui, n);
+    const CrcBlock block = ReaderBlock(reader, ui, n, i % 2 == 0);
     EXPECT_EQ(block.crc, i % 2 ? std::uint32_t{BitCrc16(expected)} : BitCrc32(expected));
     EXPECT_EQ(std::string(block.bytes.begin(), block.bytes.end()), expected);
     at += n;
     if (i == 3) {
       // A whole-range call in between goes on where the blocks stand.
-      EXPECT_EQ(reader.Crc32(ui, 6 * kChunk), BitCrc32(data.substr(at, 6 * kChunk)));
+      EXPECT_EQ(ReaderCrc(reader, ui, true, 6 * kChunk), BitCrc32(data.substr(at, 6 * kChunk)));
       at += 6 * kChunk;
     }
   }
   EXPECT_EQ(reader.Position(), static_cast<std::int64_t>(data.size()));
   EXPECT_EQ(ui.pump_calls, 3 + 6);
   EXPECT_EQ(ui.ProgressPosition(), 9 * 655 + 12239 / 100);
-  EXPECT_THROW(reader.Block32(ui, 1), Error);
+  EXPECT_THROW(ReaderBlock(reader, ui, 1, true), Error);
 }
 
 // An abort leaves the chunks it skipped, and the bytes read ahead, to the
@@ -368,15 +381,30 @@ TEST(ChecksumReader, KeepsTheAbortAndEndOfFileRulesAcrossCalls) {
   FakeServices ui;
   ui.abort_at_pump = 2;
   ChecksumReader reader(File::OpenRead(path));
-  EXPECT_EQ(reader.Crc32(ui, 10 * kChunk + 10), BitCrc32(data.substr(0, 2 * kChunk + 10)));
+  EXPECT_EQ(ReaderCrc(reader, ui, true, 10 * kChunk + 10),
+            BitCrc32(data.substr(0, 2 * kChunk + 10)));
   EXPECT_EQ(ui.ProgressPosition(), 2 * 655);
   EXPECT_EQ(reader.Position(), 2 * kChunk + 10);
   // Two chunks and 10 bytes further on, the file holds 10 chunks more.
   ui.SetAbortFlag(0);
   ui.abort_at_pump = 0;
-  EXPECT_EQ(reader.Crc16(ui, 10 * kChunk), BitCrc16(data.substr(2 * kChunk + 10)));
-  EXPECT_THROW(reader.Crc32(ui, 1), Error);
+  EXPECT_EQ(ReaderCrc(reader, ui, false, 10 * kChunk), BitCrc16(data.substr(2 * kChunk + 10)));
+  EXPECT_THROW(ReaderCrc(reader, ui, true, 1), Error);
   reader.Close();
+}
+
+// A call that runs past the end raises after summing the chunks before it;
+// nothing of them is left in the next call's sum, which goes on with the
+// bytes read ahead.
+TEST(ChecksumReader, ACallThatRaisedLeavesNothingToTheNext) {
+  constexpr std::int64_t kChunk = 65536;
+  TempDir dir;
+  const std::string data = RandomBytes(2 * kChunk + 10, 11);
+  const std::string path = dir.Write("data", data);
+  FakeServices ui;
+  ChecksumReader reader(File::OpenRead(path));
+  EXPECT_THROW(ReaderCrc(reader, ui, true, 3 * kChunk), Error);
+  EXPECT_EQ(ReaderCrc(reader, ui, true, 10), BitCrc32(data.substr(2 * kChunk)));
 }
 
 }  // namespace
