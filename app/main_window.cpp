@@ -26,6 +26,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <exception>
@@ -66,12 +68,11 @@ constexpr int kProgressBarHeight = 13;
 // from it.
 constexpr int kOptionRowGap = 6;
 
-// The event pump runs at most this often. The checksum loops call
-// ProcessMessages once per 64 KiB chunk, thousands of times a second; a pump
-// every few milliseconds keeps the abort button, the function list and the
-// log's menu answering and the window repainting, while the calls in between
-// cost one read of the steady clock (a vDSO call, no system call).
-constexpr std::chrono::milliseconds kPumpInterval{5};
+// While a function runs on its thread, the window looks at what the run
+// handed over this often: the log's new lines, a question, the bar and the
+// status line. A look costs a lock and a few reads, and a question is asked
+// within a few hundredths of a second.
+constexpr std::chrono::milliseconds kRunLookInterval{40};
 
 // The count of collected files shows once a collection has lasted this
 // long, and changes no more often: a few times a second is as fast as a
@@ -102,13 +103,21 @@ constexpr const char* kStartLine =
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   CreateControls();
   RestoreSettings();
+  run_look_ = new QTimer(this);
+  run_look_->setInterval(kRunLookInterval);
+  connect(run_look_, &QTimer::timeout, this, &MainWindow::LookAtRun);
   // A drop target only once every control is there to run a drop. It stays
   // one while a function runs, so that it can say why a drop then is
   // refused.
   setAcceptDrops(true);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // A run still going stops, its questions answered as cancelled, before
+  // the controls it reports to go.
+  SetAbortFlag(1);
+  run_thread_.Abandon();
+}
 
 void MainWindow::CreateControls() {
   setObjectName(QStringLiteral("main_window"));
@@ -206,6 +215,12 @@ void MainWindow::CreateControls() {
       save_dialog->setDefaultSuffix(QLatin1String(row->save_suffix));
   });
   connect(abort_button, &QPushButton::clicked, this, &MainWindow::RequestAbort);
+  // Escape stops a run from wherever the focus is, as the button does.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (running_) RequestAbort();
+  });
   connect(save_log_action, &QAction::triggered, this, &MainWindow::SaveLog);
   connect(copy_action, &QAction::triggered, log_view, &QPlainTextEdit::copy);
   connect(select_all_action, &QAction::triggered, log_view, &QPlainTextEdit::selectAll);
@@ -232,6 +247,13 @@ void MainWindow::RestoreSettings() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    // The run stops as the abort button stops it, every older file kept,
+    // and the window closes once it has returned.
+    event->ignore();
+    CloseForStopSignal();
+    return;
+  }
   settings_.SetGeometry(saveGeometry());
   QWidget::closeEvent(event);
 }
@@ -351,11 +373,12 @@ void MainWindow::OpenFiles(std::vector<std::string> paths) {
 }
 
 void MainWindow::RunDrop(const std::vector<std::string>& paths) {
-  // The window handles its events while the drop's folders are walked: it
-  // takes no second drop meanwhile (it says why, when one comes), and comes
-  // to the front at once, where the count of collected files shows. The
-  // function and its options are those chosen when the drop came. After a
-  // stop signal that came between the drop and its run, nothing runs.
+  // The function runs on a thread of its own; the window stays free and
+  // looks at the run a few times a second (LookAtRun). It takes no second
+  // drop meanwhile (it says why, when one comes), and comes to the front at
+  // once, where the count of collected files shows. The function and its
+  // options are those chosen when the drop came. After a stop signal that
+  // came between the drop and its run, nothing runs.
   if (stopping_) {
     running_ = false;
     close();
@@ -364,29 +387,63 @@ void MainWindow::RunDrop(const std::vector<std::string>& paths) {
   running_ = true;
   raise();
   activateWindow();
-  try {
-    // However the function ends, the window takes drops again, before the
-    // error box of an exception shows.
-    struct TakeDropsAgain {
-      MainWindow* window;
-      ~TakeDropsAgain() {
-        window->running_ = false;
-        window->refused_drop_ = false;
-        window->UpdateStatusLine();
-      }
-    } guard{this};
-    const int function_index = function_list->currentIndex();
-    // A save meanwhile, or after an exception, writes no earlier run's list.
-    latest_result_.reset();
-    latest_result_ = zk::RunDrop(*this, paths, function_index, options.Values(),
-                                 [this, function_index](const Request& request) {
-                                   last_request_folder_ = PathFromLocalBytes(request.folder);
-                                   NoteListBaseFolder(function_index, request.folder);
-                                 });
-  } catch (const std::exception& error) {
-    // Nothing waits on a box once the session ends.
-    if (!stopping_) ShowErrorBox(this, error.what());
-  }
+  // A save meanwhile, or after an exception, writes no earlier run's list.
+  latest_result_.reset();
+  save_log_action->setEnabled(false);
+  clear_log_action->setEnabled(false);
+  run_error_.reset();
+  run_result_.reset();
+  collecting_shown_ = false;
+  rate_.Reset();
+  const int function_index = function_list->currentIndex();
+  // Cleared here, before the run's thread starts: a click on the abort
+  // button from now on stops the collection or the function.
+  SetAbortFlag(0);
+  run_thread_.Start([this, paths, function_index, values = options.Values()] {
+    // Written here, read once the thread has been joined.
+    try {
+      run_result_ = zk::RunDrop(*this, paths, function_index, values,
+                                [this, function_index](const Request& request) {
+                                  run_thread_.Ask([&] {
+                                    last_request_folder_ = PathFromLocalBytes(request.folder);
+                                    NoteListBaseFolder(function_index, request.folder);
+                                  });
+                                });
+    } catch (const std::exception& error) {
+      run_error_ = error.what();
+    }
+  });
+  run_look_->start();
+}
+
+void MainWindow::LookAtRun() {
+  const bool ended = run_thread_.Serve([this](std::vector<RunThread::LogChange>& changes) {
+    for (RunThread::LogChange& change : changes) {
+      if (change)
+        ShowLogLine(*change);
+      else
+        ClearLogView();
+    }
+  });
+  ShowRunProgress();
+  if (!ended) return;
+  run_look_->stop();
+  // However the function ended, the window takes drops again, before the
+  // error box of an exception shows.
+  running_ = false;
+  refused_drop_ = false;
+  save_log_action->setEnabled(true);
+  clear_log_action->setEnabled(true);
+  SetFileAtHand({});
+  if (collecting_shown_) EndCollectingView();
+  SyncProgressBar();
+  UpdateStatusLine();
+  latest_result_ = std::move(run_result_);
+  run_result_.reset();
+  // Nothing waits on a box once the session ends.
+  if (run_error_ && !stopping_) ShowErrorBox(this, *run_error_);
+  run_error_.reset();
+  emit RunEnded();
   if (stopping_) close();
 }
 
@@ -398,7 +455,7 @@ void MainWindow::CloseForStopSignal() {
     if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible())
       dialog->reject();
   if (running_) {
-    // Stops at its next look at the flag; RunDrop closes the window.
+    // Stops at its next look at the token; LookAtRun closes the window.
     SetAbortFlag(1);
     return;
   }
@@ -418,8 +475,17 @@ QString MainWindow::StatusText() const {
 
 void MainWindow::UpdateStatusLine() {
   // The count of collected files has the bar while a collection lasts.
-  if (collecting_) return;
+  if (collecting_shown_) return;
   QString text = StatusText();
+  // While a run works on a file: its name, and on long work the rate and
+  // the time left; a refused drop says so first.
+  if (running_ && text.isEmpty()) {
+    std::string at_hand = FileAtHand();
+    if (!at_hand.empty()) at_hand = LogName(at_hand);
+    if (const std::optional<ProgressRate::Estimate> estimate = rate_.Current())
+      at_hand += (at_hand.empty() ? "" : "  ") + EstimateText(*estimate, ProgressCountsBytes());
+    text = ToQString(at_hand);
+  }
   // The bar's format reads "%" as the start of a placeholder.
   progress_bar->setFormat(text.replace(QLatin1Char('%'), QStringLiteral("%%")));
   progress_bar->setTextVisible(!text.isEmpty());
@@ -522,6 +588,14 @@ std::vector<std::string> MainWindow::LogLines() const {
 }
 
 void MainWindow::ClearLog() {
+  if (OnRunThread()) {
+    run_thread_.AddClear();
+    return;
+  }
+  ClearLogView();
+}
+
+void MainWindow::ClearLogView() {
   log_view->clear();
   log_has_lines_ = false;
   // What the log showed of the latest run is gone: so is what a save
@@ -530,6 +604,14 @@ void MainWindow::ClearLog() {
 }
 
 void MainWindow::AppendLogLine(const std::string& line) {
+  if (OnRunThread()) {
+    run_thread_.AddLine(line);
+    return;
+  }
+  ShowLogLine(line);
+}
+
+void MainWindow::ShowLogLine(const std::string& line) {
   if (log_has_lines_ && log_view->document()->isEmpty()) {
     // The log holds one empty line, which appendPlainText would take for an
     // empty log and write into.
@@ -543,28 +625,15 @@ void MainWindow::AppendLogLine(const std::string& line) {
   log_has_lines_ = true;
 }
 
+bool MainWindow::OnRunThread() const { return QThread::currentThread() != thread(); }
+
 // --- progress bar ---
 
-void MainWindow::SetProgressMax(std::int64_t max) {
-  progress_max_ = max;
-  SyncProgressBar();
-}
-
-void MainWindow::SetProgressPosition(std::int64_t position) {
-  progress_position_ = position;
-  // The checksum loops set the position once per chunk; the bar follows at
-  // the next pass of the event loop rather than repainting every time.
-  if (progress_sync_queued_) return;
-  progress_sync_queued_ = true;
-  QMetaObject::invokeMethod(this, &MainWindow::SyncProgressBar, Qt::QueuedConnection);
-}
-
 void MainWindow::SyncProgressBar() {
-  progress_sync_queued_ = false;
   // A maximum of 0 would turn the bar into a busy indicator; the bar then
   // stays empty. Beyond int range the bar shows the same fraction.
-  const std::int64_t max = std::max<std::int64_t>(progress_max_, 0);
-  const std::int64_t position = std::clamp<std::int64_t>(progress_position_, 0, max);
+  const std::int64_t max = std::max<std::int64_t>(ProgressMax(), 0);
+  const std::int64_t position = std::clamp<std::int64_t>(ProgressPosition(), 0, max);
   if (max == 0) {
     progress_bar->setRange(0, 1);
     progress_bar->setValue(0);
@@ -579,25 +648,32 @@ void MainWindow::SyncProgressBar() {
 
 // --- the count of collected files ---
 
-void MainWindow::ShowCollecting(std::size_t files) {
+void MainWindow::ShowRunProgress() {
   const auto now = std::chrono::steady_clock::now();
-  if (files == 0) {
-    // A new collection: the bar empties for the count; its own values come
-    // back when the collection ends.
+  if (const std::optional<std::size_t> files = Collected()) {
+    if (!collecting_shown_) {
+      // A new collection: the bar empties for the count; its own values
+      // come back when the collection ends.
+      collecting_shown_ = true;
+      count_shown_ = now;
+      progress_bar->setRange(0, 1);
+      progress_bar->setValue(0);
+      return;
+    }
+    if (now - count_shown_ < kCountInterval) return;
     count_shown_ = now;
-    collecting_ = true;
-    progress_bar->setRange(0, 1);
-    progress_bar->setValue(0);
+    progress_bar->setFormat(ToQString(Fill(Tr("ファイルを収集中: {0}個"), {SizeText(*files)})));
+    progress_bar->setTextVisible(true);
     return;
   }
-  if (now - count_shown_ < kCountInterval) return;
-  count_shown_ = now;
-  progress_bar->setFormat(ToQString(Fill(Tr("ファイルを収集中: {0}個"), {SizeText(files)})));
-  progress_bar->setTextVisible(true);
+  if (collecting_shown_) EndCollectingView();
+  rate_.Look(now, ProgressPosition(), ProgressMax());
+  SyncProgressBar();
+  UpdateStatusLine();
 }
 
-void MainWindow::EndCollecting() {
-  collecting_ = false;
+void MainWindow::EndCollectingView() {
+  collecting_shown_ = false;
   progress_bar->setTextVisible(false);
   progress_bar->resetFormat();
   SyncProgressBar();
@@ -607,12 +683,24 @@ void MainWindow::EndCollecting() {
 // --- message boxes and the open dialog ---
 
 MsgResult MainWindow::MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) {
+  const MsgResult cancelled = buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+  if (OnRunThread()) {
+    // Asked on the window's thread; the run waits for the answer.
+    MsgResult answer = cancelled;
+    run_thread_.Ask([&] { answer = MessageDlg(text, kind, buttons); });
+    return answer;
+  }
   // Once a stop signal came, nobody reads a box: a question is cancelled.
-  if (stopping_) return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+  if (stopping_) return cancelled;
   return RunMessageBox(this, text, kind, buttons);
 }
 
 std::optional<std::string> MainWindow::ChooseFile(const FileChoice& choice) {
+  if (OnRunThread()) {
+    std::optional<std::string> answer;
+    run_thread_.Ask([&] { answer = ChooseFile(choice); });
+    return answer;
+  }
   if (stopping_) return std::nullopt;
   open_dialog->setWindowTitle(ToQString(choice.title));
   const QString pattern = ToQString(choice.pattern);
@@ -631,16 +719,6 @@ std::optional<std::string> MainWindow::ChooseFile(const FileChoice& choice) {
   if (!chosen) return std::nullopt;
   settings_.SetLastFolder(WindowSettings::Dialog::Open, QFileInfo(*chosen).absolutePath());
   return LocalPathBytes(*chosen);
-}
-
-// --- event pump ---
-
-void MainWindow::ProcessMessages() {
-  if (std::chrono::steady_clock::now() - last_pump_ < kPumpInterval) return;
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  // Counted from the end: a pump that ran a dialog opened from the log's
-  // menu does not make the next call pump again at once.
-  last_pump_ = std::chrono::steady_clock::now();
 }
 
 }  // namespace zk

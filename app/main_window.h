@@ -12,9 +12,11 @@
 #include "app/anchored_layout.h"
 #include "app/option_controls.h"
 #include "app/window_settings.h"
+#include "core/progress_rate.h"
 #include "core/services.h"
 #include "shell/function_table.h"
 #include "shell/run_result.h"
+#include "shell/run_thread.h"
 
 class QAction;
 class QCloseEvent;
@@ -29,6 +31,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QResizeEvent;
+class QTimer;
 
 namespace zk {
 
@@ -36,8 +39,10 @@ class DropOverlay;
 
 // The program's one window: the function list with the option widgets
 // beside it, the abort button, the log with its menu and the progress bar.
-// Files dropped on it run the selected function, which reports through the
-// window's Services. It remembers the function, the options, its size and
+// Files dropped on it run the selected function on a thread of its own,
+// which reports through the window's Services: its log lines and questions
+// are handed over (RunThread) and its progress read a few times a second,
+// so that the window answers and repaints throughout. It remembers the function, the options, its size and
 // place and its dialogs' folders between starts (WindowSettings).
 class MainWindow : public QWidget, public Services {
   Q_OBJECT
@@ -64,8 +69,9 @@ class MainWindow : public QWidget, public Services {
   DropOverlay* drop_overlay;
 
   // Runs a drop: collects the dropped local paths in drop order, then runs
-  // the function that function_list selects. Real drops arrive here through
-  // TakeDrop; tests call it directly.
+  // the function that function_list selects, on a thread of its own, and
+  // returns at once; RunEnded tells when the run is over. Real drops arrive
+  // here through TakeDrop; tests call it directly.
   void RunDrop(const std::vector<std::string>& paths);
   // Takes a drop of local paths: the window stops being a drop target at
   // once and runs RunDrop when the event loop is next free, so that the
@@ -83,6 +89,8 @@ class MainWindow : public QWidget, public Services {
   // every older file is kept and nothing is left half written; the window
   // closes once the function has returned.
   void CloseForStopSignal();
+  // A close while a function runs stops it as the abort button does and
+  // closes the window once it has returned, as a stop signal does.
   // False from the moment a drop is taken until its function has returned:
   // a drop meanwhile is refused, and the status line says why.
   bool TakesDrops() const { return !running_; }
@@ -94,24 +102,30 @@ class MainWindow : public QWidget, public Services {
   std::vector<std::string> LogLines() const;
 
   // --- Services ---
+  // Called on the run's thread, the log's changes and the questions wait
+  // for the window's thread; called on the window's thread, they act at
+  // once. The count of collected files shows on the progress bar, which
+  // stays empty meanwhile; the log is left to the run's report.
   void ClearLog() override;
-  void SetProgressMax(std::int64_t max) override;
-  std::int64_t ProgressMax() const override { return progress_max_; }
-  void SetProgressPosition(std::int64_t position) override;
-  std::int64_t ProgressPosition() const override { return progress_position_; }
   MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
-  // The count of collected files shows on the progress bar, which stays
-  // empty meanwhile; the log is left to the run's report.
-  void ShowCollecting(std::size_t files) override;
-  void EndCollecting() override;
-  void ProcessMessages() override;
+
+  // Shows what the run has done: the bar, the count of collected files,
+  // the file at hand and the rate. The window's timer calls it a few times
+  // a second while a run goes on.
+  void ShowRunProgress();
+
+ signals:
+  // A run started by RunDrop is over: its log is shown, the window takes
+  // drops again.
+  void RunEnded();
 
  public slots:
   // Shows the options of the function that function_list selects and makes
   // the save dialog propose its file type (and offer SFV for a CRC list).
   void ApplySelectedFunction();
-  // The abort button: the running function stops at its next check.
+  // The abort button (and Escape): the running function stops at its next
+  // look at the stop token.
   void RequestAbort();
   // The log menu's save: asks for a file and writes the log into it by the
   // save rule (shell/log_save.h): a CRC list run's log as its list, as SFV
@@ -150,6 +164,14 @@ class MainWindow : public QWidget, public Services {
   // The log's menu at the caret, as the Menu key opens it.
   void OpenLogMenuAtCaret();
   void SyncProgressBar();
+  void EndCollectingView();
+  // The timer's look at a run: the log's changes, a question, the
+  // progress; the end of the run.
+  void LookAtRun();
+  void ShowLogLine(const std::string& line);
+  void ClearLogView();
+  // True on any thread but the window's: the run's.
+  bool OnRunThread() const;
 
   WindowSettings settings_;
   std::vector<AnchoredPlacement> placements_;
@@ -157,17 +179,13 @@ class MainWindow : public QWidget, public Services {
   // A stop signal came: the window closes as soon as no function runs.
   bool stopping_ = false;
   // A collection's count of files has the status line.
-  bool collecting_ = false;
+  bool collecting_shown_ = false;
   // A drop came while a function ran; the status line says so until the
   // function returns.
   bool refused_drop_ = false;
   // log_view cannot tell an empty log from a log of one empty line; this
   // can.
   bool log_has_lines_ = false;
-  // The exact values the functions set; the bar shows them scaled to int.
-  std::int64_t progress_max_ = 100;
-  std::int64_t progress_position_ = 0;
-  bool progress_sync_queued_ = false;
   // The folder of the latest run's files: the dialogs open there.
   QString last_request_folder_;
   // The name the save dialog proposes: the one the log was last saved as,
@@ -179,7 +197,13 @@ class MainWindow : public QWidget, public Services {
   // The latest run's result, which the log's save writes: reset when a run
   // starts and when the log is cleared.
   std::optional<RunResult> latest_result_;
-  std::chrono::steady_clock::time_point last_pump_{};
+  ProgressRate rate_;
+  // The run on its thread, and the timer that looks at it.
+  RunThread run_thread_;
+  QTimer* run_look_ = nullptr;
+  // Set on the run's thread, read once it has been joined.
+  std::optional<RunResult> run_result_;
+  std::optional<std::string> run_error_;
   // When the count of collected files was last shown, or the collection
   // started.
   std::chrono::steady_clock::time_point count_shown_{};

@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/pace.h"
+#include "core/services.h"
 
 namespace zk {
 
-// The chunk: the pump, the progress and the abort test come once per chunk
-// (core/pace.h), and a block of the repair scheme is one chunk.
-inline constexpr std::size_t kChunkSize = kPaceChunk;
+// The chunk: the progress moves and the stop token is looked at once per
+// chunk (AfterChunk), and a block of the repair scheme is one chunk.
+inline constexpr std::size_t kChunkSize = 65536;
 
 // The batch: what one read() takes. On a cached file much of a read() call's
 // cost is fixed, so one call per 64 KiB costs more than the checksum itself;
@@ -24,9 +24,25 @@ inline constexpr std::size_t kChunkSize = kPaceChunk;
 // fails fails for the same chunks either way.
 inline constexpr std::size_t kBatchSize = 8 * kChunkSize;
 
-// A pass over `count` bytes as the window sees it (core/pace.h), whoever
-// reads them: for each full chunk the pump, `take(offset, kChunkSize)`, the
-// progress and the abort test; then the rest, `take(offset, rest)` unless
+// After a chunk of `n` bytes of a pass: the bar moves by its hundreds of
+// bytes (a last, partial chunk of fewer than 100 moves it by none), and
+// after a full chunk the stop token is looked at. Tells whether the pass
+// goes on: a token set while a chunk is worked on lets that chunk end.
+inline bool AfterChunk(Services& ui, std::size_t n) {
+  if (n >= 100) ui.AdvanceProgress(static_cast<std::int64_t>(n / 100));
+  return n != kChunkSize || ui.GoOn();
+}
+
+// How far a pass over `count` bytes moves the bar: by the hundreds of each
+// chunk.
+inline std::int64_t ProgressOf(std::uint64_t count) {
+  return static_cast<std::int64_t>(count / kChunkSize * (kChunkSize / 100) +
+                                   count % kChunkSize / 100);
+}
+
+// A pass over `count` bytes as the front end sees it, whoever reads them:
+// for each full chunk `take(offset, kChunkSize)`, the progress and the look
+// at the stop token; then the rest, `take(offset, rest)` unless
 // it is empty, and its progress. After an abort the remaining full chunks
 // are skipped, and the rest is still taken where `rest_after_abort` holds
 // (a stream folds in the bytes from where it stopped), else only shown.
@@ -38,7 +54,6 @@ bool ShowChunks(Services& ui, std::uint64_t count, Take&& take, bool rest_after_
   const auto rest = static_cast<std::size_t>(count % kChunkSize);
   bool going = true;
   for (std::uint64_t k = 0; k < full && going; ++k) {
-    BeforeChunk(ui, kChunkSize);
     take(k * kChunkSize, kChunkSize);
     going = AfterChunk(ui, kChunkSize);
   }

@@ -77,7 +77,6 @@ BlockSums::Block BlockSums::Next(Services& ui, std::size_t count) {
     return {CrcOf(block.value), block.bytes};
   }
   Block block{CrcOf(digest_.Empty()), {}};
-  BeforeChunk(ui, count);
   // A block of the file's own, which the pass summed; anything else is the
   // last block an aborted caller takes, which nobody reads (see above).
   if (count > 0 && position_ < length_ &&

@@ -207,17 +207,13 @@ std::int64_t FileSums::OpenedSize(std::size_t i) {
   return size;
 }
 
-FileSums::Sum FileSums::Replay(Services& ui, const Slot& slot) {
-  // What StreamSum shows over the file, chunk by chunk, with the error
-  // where it raised it.
-  const bool ended = ShowChunks(
-      ui, static_cast<std::uint64_t>(slot.sum.size),
-      [&](std::uint64_t at, std::size_t) {
-        if (slot.read_error && slot.error_chunk == at / kChunkSize)
-          std::rethrow_exception(slot.read_error);
-      },
-      false);
-  if (ended && slot.close_error) std::rethrow_exception(slot.close_error);
+FileSums::Sum FileSums::Summed(Services& ui, const Slot& slot) {
+  // The bar moves as the pass over the same bytes moves it, up to the
+  // chunk that failed.
+  const auto size = static_cast<std::uint64_t>(slot.sum.size);
+  ui.AdvanceProgress(ProgressOf(slot.read_error ? slot.error_chunk * kChunkSize : size));
+  if (slot.read_error) std::rethrow_exception(slot.read_error);
+  if (slot.close_error) std::rethrow_exception(slot.close_error);
   return slot.sum;
 }
 
@@ -249,6 +245,7 @@ FileSums::Sum FileSums::SumHere(Services& ui, const Job& job, File file) {
 FileSums::Sum FileSums::Take(Services& ui, std::size_t i) { return Take(ui, i, *jobs_[i].name); }
 
 FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& name) {
+  ui.SetFileAtHand(name);
   std::unique_lock lock = ring_.Lock();
   // Waits for a worker to finish job `k`, summing jobs that nobody has
   // claimed yet meanwhile.
@@ -298,7 +295,7 @@ FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& nam
   if (!ahead || stale) return SumHere(ui, job, Open(job, name));
   if (slot.open_error) std::rethrow_exception(slot.open_error);
   if (slot.failure) std::rethrow_exception(slot.failure);
-  if (slot.summed) return Replay(ui, slot);
+  if (slot.summed) return Summed(ui, slot);
   // Left to this thread: a large file, or one not in memory on a disk that
   // seeks, held open; or one a worker had to close again.
   if (!slot.file) return SumHere(ui, job, Open(job, *job.name));

@@ -5,11 +5,13 @@
 // (checksum/work_ring.h) has worker threads open, read and sum the files
 // ahead, while the calling thread takes the sums in the files' order (and
 // sums a file itself when no worker has taken it yet: up to as many files
-// at once as the run has threads) and shows for each what summing it on
-// that thread would have shown (the pump, the progress and the abort test
-// of the stream routines, and the same errors at the same point). So the
-// log, the lists and every output stay those of a run on one thread; only
-// the time differs.
+// at once as the run has threads), moves the progress by what the pass
+// over each file moves it by and raises each file's errors as that pass
+// raises them. So the log, the lists and every output stay those of a run
+// on one thread; only the time differs. The workers never touch the
+// services: a stop is seen by the calling thread, before the next file or
+// inside a file it sums itself, and a file a worker summed whole keeps its
+// sum.
 //
 // A large file is not read by one worker: the calling thread sums it when
 // its turn comes, with every thread where its digest combines (FileSum),
@@ -156,8 +158,8 @@ class FileSums {
   void SumAheadOrFail(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer);
   // A job wholly on this thread, as a run on one thread does it.
   Sum SumHere(Services& ui, const Job& job, File file);
-  // What a worker's sum shows on the calling thread.
-  static Sum Replay(Services& ui, const Slot& slot);
+  // A sum a worker completed, taken on the calling thread.
+  static Sum Summed(Services& ui, const Slot& slot);
   // The slot of job `i` back to the ring, with the file it may hold. Under
   // the lock.
   void Free(std::size_t i);

@@ -10,9 +10,9 @@
 // from the range (pread through one shared descriptor) and sums them, while
 // the calling thread takes the sums in order, and reads batches itself
 // while it would otherwise wait (checksum/work_ring.h). That thread alone
-// talks to the window: it keeps the pace of a pass on one thread
-// (core/pace.h) around Next, so a caller shows exactly what the same pass
-// on one thread shows, and the workers never touch the services.
+// moves the progress and looks at the stop token, once per chunk around
+// Next as a pass on one thread does (AfterChunk), and the workers never
+// touch the services.
 
 #include <cstddef>
 #include <cstdint>

@@ -138,7 +138,6 @@ DigestValue ChecksumReader::Sum(Services& ui, std::int64_t count, const DigestKi
 ChecksumReader::Block ChecksumReader::NextBlock(Services& ui, std::size_t count,
                                                 const DigestKind& kind) {
   BatchReader reader(file_, batch_->bytes.get(), kBatchSize, batch_->begin, batch_->end, -1);
-  BeforeChunk(ui, count);
   const std::uint8_t* bytes = reader.Next(count);
   Digest& digest = DigestOf(kind);
   digest.Update(bytes, count);

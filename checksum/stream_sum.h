@@ -22,8 +22,9 @@ namespace zk {
 //  1. the result is the value of exactly those bytes;
 //  2. the stream stands `count` bytes further on;
 //  3. the progress position grew by 655 per full chunk + r div 100;
-//  4. ProcessMessages ran once per full chunk, before it.
-// The abort flag is tested after every full chunk only; when set, the
+//  4. the stop token was looked at (Services::GoOn) once per full chunk,
+//     after it;
+// when it is set, the when set, the
 // remaining full chunks are skipped but the final r bytes are still read
 // and folded in. A range running past the end of the file raises
 // "ファイルの末尾以降を読み込みました" rather than folding in stale bytes.

@@ -1,5 +1,6 @@
 #include "cli/cli_services.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -13,12 +14,9 @@ namespace zk::cli {
 
 namespace {
 
-// Pump calls between looks at the clock. A pump comes once per 64 KiB
-// chunk, so this is a look every 512 KiB: often enough for a smooth bar,
-// rare enough to cost nothing per chunk.
-constexpr unsigned kPumpsPerClockLook = 8;
-// At most five redraws a second.
-constexpr std::chrono::milliseconds kRedrawInterval(200);
+// The watcher's looks at the signals and the bar: five a second, as fast
+// as a changing bar is read, and a stop within a fifth of a second.
+constexpr std::chrono::milliseconds kWatchInterval(200);
 constexpr int kBarWidth = 40;
 
 std::string TitleOf(MsgKind kind) { return kind == MsgKind::Warning ? Tr("警告") : Tr("情報"); }
@@ -43,16 +41,37 @@ CliServices::CliServices(Answers answers, bool draw_progress, bool keep_log)
     : answers_(std::move(answers)),
       keep_log_(keep_log),
       draw_progress_(draw_progress),
-      last_draw_(std::chrono::steady_clock::now()) {}
+      watcher_([this] { Watch(); }) {}
+
+CliServices::~CliServices() {
+  {
+    const std::lock_guard lock(watch_lock_);
+    ending_ = true;
+  }
+  watch_wake_.notify_all();
+  watcher_.join();
+}
+
+void CliServices::Watch() {
+  std::unique_lock lock(watch_lock_);
+  while (!watch_wake_.wait_for(lock, kWatchInterval, [this] { return ending_; })) {
+    if (StopRequested()) SetAbortFlag(1);
+    if (!draw_progress_) continue;
+    const std::lock_guard terminal(terminal_lock_);
+    DrawProgress(std::chrono::steady_clock::now());
+  }
+}
 
 void CliServices::AppendLogLine(const std::string& line) {
-  EraseProgress();
   if (keep_log_) lines_.push_back(line);
+  const std::lock_guard lock(terminal_lock_);
+  EraseProgressLocked();
   WriteLine(stdout, stdout_open_, LogName(line));
 }
 
 void CliServices::WriteError(const std::string& line) {
-  EraseProgress();
+  const std::lock_guard lock(terminal_lock_);
+  EraseProgressLocked();
   if (stdout_open_ && std::fflush(stdout) != 0) stdout_open_ = false;
   WriteLine(stderr, stderr_open_, line);
 }
@@ -79,50 +98,45 @@ void CliServices::ShowErrorBox(const std::string& message) {
 
 void CliServices::ShowMessage(const std::string& text) { WriteError(TerminalText(text)); }
 
-void CliServices::ProcessMessages() {
-  if (StopRequested()) SetAbortFlag(1);
-  if (!draw_progress_ || ++pump_calls_ % kPumpsPerClockLook != 0) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - last_draw_ < kRedrawInterval) return;
-  last_draw_ = now;
-  DrawProgress();
-}
-
-void CliServices::ShowCollecting(std::size_t files) {
-  collecting_ = true;
-  collected_files_ = files;
-}
-
 void CliServices::EndCollecting() {
-  collecting_ = false;
+  Services::EndCollecting();
   EraseProgress();
 }
 
-void CliServices::DrawProgress() {
-  if (collecting_) {
+void CliServices::DrawProgress(std::chrono::steady_clock::time_point now) {
+  if (const std::optional<std::size_t> collected = Collected()) {
     const std::string count =
-        "\r" + Fill(Tr("Collecting files: {0}"), {SizeText(collected_files_)}) + "\033[K";
+        "\r" + Fill(Tr("Collecting files: {0}"), {SizeText(*collected)}) + "\033[K";
     std::fwrite(count.data(), 1, count.size(), stderr);
     std::fflush(stderr);
     progress_shown_ = true;
+    rate_.Reset();
     return;
   }
-  if (progress_max_ <= 0) return;
-  std::int64_t position = progress_position_;
-  if (position < 0) position = 0;
-  if (position > progress_max_) position = progress_max_;
-  const int filled = static_cast<int>(position * kBarWidth / progress_max_);
-  const int percent = static_cast<int>(position * 100 / progress_max_);
+  const std::int64_t max = ProgressMax();
+  if (max <= 0) return;
+  const std::int64_t position = std::clamp<std::int64_t>(ProgressPosition(), 0, max);
+  rate_.Look(now, position, max);
+  const int filled = static_cast<int>(position * kBarWidth / max);
+  const int percent = static_cast<int>(position * 100 / max);
   std::string bar = "\r[";
   bar.append(filled, '#');
   bar.append(kBarWidth - filled, '.');
   bar += "] " + std::to_string(percent) + "%";
+  if (const std::optional<ProgressRate::Estimate> estimate = rate_.Current())
+    bar += "  " + EstimateText(*estimate, ProgressCountsBytes());
+  bar += "\033[K";
   std::fwrite(bar.data(), 1, bar.size(), stderr);
   std::fflush(stderr);
   progress_shown_ = true;
 }
 
 void CliServices::EraseProgress() {
+  const std::lock_guard lock(terminal_lock_);
+  EraseProgressLocked();
+}
+
+void CliServices::EraseProgressLocked() {
   if (!progress_shown_) return;
   // Back to the line's start and clear to its end.
   std::fputs("\r\033[K", stderr);

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/progress_rate.h"
 #include "core/services.h"
 
 namespace zk::cli {
@@ -25,11 +29,18 @@ struct Answers {
 // terminal. Ctrl-C is the abort button (see InstallSignalHandlers). What
 // reaches the terminal passes through TerminalText, so that no text (a
 // file name in it) can move the cursor, clear the screen or forge a line.
+//
+// A watcher thread of its own, as the window's timer, reads the run's
+// progress a few times a second to draw the bar, and turns a stop signal
+// into the stop token; the run itself never waits for the terminal's bar.
 class CliServices : public Services {
  public:
   // keep_log: keep the lines for LogLines (--save-log). Without it a line
   // is written out and forgotten, so a long run's log costs no memory.
   CliServices(Answers answers, bool draw_progress, bool keep_log = false);
+  ~CliServices() override;
+  CliServices(const CliServices&) = delete;
+  CliServices& operator=(const CliServices&) = delete;
 
   // Every line logged since the last ClearLog when they are kept, else none.
   const std::vector<std::string>& LogLines() const { return lines_; }
@@ -41,41 +52,43 @@ class CliServices : public Services {
   void EraseProgress();
 
   void ClearLog() override { lines_.clear(); }
-  void SetProgressMax(std::int64_t max) override { progress_max_ = max; }
-  std::int64_t ProgressMax() const override { return progress_max_; }
-  void SetProgressPosition(std::int64_t position) override { progress_position_ = position; }
-  std::int64_t ProgressPosition() const override { return progress_position_; }
   MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;
   std::optional<std::string> ChooseFile(const FileChoice&) override { return answers_.choose; }
   // While a drop is collected, the line of the progress bar counts the
-  // files instead.
-  void ShowCollecting(std::size_t files) override;
+  // files instead; it goes when the collection ends.
   void EndCollecting() override;
-  void ProcessMessages() override;
 
  protected:
   void AppendLogLine(const std::string& line) override;
 
  private:
-  void DrawProgress();
+  // The watcher thread: a look at the signals and the bar a few times a
+  // second until the services end.
+  void Watch();
+  // Under terminal_lock_.
+  void DrawProgress(std::chrono::steady_clock::time_point now);
+  void EraseProgressLocked();
   void WriteError(const std::string& line);
   void WriteLine(std::FILE* stream, bool& open, const std::string& line);
 
   Answers answers_;
   std::vector<std::string> lines_;
-  std::int64_t progress_max_ = 100;
-  std::int64_t progress_position_ = 0;
-  bool collecting_ = false;
-  std::size_t collected_files_ = 0;
-
   bool keep_log_;
   bool draw_progress_;
+
+  // The terminal's lines, written by the run and the watcher alike.
+  std::mutex terminal_lock_;
   // False once a write to the stream failed: its reader has gone.
   bool stdout_open_ = true;
   bool stderr_open_ = true;
   bool progress_shown_ = false;
-  unsigned pump_calls_ = 0;
-  std::chrono::steady_clock::time_point last_draw_;
+  ProgressRate rate_;
+
+  std::mutex watch_lock_;
+  std::condition_variable watch_wake_;
+  bool ending_ = false;  // under watch_lock_
+  // Last: it ends before what it uses.
+  std::thread watcher_;
 };
 
 // A text as the terminal shows it: its lines, each ended by LF (where the
@@ -84,8 +97,8 @@ class CliServices : public Services {
 std::string TerminalText(const std::string& text);
 
 // Makes Ctrl-C the abort button, and SIGTERM and SIGHUP with it
-// (InstallStopSignals): the first one makes the next ProcessMessages set
-// AbortFlag = 1; a second one of the kind ends the process the usual way.
+// (InstallStopSignals): the first one sets the stop token of the running
+// services within a tenth of a second; a second one of the kind ends the process the usual way.
 // A closed standard output or error ends nothing: the output is lost, the
 // run goes on (CliServices).
 void InstallSignalHandlers();

@@ -17,4 +17,29 @@ void Services::Log(const std::string& text) {
   }
 }
 
+Services::Services(const Services& other) { *this = other; }
+
+Services& Services::operator=(const Services& other) {
+  if (this == &other) return *this;
+  abort_flag_.store(other.abort_flag_.load());
+  progress_max_.store(other.progress_max_.load());
+  progress_position_.store(other.progress_position_.load());
+  progress_counts_bytes_.store(other.progress_counts_bytes_.load());
+  collected_.store(other.collected_.load());
+  SetFileAtHand(other.FileAtHand());
+  left_out_ = other.left_out_;
+  left_out_named_ = other.left_out_named_;
+  return *this;
+}
+
+void Services::SetFileAtHand(const std::string& shown_name) {
+  const std::lock_guard lock(file_at_hand_lock_);
+  file_at_hand_ = shown_name;
+}
+
+std::string Services::FileAtHand() const {
+  const std::lock_guard lock(file_at_hand_lock_);
+  return file_at_hand_;
+}
+
 }  // namespace zk

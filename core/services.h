@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,10 +29,17 @@ struct FileChoice {
 };
 
 // The window services through which every function talks to its front end:
-// what a run reports (the log, the progress bar) and what it asks (message
-// boxes, the open dialog), the event pump and the abort flag. What a run
-// works on comes in its Request. The window, the command line and the tests
-// each implement it; the functions never see which one they have.
+// what a run reports (the log, the progress) and what it asks (message
+// boxes, the open dialog), and the stop token. What a run works on comes in
+// its Request. The window, the command line and the tests each implement
+// it; the functions never see which one they have.
+//
+// A run may work on a thread of its own while its front end stays on
+// another. The run calls these from its thread, one call at a time; the
+// progress and the stop token are values that the front end reads and sets
+// from its own thread at any time (the window polls them a few times a
+// second), and a question waits for its answer, which the front end gives
+// on its own thread.
 class Services {
  public:
   virtual ~Services() = default;
@@ -42,11 +51,30 @@ class Services {
   virtual void ClearLog() = 0;
 
   // --- the progress bar; its minimum stays 0 ---
-  virtual void SetProgressMax(std::int64_t max) = 0;
-  virtual std::int64_t ProgressMax() const = 0;
-  virtual void SetProgressPosition(std::int64_t position) = 0;
-  virtual std::int64_t ProgressPosition() const = 0;
+  // The values a front end shows: hundreds of bytes of the work at hand in
+  // most runs. The run sets them as often as it likes (once per chunk);
+  // the front end reads them at a pace of its own.
+  virtual void SetProgressMax(std::int64_t max) {
+    progress_counts_bytes_.store(true, kRelaxed);
+    progress_max_.store(max, kRelaxed);
+  }
+  std::int64_t ProgressMax() const { return progress_max_.load(kRelaxed); }
+  // The bar counts hundreds of bytes from each SetProgressMax on, unless
+  // the run says that it counts other things (the records of a repair):
+  // the front end then shows no rate in bytes.
+  void SetProgressCountsItems() { progress_counts_bytes_.store(false, kRelaxed); }
+  bool ProgressCountsBytes() const { return progress_counts_bytes_.load(kRelaxed); }
+  virtual void SetProgressPosition(std::int64_t position) {
+    progress_position_.store(position, kRelaxed);
+  }
+  std::int64_t ProgressPosition() const { return progress_position_.load(kRelaxed); }
   void AdvanceProgress(std::int64_t delta) { SetProgressPosition(ProgressPosition() + delta); }
+
+  // --- the file at hand ---
+  // The name of the file the run works on, as the log shows it, for the
+  // front end's status line; empty between files and between runs.
+  void SetFileAtHand(const std::string& shown_name);
+  std::string FileAtHand() const;
 
   // --- modal boxes ---
   virtual MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) = 0;
@@ -57,19 +85,17 @@ class Services {
 
   // --- the collection of a drop's files ---
   // While a drop collects its files and walks its folders: how many files
-  // it has collected so far, called with 0 when the collection starts and
-  // again after every file, so implementations must make a repeated call
-  // cheap and show the number at a pace of their own, apart from the log
-  // (which stays the run's report). EndCollecting takes the number away
-  // when the collection is over, however it ended. Front ends that show
-  // nothing keep these as they are.
-  virtual void ShowCollecting(std::size_t files) { static_cast<void>(files); }
-  virtual void EndCollecting() {}
-
-  // --- the event pump ---
-  // Handles pending window events. Called once per 64 KiB chunk inside the
-  // checksum loops, so implementations must make a repeated call cheap.
-  virtual void ProcessMessages() = 0;
+  // it has collected so far, set to 0 when the collection starts and again
+  // after every file; nothing once the collection is over, however it
+  // ended. Front ends show the count at a pace of their own, apart from the
+  // log (which stays the run's report).
+  virtual void ShowCollecting(std::size_t files) { collected_.store(files, kRelaxed); }
+  virtual void EndCollecting() { collected_.store(kNotCollecting, kRelaxed); }
+  std::optional<std::size_t> Collected() const {
+    const std::size_t files = collected_.load(kRelaxed);
+    if (files == kNotCollecting) return std::nullopt;
+    return files;
+  }
 
   // --- what the drop's walk could not read ---
   // Handed over by the dispatch for the length of a run whose function
@@ -84,16 +110,44 @@ class Services {
   }
   void MarkLeftOutNamed() { left_out_named_ = true; }
 
-  // --- the abort flag: set by the stop button, cleared before every run ---
-  std::uint8_t AbortFlag() const { return abort_flag_; }
-  void SetAbortFlag(std::uint8_t value) { abort_flag_ = value ? 1 : 0; }
+  // --- the stop token: set by the stop button or a stop signal, from any
+  // thread; cleared before every run ---
+  std::uint8_t AbortFlag() const { return abort_flag_.load(std::memory_order_acquire); }
+  void SetAbortFlag(std::uint8_t value) {
+    abort_flag_.store(value ? 1 : 0, std::memory_order_release);
+  }
+  // Where a run looks at the token: before each file of a run over many
+  // files and after each full chunk of a pass over a file's bytes (a pass
+  // never stops inside a chunk). Tells whether the run goes on.
+  bool GoOn() {
+    StopLookedAt();
+    return AbortFlag() == 0;
+  }
 
  protected:
+  Services() = default;
+  // The values come along (a test double is set back by assigning a fresh
+  // one); the front ends themselves are never copied.
+  Services(const Services& other);
+  Services& operator=(const Services& other);
+
   // One line of the log, without line breaks.
   virtual void AppendLogLine(const std::string& line) = 0;
+  // Each time GoOn looks at the token: a test double counts them, to stop
+  // a run at a given one.
+  virtual void StopLookedAt() {}
 
  private:
-  std::uint8_t abort_flag_ = 0;
+  static constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
+  static constexpr std::size_t kNotCollecting = SIZE_MAX;
+
+  std::atomic<std::uint8_t> abort_flag_ = 0;
+  std::atomic<std::int64_t> progress_max_ = 100;
+  std::atomic<std::int64_t> progress_position_ = 0;
+  std::atomic<bool> progress_counts_bytes_ = true;
+  std::atomic<std::size_t> collected_ = kNotCollecting;
+  mutable std::mutex file_at_hand_lock_;
+  std::string file_at_hand_;
   std::span<const LeftOut> left_out_;
   bool left_out_named_ = false;
 };

@@ -13,7 +13,6 @@
 #include "checksum/crc_width_option.h"
 #include "checksum/file_sums.h"
 #include "core/messages.h"
-#include "core/pace.h"
 #include "core/text.h"
 #include "crclist/column_list.h"
 #include "crclist/columns.h"
@@ -101,7 +100,7 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
   // through tens of thousands of files; after an abort the second pass
   // ends before its first file.
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!GoOnWithNextFile(ui)) break;
+    if (!ui.GoOn()) break;
     std::uint64_t size = 0;
     try {
       size = static_cast<std::uint64_t>(sums.OpenedSize(i));
@@ -131,7 +130,7 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
   // failed, or the run stopped first) leaves the list below.
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const std::size_t i = file_of[k];
-    if (!GoOnWithNextFile(ui)) break;
+    if (!ui.GoOn()) break;
     try {
       const FileSums::Sum sum = sums.Take(ui, i);
       // Aborted inside the checksum: the CRC covers part of the file only,

@@ -21,7 +21,6 @@
 #include "checksum/file_sums.h"
 #include "core/folders_below.h"
 #include "core/messages.h"
-#include "core/pace.h"
 #include "core/text.h"
 #include "crclist/crc_list_format.h"
 #include "crclist/crc_list_reader.h"
@@ -315,7 +314,7 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
     FoldersBelow way;
     for (std::size_t index = 0; index < entries.size(); ++index) {
       const ListedFile& entry = entries[index];
-      if (!GoOnWithNextFile(ui)) break;
+      if (!ui.GoOn()) break;
       const std::size_t job = plan.job_of[index];
       // The first entry of each file comes in the jobs' order.
       const bool first = job != kNoJob && job == next_job;

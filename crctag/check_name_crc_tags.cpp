@@ -10,7 +10,6 @@
 
 #include "checksum/file_sums.h"
 #include "core/messages.h"
-#include "core/pace.h"
 #include "core/text.h"
 #include "crctag/name_crc_tags.h"
 #include "crctag/name_tag.h"
@@ -69,7 +68,7 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files, const
     if (tag->digits) {
       // Small files never reach the pump inside the checksum, so the abort
       // button is looked at once per file as well.
-      if (!GoOnWithNextFile(ui)) break;
+      if (!ui.GoOn()) break;
       std::uint32_t crc = 0;
       try {
         crc = sums.Take(ui, i).Crc();

@@ -17,7 +17,6 @@
 
 #include "checksum/file_sums.h"
 #include "core/messages.h"
-#include "core/pace.h"
 #include "core/text.h"
 #include "crctag/name_crc_tags.h"
 #include "crctag/name_tag.h"
@@ -82,7 +81,7 @@ Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files,
   std::uint64_t failed = 0;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
-    if (!GoOnWithNextFile(ui)) {
+    if (!ui.GoOn()) {
       ui.Log(Tr(kCancelledText));
       return Outcome::Aborted;
     }

@@ -15,7 +15,6 @@
 #include "checksum/crc_width_option.h"
 #include "checksum/file_sums.h"
 #include "core/messages.h"
-#include "core/pace.h"
 #include "core/text.h"
 #include "crctag/name_crc_tags.h"
 #include "crctag/name_tag.h"
@@ -78,7 +77,7 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
     }
     // Small files never reach the pump inside the checksum, so the abort
     // button is looked at once per file as well.
-    if (!GoOnWithNextFile(ui)) break;
+    if (!ui.GoOn()) break;
     FileSums::Sum sum;
     try {
       sum = sums.Take(ui, i);

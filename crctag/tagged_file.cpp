@@ -3,7 +3,6 @@
 #include <unordered_set>
 
 #include "core/messages.h"
-#include "core/pace.h"
 #include "core/text.h"
 #include "system/error.h"
 #include "system/file_queries.h"
@@ -35,7 +34,7 @@ std::int64_t TotalSize(Services& ui, FileSums& sums, std::span<const std::string
   std::int64_t total = 0;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (!summed(paths[i])) continue;
-    if (!GoOnWithNextFile(ui)) break;
+    if (!ui.GoOn()) break;
     try {
       total += sums.OpenedSize(i);
     } catch (const Error&) {

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/messages.h"
-#include "core/pace.h"
 #include "core/text.h"
 #include "fileutil/fileutil.h"
 #include "system/error.h"
@@ -133,7 +132,7 @@ Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files,
   for (const std::string& path : files) {
     // Each dummy is flushed to the disk, so a long drop takes a while: the
     // abort button is looked at before every file.
-    if (!GoOnWithNextFile(ui)) {
+    if (!ui.GoOn()) {
       ui.Log(Tr(kCancelledText));
       return Outcome::Aborted;
     }

@@ -86,7 +86,7 @@ void CheckPatchedCrc(std::span<const std::uint8_t> file, const RepairHead& head,
             parallel.pieces[i].length == patched.pieces[i].length &&
             parallel.pieces[i].crc == patched.pieces[i].crc &&
             parallel.pieces[i].written == patched.pieces[i].written);
-  Require(shared.positions == ui.positions && shared.pump_calls == ui.pump_calls);
+  Require(shared.positions == ui.positions && shared.stop_looks == ui.stop_looks);
   const std::uint32_t written = WrittenCrc(
       ui, head.width, patched.pieces, [&](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
         Require(offset + n <= after.size());

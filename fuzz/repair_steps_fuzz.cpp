@@ -216,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Step 1, damaged side: only the info file may appear.
   const Folder before1 = Snapshot(dirs.damaged);
   zk::test::FakeServices ui1;
-  ui1.abort_at_pump = in.At(7);
+  ui1.abort_at_look = in.At(7);
   const std::string info_name = "[ZKZK] " + name + " (" + zk::SizeText(damaged.size()) + ").zkc";
   const auto step1 = Run([&] { return zk::MakeInfoFile(ui1, dirs.damaged / name); });
   RequireOneLineEach(ui1);
@@ -247,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Folder before2 = Snapshot(dirs.good);
   zk::test::FakeServices ui2;
   if (in.At(6) & 1) ui2.unscripted_answer = zk::MsgResult::Yes;
-  ui2.abort_at_pump = in.At(8);
+  ui2.abort_at_look = in.At(8);
   const auto step2 = Run([&] { return zk::MakeRepairFile(ui2, dirs.good / info_name); });
   RequireOneLineEach(ui2);
   const Folder after2 = Snapshot(dirs.good);
@@ -281,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // what the repair file promises.
   const Folder before3 = Snapshot(dirs.damaged);
   zk::test::FakeServices ui3;
-  ui3.abort_at_pump = in.At(9);
+  ui3.abort_at_look = in.At(9);
   const auto step3 = Run([&] { return zk::ApplyRepairFile(ui3, dirs.damaged / repair_name); });
   RequireOneLineEach(ui3);
   Folder after3 = Snapshot(dirs.damaged);

@@ -78,6 +78,7 @@ Outcome Patch(Services& ui, File& repair, RepairFileReader& reader, const Repair
               const Reading& reading) {
   File damaged = files.DamagedWrite(
       [&] { return File::OpenReadWrite(damaged_file.folder, damaged_file.name, faults); });
+  ui.SetFileAtHand(damaged_file.folder.PathOf(damaged_file.name));
   const auto damaged_size =
       static_cast<std::uint64_t>(files.DamagedRead([&] { return damaged.Size(); }));
   if (damaged_size > MaxDataSize(head.wide)) {
@@ -151,13 +152,12 @@ Outcome Patch(Services& ui, File& repair, RepairFileReader& reader, const Repair
     return Outcome::Refused;
   }
 
-  // Patching: one record at a time through one block-sized buffer, the
-  // event pump once per record.
+  // Patching: one record at a time through one block-sized buffer.
   ui.SetProgressPosition(0);
   ui.SetProgressMax(head.last);
+  ui.SetProgressCountsItems();
   const ReadBuffer data = MakeReadBuffer(kMaxRecordLength);
   for (std::uint64_t r = 0; r <= head.last; ++r) {
-    ui.ProcessMessages();
     const RecordHead& record = heads[r];
     files.Repair([&] {
       repair.Seek(static_cast<std::int64_t>(RecordDataPosition(r)));
@@ -172,7 +172,7 @@ Outcome Patch(Services& ui, File& repair, RepairFileReader& reader, const Repair
       damaged.Write(data.get(), record.length);
     });
     ui.SetProgressPosition(static_cast<std::int64_t>(r));
-    if (ui.AbortFlag()) break;
+    if (!ui.GoOn()) break;
   }
   // What was written is on the disk before the run says anything about it.
   files.DamagedWrite([&] { damaged.Sync(); });

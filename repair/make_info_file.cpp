@@ -103,6 +103,7 @@ Outcome MakeInfoFile(Services& ui, const std::string& path, FileFaults* faults,
   }
   if (!AcceptRegularFile(ui, path)) return Outcome::Refused;
   File damaged = NamingFile(path, kReadFailedText, [&] { return File::OpenRead(path, faults); });
+  ui.SetFileAtHand(path);
   const auto size =
       static_cast<std::uint64_t>(NamingFile(path, kReadFailedText, [&] { return damaged.Size(); }));
   if (size > kMaxData64) {

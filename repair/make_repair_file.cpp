@@ -51,6 +51,7 @@ Outcome WriteRepairFile(Services& ui, OutputFile& repair, const InfoFile& info,
     return NamingFile(repair_path, kWriteFailedText, work);
   };
   File good = read_good([&] { return File::OpenRead(good_file.folder, good_file.name, faults); });
+  ui.SetFileAtHand(good_path);
   const auto good_size = static_cast<std::uint64_t>(read_good([&] { return good.Size(); }));
   // The records of a good copy beyond 4 GiB need the 64-bit form, which the
   // older CRC-16 form lacks.

@@ -8,7 +8,7 @@
 #include "checksum/crc_combine.h"
 #include "checksum/crc_digest.h"
 #include "checksum/range_pass.h"
-#include "core/pace.h"
+#include "checksum/chunk.h"
 #include "core/read_buffer.h"
 #include "system/file.h"
 
@@ -89,7 +89,6 @@ PatchedFile PatchedCrc(Services& ui, CrcWidth width, std::span<const RecordHead>
   for (std::uint64_t chunk = 0; chunk < patched_size; chunk += kChunkSize) {
     const auto n =
         static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, patched_size - chunk));
-    BeforeChunk(ui, n);
     for (std::uint64_t at = chunk; at < chunk + n;) {
       const RangePass::Segment segment = pass.Next();
       Piece& into = patched.pieces[piece];
@@ -120,7 +119,6 @@ std::uint32_t WrittenCrc(
     // A record holds one block at most: one chunk, pumped before it is
     // read, as StreamCrc32 pumps before it reads a full chunk.
     const auto n = static_cast<std::size_t>(piece.length);
-    BeforeChunk(ui, n);
     read(piece.offset, block.get(), n);
     const DigestValue value = digest.Of({block.get(), n});
     if (!AfterChunk(ui, n)) return 0;

@@ -72,9 +72,6 @@ RunResult RunDrop(Services& ui, const std::vector<std::string>& paths, int funct
                   const OptionValues& options,
                   const std::function<void(const Request&)>& before_dispatch, std::size_t max_files,
                   const Reading& reading) {
-  // Cleared before the collection, which the abort button stops too; a
-  // click after the collection stops the function at its first look.
-  ui.SetAbortFlag(0);
   Request request;
   const std::vector<std::string> items = NameableDropPaths(paths);
   const Collection collection = CollectDrop(ui, request.files, request.left_out, items, max_files);

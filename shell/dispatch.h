@@ -27,8 +27,7 @@ inline constexpr const char* kNoFileText = TrLater("処理するファイルが�
 // exceptions of the functions travel on to the caller.
 RunResult Dispatch(Services& ui, const Request& request, int function_index);
 
-// A whole drop, as both front ends run it: clear the abort flag, collect
-// `paths` into a request with `options` and `reading` (CollectDrop, which the abort
+// A whole drop, as both front ends run it: collect `paths` into a request with `options` and `reading` (CollectDrop, which the abort
 // button stops) and the drop's base folder (BaseFolderOf, the paths taken
 // as NameableDropPaths gives them), call `before_dispatch` with it (the
 // window notes the request's folder), then Dispatch; or log
@@ -36,7 +35,9 @@ RunResult Dispatch(Services& ui, const Request& request, int function_index);
 // CollectionAbortedText and run nothing (Aborted). The run's result, or
 // the outcome alone when nothing ran. The caller stops being a drop target
 // before this and becomes one again however this returns, an exception
-// included.
+// included. The caller clears the stop token before it hands the drop over
+// (so that a stop asked for from then on is kept, whichever thread runs
+// this).
 RunResult RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
                   const OptionValues& options,
                   const std::function<void(const Request&)>& before_dispatch = {},

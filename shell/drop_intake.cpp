@@ -116,11 +116,8 @@ class Walk {
     return GoOn() ? Collection::Complete : Collection::Aborted;
   }
 
-  // The window's events, and whether the abort button has been pressed.
-  bool GoOn() {
-    ui_.ProcessMessages();
-    return ui_.AbortFlag() == 0;
-  }
+  // Whether the stop button has been pressed.
+  bool GoOn() { return ui_.GoOn(); }
 
   Services& ui_;
   std::vector<std::string>& files_;

@@ -51,10 +51,10 @@ bool WalkOrderLess(std::string_view a, std::string_view b);
 // right to it) or not to its end, a link that leads nowhere; the walk goes
 // on with the rest.
 //
-// The walk keeps the window alive: it pumps its events (ProcessMessages)
-// after every entry it reads and every file it collects, reports the count
-// through ShowCollecting, ends with EndCollecting, and stops as soon as it
-// sees the abort flag. It does not clear the flag. `max_files` is at most
+// The walk looks at the stop token (Services::GoOn) after every entry it
+// reads and every file it collects, reports the count through
+// ShowCollecting, ends with EndCollecting, and stops as soon as it sees the
+// token set. It does not clear the token. `max_files` is at most
 // kMaxDropFiles; tests lower it.
 Collection CollectDrop(Services& ui, std::vector<std::string>& files,
                        std::vector<LeftOut>& left_out, const std::vector<std::string>& paths,

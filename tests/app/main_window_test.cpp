@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -38,6 +39,8 @@
 #include <QTreeView>
 #include <QUrl>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <climits>
 #include <deque>
 #include <filesystem>
@@ -193,6 +196,17 @@ class MainWindowTest : public testing::Test {
     // No run changes the process's current folder.
     EXPECT_EQ(zk::CurrentFolder(), cwd_);
   }
+
+  // Runs a drop as RunDrop does, on the run's own thread, and waits in the
+  // window's event loop until the run is over.
+  static void RunOn(zk::MainWindow& on, const std::vector<std::string>& paths) {
+    QSignalSpy ended(&on, &zk::MainWindow::RunEnded);
+    on.RunDrop(paths);
+    if (!on.TakesDrops()) {
+      ASSERT_TRUE(ended.wait(120000));
+    }
+  }
+  void Run(const std::vector<std::string>& paths) { RunOn(*window, paths); }
 
   TempDir dir;
   std::unique_ptr<zk::MainWindow> window;
@@ -565,7 +579,7 @@ TEST_F(MainWindowTest, DropReachesTheIntakeInDropOrder) {
 
   window->function_list->setCurrentIndex(1);  // the CRC list names what it got
 
-  window->RunDrop({loose, dir / "top"});
+  Run({loose, dir / "top"});
 
   const std::vector<std::string> lines = window->LogLines();
   ASSERT_GE(lines.size(), 4u);
@@ -581,7 +595,7 @@ TEST_F(MainWindowTest, SingleFileFunctionsRefuseSeveralFiles) {
     SCOPED_TRACE(index);
     window->ClearLog();
     window->function_list->setCurrentIndex(index);
-    window->RunDrop({a, b});
+    Run({a, b});
     EXPECT_EQ(window->LogLines(), std::vector<std::string>{kSeveralFiles});
     EXPECT_TRUE(window->TakesDrops());
   }
@@ -592,7 +606,7 @@ TEST_F(MainWindowTest, SingleFileFunctionsRefuseSeveralFiles) {
   // The verification takes each file as a list of its own, and passes over
   // those that are none.
   window->function_list->setCurrentIndex(2);
-  window->RunDrop({a, b});
+  Run({a, b});
   EXPECT_EQ(window->LogLines(),
             (std::vector<std::string>{"「" + a + "」はCRCリストではないため読み飛ばしました",
                                       "「" + b + "」はCRCリストではないため読み飛ばしました",
@@ -621,7 +635,8 @@ TEST_F(MainWindowTest, RealDropTakesLocalFilesOnlyAndRunsAfterTheDropIsReleased)
   EXPECT_FALSE(window->TakesDrops());
   EXPECT_EQ(window->LogLines().size(), 1u);  // the function waits for the event loop
 
-  QCoreApplication::processEvents();
+  QSignalSpy ended(window.get(), &zk::MainWindow::RunEnded);
+  ASSERT_TRUE(ended.wait(120000));
   EXPECT_EQ(window->LogLines().back(), kSeveralFiles);
   EXPECT_TRUE(window->TakesDrops());
 }
@@ -651,7 +666,7 @@ TEST_F(MainWindowTest, WhileAFunctionRunsDropsAreRefusedAndAbortFlagIsClear) {
     abort_flag = window->AbortFlag();
   };
 
-  window->RunDrop({file});
+  Run({file});
 
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, Q("情報"));
@@ -675,7 +690,7 @@ TEST_F(MainWindowTest, AStopSignalStopsTheRunAndClosesTheWindow) {
   const std::string a = dir.Write("a.txt", "abc");
   box_answers = {QMessageBox::Yes};
   on_box = [&] { window->CloseForStopSignal(); };
-  window->RunDrop({a});
+  Run({a});
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, Q("ドロップしたファイル全ての名前にCRCをつけます"));
   EXPECT_EQ(window->LogLines(), std::vector<std::string>{"中止しました"});
@@ -702,7 +717,7 @@ TEST_F(MainWindowTest, AnExceptionShowsTheErrorBoxAndDropsAreTakenAgain) {
   bool accepted_drops = false;
   on_box = [&] { accepted_drops = window->TakesDrops(); };
 
-  window->RunDrop({repair});
+  Run({repair});
 
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, "ZKZK Ver. " ZKZK_PROJECT_VERSION);
@@ -719,15 +734,15 @@ TEST_F(MainWindowTest, AnExceptionShowsTheErrorBoxAndDropsAreTakenAgain) {
 
   // The window stays usable: the next drop runs.
   const std::string a = dir.Write("a.bin", "a");
-  window->RunDrop({a, a});
+  Run({a, a});
   EXPECT_EQ(window->LogLines().back(), kSeveralFiles);
 }
 
-// The walk of the drop's folders handles the window's events: a click on
-// the abort button while files are collected stops the collection, and
-// nothing runs: the tagging does not ask. The click waits in the event
-// queue and comes in at the walk's first pump, after the first file.
-TEST_F(MainWindowTest, TheAbortButtonStopsTheCollectionAndNothingRuns) {
+// The abort button answers while a function runs: a click while the
+// tagging asks its question stops the run before its first file, nothing
+// is renamed, and the next drop runs whole. (A click during the walk of
+// the drop's folders stops the collection alike: the dispatch's tests.)
+TEST_F(MainWindowTest, TheAbortButtonStopsTheRunAndTheNextDropRuns) {
   const std::string first = dir.Write("first.txt", "1");
   fs::create_directories(dir / "folder");
   for (const char* name : {"a", "b", "c"}) dir.Write(std::string("folder/") + name, name);
@@ -740,21 +755,25 @@ TEST_F(MainWindowTest, TheAbortButtonStopsTheCollectionAndNothingRuns) {
   };
   const std::vector<std::string> before = tree();
   window->function_list->setCurrentIndex(3);
-  QMetaObject::invokeMethod(window->abort_button, &QPushButton::click, Qt::QueuedConnection);
+  box_answers = {QMessageBox::Yes};
+  on_box = [&] { QTest::mouseClick(window->abort_button, Qt::LeftButton); };
 
-  window->RunDrop({first, dir / "folder"});
+  Run({first, dir / "folder"});
 
-  EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(window->LogLines(),
-            (std::vector<std::string>{kStartLine, "ファイルの収集を中止しました"}));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(window->LogLines(), std::vector<std::string>{"中止しました"});
   EXPECT_EQ(tree(), before);
   EXPECT_TRUE(window->TakesDrops());
   EXPECT_FALSE(window->progress_bar->isTextVisible());
 
   // The next drop is collected whole and runs.
-  window->RunDrop({first, dir / "folder"});
-  ASSERT_EQ(boxes.size(), 1u);
+  on_box = {};
+  boxes.clear();
+  box_answers = {QMessageBox::Yes};
+  Run({first, dir / "folder"});
+  ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, Q("ドロップしたファイル全ての名前にCRCをつけます"));
+  EXPECT_EQ(window->LogLines().back(), "完了しました");
 }
 
 // While files are collected the bar, emptied, shows how many, from a
@@ -763,20 +782,23 @@ TEST_F(MainWindowTest, TheAbortButtonStopsTheCollectionAndNothingRuns) {
 TEST_F(MainWindowTest, TheCountOfCollectedFilesShowsOnTheBar) {
   window->SetProgressMax(1000);
   window->SetProgressPosition(1000);
-  QCoreApplication::processEvents();
+  window->ShowRunProgress();
   ASSERT_EQ(window->progress_bar->value(), window->progress_bar->maximum());
 
   window->ShowCollecting(0);
+  window->ShowRunProgress();
   EXPECT_EQ(window->progress_bar->value(), 0);
   EXPECT_FALSE(window->progress_bar->isTextVisible());
   QTest::qWait(250);  // longer than the count waits before it shows
   window->ShowCollecting(12345);
+  window->ShowRunProgress();
   EXPECT_TRUE(window->progress_bar->isTextVisible());
   EXPECT_EQ(window->progress_bar->text(), Q("ファイルを収集中: 12,345個"));
   EXPECT_EQ(window->progress_bar->value(), 0);
   EXPECT_EQ(window->LogLines(), std::vector<std::string>{kStartLine});
 
   window->EndCollecting();
+  window->ShowRunProgress();
   EXPECT_FALSE(window->progress_bar->isTextVisible());
   EXPECT_EQ(window->progress_bar->maximum(), 1000);
   EXPECT_EQ(window->progress_bar->value(), 1000);
@@ -794,7 +816,7 @@ TEST_F(MainWindowTest, TagFormsAndHiddenFilesThroughTheWindow) {
   options.tag_form_list->setCurrentIndex(1);
   options.crc_width_list->setCurrentIndex(0);
 
-  window->RunDrop({dir / "tree"});
+  Run({dir / "tree"});
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(window->LogLines().back(),
             "タグ形式「[XXXXXXXX]」はCRC-32専用です。32bitを選んでからドロップしてください");
@@ -802,29 +824,98 @@ TEST_F(MainWindowTest, TagFormsAndHiddenFilesThroughTheWindow) {
 
   options.crc_width_list->setCurrentIndex(1);
   box_answers = {QMessageBox::Yes};
-  window->RunDrop({dir / "tree"});
+  Run({dir / "tree"});
   EXPECT_EQ(window->LogLines(),
             (std::vector<std::string>{".hidden [CBF43926]", "a [CBF43926].txt", "完了しました"}));
   window->function_list->setCurrentIndex(4);
-  window->RunDrop({dir / "tree"});
+  Run({dir / "tree"});
   EXPECT_EQ(window->LogLines(), (std::vector<std::string>{"◎ .hidden [CBF43926]",
                                                           "◎ a [CBF43926].txt", "完了しました"}));
   window->function_list->setCurrentIndex(5);
   box_answers = {QMessageBox::Yes};
-  window->RunDrop({dir / "tree"});
+  Run({dir / "tree"});
   EXPECT_TRUE(zk::FileExists(a));
   EXPECT_TRUE(zk::FileExists(hidden));
 }
 
-TEST_F(MainWindowTest, ProcessMessagesLetsTheAbortButtonAndFunctionListAnswer) {
-  QMetaObject::invokeMethod(window->abort_button, &QPushButton::click, Qt::QueuedConnection);
-  QMetaObject::invokeMethod(
-      window->function_list, [this] { window->function_list->setCurrentIndex(1); },
-      Qt::QueuedConnection);
-  window->SetAbortFlag(0);
-  window->ProcessMessages();
-  EXPECT_EQ(window->AbortFlag(), 1);
-  EXPECT_TRUE(OptionControlsOf(*window).crc_width_list->isVisibleTo(window.get()));
+// A window whose run waits at its first move of the bar until the test
+// lets it go: the run is then under way on its thread, at a known point.
+class HeldWindow : public zk::MainWindow {
+ public:
+  void SetProgressPosition(std::int64_t position) override {
+    zk::MainWindow::SetProgressPosition(position);
+    std::unique_lock lock(lock_);
+    if (held_ || position == 0) return;
+    held_ = true;
+    arrived_.notify_all();
+    arrived_.wait(lock, [this] { return released_; });
+  }
+  // On the test's thread, the window's: its events are handled meanwhile,
+  // as the run hands over what it has to (the folder of its drop).
+  void WaitUntilHeld() {
+    std::unique_lock lock(lock_);
+    while (!arrived_.wait_for(lock, std::chrono::milliseconds(5), [this] { return held_; })) {
+      lock.unlock();
+      QCoreApplication::processEvents();
+      lock.lock();
+    }
+  }
+  void Release() {
+    {
+      const std::lock_guard lock(lock_);
+      released_ = true;
+    }
+    arrived_.notify_all();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable arrived_;
+  bool held_ = false;
+  bool released_ = false;
+};
+
+// While a function works on its thread the window handles its events:
+// RunDrop returns at once, the function list and the abort button answer,
+// the bar shows the run's progress, and the click stops the run at its
+// next look at the token, nothing left behind.
+TEST_F(MainWindowTest, TheWindowAnswersWhileAFunctionRuns) {
+  HeldWindow held;
+  const std::string file = dir.Write("data.bin", std::string(3 * 65536, 'd'));
+  QSignalSpy ended(&held, &zk::MainWindow::RunEnded);
+  held.RunDrop({file});
+  held.WaitUntilHeld();
+  EXPECT_FALSE(held.TakesDrops());
+  held.function_list->setCurrentIndex(1);
+  EXPECT_TRUE(OptionControlsOf(held).crc_width_list->isVisibleTo(&held));
+  QTest::mouseClick(held.abort_button, Qt::LeftButton);
+  EXPECT_EQ(held.AbortFlag(), 1);
+  held.ShowRunProgress();
+  EXPECT_GT(held.progress_bar->value(), 0);
+  held.Release();
+  ASSERT_TRUE(ended.wait(120000));
+  EXPECT_TRUE(held.TakesDrops());
+  EXPECT_EQ(held.LogLines().back(), "中断しました。");
+  EXPECT_FALSE(zk::FileExists(dir / "[ZKZK] data.bin (196,608).zkc"));
+}
+
+// Closing the window while a function runs stops the run as the abort
+// button does and closes the window once the run has returned.
+TEST_F(MainWindowTest, AClosedWindowStopsItsRunFirst) {
+  auto held = std::make_unique<HeldWindow>();
+  held->show();
+  const std::string file = dir.Write("data.bin", std::string(3 * 65536, 'd'));
+  QSignalSpy ended(held.get(), &zk::MainWindow::RunEnded);
+  held->RunDrop({file});
+  held->WaitUntilHeld();
+  EXPECT_FALSE(held->close());
+  EXPECT_TRUE(held->isVisible());
+  EXPECT_EQ(held->AbortFlag(), 1);
+  held->Release();
+  ASSERT_TRUE(ended.wait(120000));
+  EXPECT_FALSE(held->isVisible());
+  EXPECT_EQ(held->LogLines().back(), "中断しました。");
+  EXPECT_FALSE(zk::FileExists(dir / "[ZKZK] data.bin (196,608).zkc"));
 }
 
 TEST_F(MainWindowTest, OptionControlsAreReadAsTheyStandNow) {
@@ -886,7 +977,7 @@ TEST_F(MainWindowTest, ProgressKeepsTheExactValuesAndTheBarTheirFraction) {
     window->AdvanceProgress(c.position);
     EXPECT_EQ(window->ProgressMax(), c.max);
     EXPECT_EQ(window->ProgressPosition(), c.position);
-    QCoreApplication::processEvents();
+    window->ShowRunProgress();
     EXPECT_EQ(window->progress_bar->minimum(), 0);
     EXPECT_EQ(window->progress_bar->maximum(), c.bar_max);
     EXPECT_EQ(window->progress_bar->value(), c.bar_value);
@@ -948,7 +1039,7 @@ TEST_F(MainWindowTest, ChooseFileShowsEachQuestionAsAsked) {
   // Without a folder of its own, the dialog opens in the folder of the
   // latest run's files: a cut that the user declines.
   window->function_list->setCurrentIndex(6);
-  window->RunDrop({dir.Write("a.bin", "a")});
+  Run({dir.Write("a.bin", "a")});
   boxes.clear();
   QString title, directory, name;
   QStringList filters;
@@ -983,7 +1074,7 @@ TEST_F(MainWindowTest, ChooseFileShowsEachQuestionAsAsked) {
 TEST_F(MainWindowTest, ChooseFileWithoutAFolderOpensWhereTheRunWorked) {
   fs::create_directories(dir / "run");
   window->function_list->setCurrentIndex(6);  // a cut that the user declines
-  window->RunDrop({dir.Write("run/a.bin", "a")});
+  Run({dir.Write("run/a.bin", "a")});
   QString directory;
   on_file_dialog = [&](QFileDialog& dialog) { directory = dialog.directory().absolutePath(); };
   EXPECT_EQ(window->ChooseFile({"", "*.zkc", "x.zkc", ""}), std::nullopt);
@@ -1098,7 +1189,7 @@ TEST_F(MainWindowTest, CrcListIsSavedInItsBaseFolderAsCrcListOrSfv) {
   const QStringList filters = window->save_dialog->nameFilters();
   ASSERT_EQ(filters.size(), 4);
   EXPECT_TRUE(filters[1].startsWith(Q("SFVファイル(*.sfv)"))) << filters[1].toStdString();
-  window->RunDrop({dir / "set"});
+  Run({dir / "set"});
   boxes.clear();  // the run's own
 
   QString opened_in;
@@ -1131,7 +1222,7 @@ TEST_F(MainWindowTest, CrcListIsSavedInItsBaseFolderAsCrcListOrSfv) {
 
   for (const char* list : {"set/set.crc", "set/set.sfv"}) {
     window->function_list->setCurrentIndex(2);
-    window->RunDrop({dir / list});
+    Run({dir / list});
     EXPECT_EQ(window->LogLines().back(), "◎ 2  × 0  △ 0") << list;
   }
 }
@@ -1144,7 +1235,7 @@ TEST_F(MainWindowTest, SavingACrcListWhereItCannotVerify) {
   dir.Write("set/a.txt", "1");
   window->function_list->setCurrentIndex(1);
   OptionControlsOf(*window).crc_width_list->setCurrentIndex(0);  // 16bit
-  window->RunDrop({dir / "set"});
+  Run({dir / "set"});
   boxes.clear();  // the run's own
   const std::vector<std::string> log = window->LogLines();
 
@@ -1187,13 +1278,13 @@ TEST_F(MainWindowTest, ASaveWritesNoEarlierRunsList) {
     EXPECT_FALSE(fs::exists(dir / "set/set.sfv"));
   };
   window->function_list->setCurrentIndex(1);
-  window->RunDrop({dir / "set"});
+  Run({dir / "set"});
   window->function_list->setCurrentIndex(2);
-  window->RunDrop({dir / "set/a.txt"});  // no list: the format line
+  Run({dir / "set/a.txt"});  // no list: the format line
   save_as_sfv();
 
   window->function_list->setCurrentIndex(1);
-  window->RunDrop({dir / "set"});
+  Run({dir / "set"});
   window->clear_log_action->trigger();
   window->Log("a note of the user's");
   save_as_sfv();
@@ -1258,7 +1349,7 @@ TEST_F(MainWindowTest, OpensWideEnoughForWholeRowsOfACrcList) {
     dir.Write(name, std::string(123456, 'x'));
   window->function_list->setCurrentIndex(1);
   window->show();
-  window->RunDrop({dir.path()});
+  Run({dir.path()});
   const QFontMetrics metrics(window->log_view->font());
   const int room = window->log_view->viewport()->width();
   for (const std::string& line : window->LogLines())
@@ -1475,13 +1566,13 @@ TEST_F(MainWindowTest, TheSaveDialogOpensWhereTheLogBelongs) {
   QString directory;
   on_file_dialog = [&](QFileDialog& dialog) { directory = dialog.directory().absolutePath(); };
   window->function_list->setCurrentIndex(1);
-  window->RunDrop({dir.Write("files/a.bin", "a")});
+  Run({dir.Write("files/a.bin", "a")});
   window->save_log_action->trigger();  // cancelled
   EXPECT_EQ(directory.toStdString(), fs::canonical(dir / "files").string());
 
   // A refusal: the log holds no CRC list of the latest run any more.
   window->function_list->setCurrentIndex(0);
-  window->RunDrop({dir / "files/a.bin", dir.Write("files/b.bin", "b")});
+  Run({dir / "files/a.bin", dir.Write("files/b.bin", "b")});
   file_answers = {QString::fromStdString(dir / "logs/log.txt")};
   boxes.clear();
   window->save_log_action->trigger();
@@ -1492,7 +1583,7 @@ TEST_F(MainWindowTest, TheSaveDialogOpensWhereTheLogBelongs) {
   EXPECT_EQ(directory.toStdString(), fs::canonical(dir / "logs").string());
   // The CRC list still goes beside its files.
   again.function_list->setCurrentIndex(1);
-  again.RunDrop({dir / "files/a.bin"});
+  RunOn(again, {dir / "files/a.bin"});
   again.save_log_action->trigger();
   EXPECT_EQ(directory.toStdString(), fs::canonical(dir / "files").string());
 }
@@ -1574,7 +1665,7 @@ TEST_F(MainWindowTest, ADropWhileAFunctionRunsIsRefusedWithTheReason) {
     status = window->StatusText();
   };
 
-  window->RunDrop({file});
+  Run({file});
 
   EXPECT_FALSE(move_accepted);
   EXPECT_EQ(cue, Q("実行中です。終わってからドロップしてください"));

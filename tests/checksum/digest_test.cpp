@@ -155,8 +155,8 @@ TEST_F(OrderedSumTest, ManyFilesSumInOrderOnOneThreadEach) {
       EXPECT_EQ(many_sums.OpenedSize(i), one_sums.OpenedSize(i));
     }
     for (std::size_t i = 0; i < jobs.size(); ++i) {
-      one.ProcessMessages();
-      many.ProcessMessages();
+      one.GoOn();
+      many.GoOn();
       EXPECT_EQ(one_sums.Take(one, i).value, values[i]) << paths[i];
       EXPECT_EQ(many_sums.Take(many, i).value, values[i]) << paths[i];
     }

@@ -47,7 +47,7 @@ TEST(FileSum, ShowsWhatStreamCrcShows) {
                                         << static_cast<int>(width));
         FakeServices one;
         FakeServices many;
-        one.abort_at_pump = many.abort_at_pump = abort_at;
+        one.abort_at_look = many.abort_at_look = abort_at;
         File a = File::OpenRead(path);
         File b = File::OpenRead(path);
         const auto count = static_cast<std::int64_t>(size);
@@ -75,7 +75,7 @@ TEST(BlockSums, HandsOutWhatChecksumReaderHandsOut) {
       SCOPED_TRACE(testing::Message() << "size " << size << ", abort at " << abort_at);
       FakeServices one;
       FakeServices many;
-      one.abort_at_pump = many.abort_at_pump = abort_at;
+      one.abort_at_look = many.abort_at_look = abort_at;
       ChecksumReader reader(File::OpenRead(path));
       // Every third block kept, as the comparison keeps the blocks that
       // differ.

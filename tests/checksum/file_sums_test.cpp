@@ -76,11 +76,11 @@ class FileSumsTest : public testing::Test {
   // With `first_pass`, the sums run of `reading` first gives every job's
   // size (OpenedSize) before the first take: each must be what an open of
   // its own finds, and the takes must not change.
-  void ExpectSameAsOneThread(const std::vector<bool>& taken, int abort_at_pump,
+  void ExpectSameAsOneThread(const std::vector<bool>& taken, int abort_at_look,
                              bool first_pass = false, const Reading& reading = kMany) {
     FakeServices one;
     FakeServices many;
-    one.abort_at_pump = many.abort_at_pump = abort_at_pump;
+    one.abort_at_look = many.abort_at_look = abort_at_look;
     FileSums one_sums(kOne, jobs);
     FileSums many_sums(reading, jobs);
     EXPECT_EQ(one_sums.Threads(), 0u);
@@ -91,8 +91,8 @@ class FileSumsTest : public testing::Test {
       EXPECT_EQ(SizeOf(many_sums, i), OwnOpen(*jobs[i].name)) << *jobs[i].name;
     for (std::size_t i = 0; i < jobs.size(); ++i) {
       if (!taken[i]) continue;
-      one.ProcessMessages();  // as a run pumps before each file
-      many.ProcessMessages();
+      one.GoOn();  // as a run pumps before each file
+      many.GoOn();
       if (one.AbortFlag()) break;
       const Taken expected = TakeJob(one_sums, one, i);
       EXPECT_EQ(TakeJob(many_sums, many, i), expected) << *jobs[i].name;

@@ -114,7 +114,7 @@ TEST(StreamCrc, CheckValues) {
       const auto size = static_cast<std::int64_t>(c.data.size());
       EXPECT_EQ(CrcFrom(ui, path, 0, size, via, true).crc, c.crc32);
       EXPECT_EQ(CrcFrom(ui, path, 0, size, via, false).crc, c.crc16);
-      EXPECT_EQ(ui.pump_calls, 0);
+      EXPECT_EQ(ui.stop_looks, 0);
     }
   }
 }
@@ -145,7 +145,7 @@ TEST(StreamCrc, ChunkEdges) {
       EXPECT_EQ(call.crc, BitCrc(range, wide));
       EXPECT_EQ(call.position, 7 + c.count);
       EXPECT_EQ(ui.ProgressPosition(), 1000 + c.progress);
-      EXPECT_EQ(ui.pump_calls, c.pumps);
+      EXPECT_EQ(ui.stop_looks, c.pumps);
     }
   }
 }
@@ -172,7 +172,7 @@ TEST(StreamCrc, AbortFlagSetOnEntryStillReadsTheFirstChunkAndTheRest) {
   EXPECT_EQ(crc, BitCrc32(data.substr(0, 65536 + 10)));
   EXPECT_EQ(f.Position(), 65546);
   EXPECT_EQ(ui.ProgressPosition(), 655);
-  EXPECT_EQ(ui.pump_calls, 1);
+  EXPECT_EQ(ui.stop_looks, 1);
   EXPECT_EQ(ui.AbortFlag(), 1);  // never cleared by the checksum
 }
 
@@ -181,13 +181,13 @@ TEST(StreamCrc, AbortAfterTheFirstOfThreeChunks) {
   const std::string data = RandomBytes(3 * 65536 + 10, 4);
   const std::string path = dir.Write("data", data);
   FakeServices ui;
-  ui.abort_at_pump = 1;  // the click arrives while the first chunk is pending
+  ui.abort_at_look = 1;  // the click arrives while the first chunk is pending
   File f = File::OpenRead(path);
   const std::uint16_t crc = StreamCrc16(ui, f, static_cast<std::int64_t>(data.size()));
   EXPECT_EQ(crc, BitCrc16(data.substr(0, 65546)));
   EXPECT_EQ(f.Position(), 65546);
   EXPECT_EQ(ui.ProgressPosition(), 655);
-  EXPECT_EQ(ui.pump_calls, 1);
+  EXPECT_EQ(ui.stop_looks, 1);
 }
 
 TEST(StreamCrc, RangePastTheEndRaises) {
@@ -258,7 +258,7 @@ TEST(StreamCrc, CallsOnSeveralThreadsAtOnce) {
 TEST(StreamCrc, LongRangesKeepTheChunkContract) {
   struct Case {
     std::int64_t count;
-    int abort_at_pump;  // 0: no abort
+    int abort_at_look;  // 0: no abort
     std::int64_t chunks_done;
   };
   constexpr std::int64_t kChunk = 65536;
@@ -273,17 +273,17 @@ TEST(StreamCrc, LongRangesKeepTheChunkContract) {
   for (const Case& c : cases) {
     for (auto [via, wide] : {std::pair{Via::Stream, true}, std::pair{Via::Stream, false},
                              std::pair{Via::Reader, true}, std::pair{Via::Reader, false}}) {
-      SCOPED_TRACE(testing::Message() << "count " << c.count << " abort at " << c.abort_at_pump
+      SCOPED_TRACE(testing::Message() << "count " << c.count << " abort at " << c.abort_at_look
                                       << (wide ? " crc32" : " crc16") << ViaName(via));
       FakeServices ui;
-      ui.abort_at_pump = c.abort_at_pump;
+      ui.abort_at_look = c.abort_at_look;
       const auto r = static_cast<std::size_t>(c.count % kChunk);
       const auto folded = static_cast<std::size_t>(c.chunks_done * kChunk) + r;
       const std::string range = data.substr(3, folded);
       const Call call = CrcFrom(ui, path, 3, c.count, via, wide);
       EXPECT_EQ(call.crc, BitCrc(range, wide));
       EXPECT_EQ(call.position, 3 + static_cast<std::int64_t>(folded));
-      EXPECT_EQ(ui.pump_calls, c.chunks_done);
+      EXPECT_EQ(ui.stop_looks, c.chunks_done);
       EXPECT_EQ(ui.ProgressPosition(), 655 * c.chunks_done + static_cast<std::int64_t>(r / 100));
       // One progress step per chunk, as with one read per chunk.
       EXPECT_EQ(ui.positions.size(), static_cast<std::size_t>(c.chunks_done) + (r >= 100));
@@ -328,7 +328,7 @@ TEST(ChecksumReader, ServesConsecutiveCalls) {
       EXPECT_EQ(ReaderCrc(other_reader, ui, true, 100), BitCrc32(other_data.substr(0, 100)));
     }
   }
-  EXPECT_EQ(ui.pump_calls, 7 + 3);
+  EXPECT_EQ(ui.stop_looks, 7 + 3);
   File f = reader.Release();
   EXPECT_EQ(f.Position(), at);
   // And without the reader the file goes on from there.
@@ -366,7 +366,7 @@ TEST(ChecksumReader, HandsOutBlocksWithTheirBytes) {
     }
   }
   EXPECT_EQ(reader.Position(), static_cast<std::int64_t>(data.size()));
-  EXPECT_EQ(ui.pump_calls, 3 + 6);
+  EXPECT_EQ(ui.stop_looks, 3 + 6);
   EXPECT_EQ(ui.ProgressPosition(), 9 * 655 + 12239 / 100);
   EXPECT_THROW(ReaderBlock(reader, ui, 1, true), Error);
 }
@@ -379,7 +379,7 @@ TEST(ChecksumReader, KeepsTheAbortAndEndOfFileRulesAcrossCalls) {
   const std::string data = RandomBytes(12 * kChunk + 10, 9);
   const std::string path = dir.Write("data", data);
   FakeServices ui;
-  ui.abort_at_pump = 2;
+  ui.abort_at_look = 2;
   ChecksumReader reader(File::OpenRead(path));
   EXPECT_EQ(ReaderCrc(reader, ui, true, 10 * kChunk + 10),
             BitCrc32(data.substr(0, 2 * kChunk + 10)));
@@ -387,7 +387,7 @@ TEST(ChecksumReader, KeepsTheAbortAndEndOfFileRulesAcrossCalls) {
   EXPECT_EQ(reader.Position(), 2 * kChunk + 10);
   // Two chunks and 10 bytes further on, the file holds 10 chunks more.
   ui.SetAbortFlag(0);
-  ui.abort_at_pump = 0;
+  ui.abort_at_look = 0;
   EXPECT_EQ(ReaderCrc(reader, ui, false, 10 * kChunk), BitCrc16(data.substr(2 * kChunk + 10)));
   EXPECT_THROW(ReaderCrc(reader, ui, true, 1), Error);
   reader.Close();

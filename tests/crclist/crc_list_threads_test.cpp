@@ -58,7 +58,7 @@ class CrcListThreads : public testing::Test {
     for (int abort_at : aborts) {
       FakeServices one;
       FakeServices many;
-      one.abort_at_pump = many.abort_at_pump = abort_at;
+      one.abort_at_look = many.abort_at_look = abort_at;
       const Outcome expected = run(one, kOne);
       EXPECT_EQ(run(many, kMany), expected) << "abort at " << abort_at;
       test::ExpectSameShow(one, many, "abort at " + std::to_string(abort_at));

@@ -216,7 +216,7 @@ TEST_F(ListCrcTest, AbortLeavesNoLineForThePartlySummedFile) {
   const std::string a_line = Entry("a.txt    ", "a", "      1");
   const std::string big_line = Entry("big.bin  ", std::string(3 * 65536, 'b'), "196,608");
   struct Case {
-    int abort_at_pump;
+    int abort_at_look;
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
@@ -235,15 +235,15 @@ TEST_F(ListCrcTest, AbortLeavesNoLineForThePartlySummedFile) {
   };
   for (const Case& c : cases) {
     FakeServices run;
-    run.abort_at_pump = c.abort_at_pump;
+    run.abort_at_look = c.abort_at_look;
     const CrcList list = MakeCrcList(run, files, CrcWidth::Crc32, {});
-    EXPECT_EQ(OutcomeOf(list), Outcome::Aborted) << c.abort_at_pump;
-    EXPECT_TRUE(list.incomplete) << c.abort_at_pump;
-    EXPECT_EQ(run.lines, c.lines) << c.abort_at_pump;
-    EXPECT_TRUE(run.boxes.empty()) << c.abort_at_pump;
+    EXPECT_EQ(OutcomeOf(list), Outcome::Aborted) << c.abort_at_look;
+    EXPECT_TRUE(list.incomplete) << c.abort_at_look;
+    EXPECT_EQ(run.lines, c.lines) << c.abort_at_look;
+    EXPECT_TRUE(run.boxes.empty()) << c.abort_at_look;
     // The list holds what its log shows, in the columns that files the stop
     // left out widened: its list in columns is its log.
-    EXPECT_EQ(ColumnListLines(list), run.lines) << c.abort_at_pump;
+    EXPECT_EQ(ColumnListLines(list), run.lines) << c.abort_at_look;
   }
 }
 

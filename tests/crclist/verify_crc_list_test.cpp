@@ -382,7 +382,7 @@ TEST_F(VerifyCrcListTest, ListSavedAfterAnAbort) {
   const std::vector<std::string> files = {dir.Write("a.txt", "a"),
                                           dir.Write("big.bin", std::string(3 * 65536, 'b'))};
   FakeServices report;
-  report.abort_at_pump = 6;  // within big.bin, after two pumps before the sizes
+  report.abort_at_look = 6;  // within big.bin, after two pumps before the sizes
   ASSERT_EQ(ListCrc32(report, files), Outcome::Aborted);
   ASSERT_EQ(report.lines.back(), "中止しました");
   const std::vector<std::string> older = {report.lines[0], report.lines[1], report.lines[2],
@@ -443,7 +443,7 @@ TEST_F(VerifyCrcListTest, AbortLeavesNoMarkForThePartlySummedFile) {
   ListCrc32(report, files);
   SaveLogFile(dir / "list.crc", report.lines);
   struct Case {
-    int abort_at_pump;
+    int abort_at_look;
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
@@ -453,10 +453,10 @@ TEST_F(VerifyCrcListTest, AbortLeavesNoMarkForThePartlySummedFile) {
   };
   for (const Case& c : cases) {
     FakeServices run;
-    run.abort_at_pump = c.abort_at_pump;
-    EXPECT_EQ(VerifyCrcList(run, dir / "list.crc"), Outcome::Aborted) << c.abort_at_pump;
-    EXPECT_EQ(run.lines, c.lines) << c.abort_at_pump;
-    EXPECT_EQ(run.boxes.size(), 1u) << c.abort_at_pump;
+    run.abort_at_look = c.abort_at_look;
+    EXPECT_EQ(VerifyCrcList(run, dir / "list.crc"), Outcome::Aborted) << c.abort_at_look;
+    EXPECT_EQ(run.lines, c.lines) << c.abort_at_look;
+    EXPECT_EQ(run.boxes.size(), 1u) << c.abort_at_look;
   }
 }
 
@@ -667,7 +667,7 @@ TEST_F(VerifyCrcListTest, SeveralLists) {
 
   // Stopped in the second list: its summary, then the total of both.
   FakeServices stopped;
-  stopped.abort_at_pump = 2;  // before the entry of the second list
+  stopped.abort_at_look = 2;  // before the entry of the second list
   const std::vector<std::string> twice = {good, good};
   const Verification stopped_twice = CheckCrcLists(stopped, twice);
   EXPECT_EQ(OutcomeOf(stopped_twice), Outcome::Aborted);

@@ -485,7 +485,7 @@ TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
   const std::vector<std::string> paths = {Make("a", kDigits), Make("big", big), Make("c", kDigits)};
   FakeServices ui;
   ui.box_answers = {MsgResult::Yes};
-  ui.abort_at_pump = 6;
+  ui.abort_at_look = 6;
   EXPECT_EQ(TagNamesWithCrc(ui, paths, CrcWidth::Crc32), Outcome::Aborted);
   EXPECT_EQ(ui.lines, (std::vector<std::string>{"a [CRC32_CBF43926]", kCancelled}));
   EXPECT_EQ(ui.boxes.size(), 1u);
@@ -495,7 +495,7 @@ TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
   fs::rename(dir / "big", dir / "big" + ReferenceTag(big, CrcWidth::Crc32));
   fs::rename(dir / "c", dir / "c [CRC32_CBF43926]");
   FakeServices check_ui;
-  check_ui.abort_at_pump = 6;
+  check_ui.abort_at_look = 6;
   const std::vector<std::string> tagged = {dir / "a [CRC32_CBF43926]",
                                            dir / "big" + ReferenceTag(big, CrcWidth::Crc32),
                                            dir / "c [CRC32_CBF43926]"};
@@ -510,7 +510,7 @@ TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
     fs::rename(from, to);
   FakeServices untag_ui;
   untag_ui.box_answers = {MsgResult::Yes};
-  untag_ui.abort_at_pump = 6;
+  untag_ui.abort_at_look = 6;
   EXPECT_EQ(
       RemoveNameCrcTags(untag_ui, std::vector<std::string>{dir / "a [CBF43926]", dir / big_bare,
                                                            dir / "c [CBF43926]"}),
@@ -529,14 +529,14 @@ TEST_F(CrcTagTest, AbortWhileTheSizesAreLearnedDoesNothing) {
   const auto tree = Tree();
   FakeServices ui;
   ui.box_answers = {MsgResult::Yes};
-  ui.abort_at_pump = 2;  // before the size of c
+  ui.abort_at_look = 2;  // before the size of c
   EXPECT_EQ(TagNamesWithCrc(ui, paths, CrcWidth::Crc32), Outcome::Aborted);
   EXPECT_EQ(ui.lines, std::vector<std::string>{kCancelled});
   EXPECT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(Tree(), tree);
 
   FakeServices check_ui;
-  check_ui.abort_at_pump = 1;
+  check_ui.abort_at_look = 1;
   EXPECT_EQ(CheckNameCrcTags(check_ui, paths), Outcome::Aborted);
   EXPECT_EQ(check_ui.lines, std::vector<std::string>{kCancelled});
   EXPECT_TRUE(check_ui.boxes.empty());
@@ -550,7 +550,7 @@ TEST_F(CrcTagTest, AbortStopsTheRemovalBetweenFiles) {
                                           Make("b [CRC32_CBF43926]", kDigits)};
   FakeServices ui;
   ui.box_answers = {MsgResult::Yes};
-  ui.abort_at_pump = 2;
+  ui.abort_at_look = 2;
   EXPECT_EQ(RemoveNameCrcTags(ui, paths), Outcome::Aborted);
   EXPECT_EQ(ui.lines, (std::vector<std::string>{dir / "a", kCancelled}));
   EXPECT_EQ(Tree(), (std::set<std::pair<std::string, std::string>>{

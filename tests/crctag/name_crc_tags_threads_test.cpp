@@ -92,7 +92,7 @@ class NameCrcTagsThreads : public testing::Test {
       std::map<std::string, std::string> after[2];
       for (int i = 0; i < 2; ++i) {
         MakeFolder();
-        shows[i].abort_at_pump = abort_at;
+        shows[i].abort_at_look = abort_at;
         shows[i].box_answers.push_back(MsgResult::Yes);
         outcomes[i] = run(shows[i], paths, i == 0 ? kOne : kMany);
         after[i] = Names();

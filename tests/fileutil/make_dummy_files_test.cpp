@@ -231,7 +231,7 @@ TEST_F(MakeDummyFilesTest, OptionsThatWouldLeaveTheFolderAreRefused) {
 TEST_F(MakeDummyFilesTest, TheAbortButtonStopsBetweenFiles) {
   const std::vector<std::string> files = {dir.Write("a", "1"), dir.Write("b", "22"),
                                           dir.Write("c", "333")};
-  ui.abort_at_pump = 3;
+  ui.abort_at_look = 3;
   EXPECT_EQ(MakeDummyFiles(ui, files, {}), Outcome::Aborted);
   EXPECT_EQ(ui.lines, (std::vector<std::string>{"a (1).txt", "b (2).txt", "中止しました"}));
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a", "a (1).txt", "b", "b (2).txt", "c"}));

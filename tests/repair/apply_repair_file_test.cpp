@@ -182,7 +182,7 @@ TEST_F(ApplyRepairFileTest, AppliesTheOneByteRecordOf65537Bytes) {
   // (the rest of the file was summed before writing).
   EXPECT_EQ(test::Distinct(ui.positions), (std::vector<std::int64_t>{0, 3, 0, 655, 0}));
   EXPECT_EQ(ui.ProgressMax(), 0);
-  EXPECT_EQ(ui.pump_calls, 2);
+  EXPECT_EQ(ui.stop_looks, 2);
   EXPECT_EQ(CurrentFolder(), cwd);
 }
 
@@ -269,13 +269,14 @@ TEST_F(ApplyRepairFileTest, ARepairFileThatDoesNotFitIsRefusedBeforeWriting) {
 // changed by someone else after the repair wrote it is caught. (Bytes the
 // repair leaves alone were summed just before and are not read again.)
 TEST_F(ApplyRepairFileTest, AFileChangedDuringTheRepairFailsTheVerification) {
-  // Another program writes into block 0 at the first pump of the patching.
+  // Another program writes into block 0 once the records are written.
   class ChangedBehindItsBack : public FakeServices {
    public:
     std::string path;
-    // At the verification's first pump, after the records were written.
-    void ProcessMessages() override {
-      FakeServices::ProcessMessages();
+    // At the verification's first look at the stop token, after the
+    // records were written.
+    void StopLookedAt() override {
+      FakeServices::StopLookedAt();
       if (!changed && Logged("修復後のファイルの正当性を調査開始")) {
         test::WriteAt(path, 10, "intruder");
         changed = true;
@@ -554,7 +555,7 @@ TEST_F(ApplyRepairFileTest, AbortDuringPatchingKeepsTheRecordsWritten) {
   dir.Write("movie.avi", damaged);
   // No self-check in "ZKR2"; the check before writing pumps 4 times, then
   // pump 4 + n patches record n - 1.
-  ui.abort_at_pump = 6;
+  ui.abort_at_look = 6;
 
   EXPECT_EQ(Apply(test::RepairBytes(RepairForm::Zkr2, 4 * 65536, "movie.avi", test::RefCrc16(good),
                                     test::RecordsOf(good, {0, 1, 2}))),
@@ -572,7 +573,7 @@ TEST_F(ApplyRepairFileTest, AbortDuringVerificationGivesNoVerdict) {
   const std::string good = test::RandomBytes(200000, 31);
   dir.Write("movie.avi", test::Damage(good, {1}));
   // Pumps 1 to 3 check before writing, 4 patches, 5 starts the verification.
-  ui.abort_at_pump = 5;
+  ui.abort_at_look = 5;
 
   EXPECT_EQ(Apply(test::RepairBytes(RepairForm::Zkr2, 200000, "movie.avi", test::RefCrc16(good),
                                     test::RecordsOf(good, {1}))),
@@ -589,7 +590,7 @@ TEST_F(ApplyRepairFileTest, AbortDuringTheSelfCheckLeavesTheFileUntouched) {
   const std::string good = test::RandomBytes(200000, 32);
   const std::string damaged = test::Damage(good, {0, 1});
   dir.Write("movie.avi", damaged);
-  ui.abort_at_pump = 1;
+  ui.abort_at_look = 1;
 
   EXPECT_EQ(Apply(test::RepairBytes(RepairForm::Zkr32, 200000, "movie.avi", test::RefCrc32(good),
                                     test::RecordsOf(good, {0, 1}))),
@@ -634,7 +635,7 @@ TEST_F(ApplyRepairFileTest, RecordsBeyond2GiBInTheRepairFileAreRead) {
                   test::Le32(r * 65536) + std::string(2, '\0') + test::Le32(65536) +
                       std::string(6, '\0') + marker(r));
   // One pump per block of the check before writing, then the first record's.
-  ui.abort_at_pump = static_cast<int>(records) + 1;
+  ui.abort_at_look = static_cast<int>(records) + 1;
 
   EXPECT_EQ(ApplyRepairFile(ui, repair_path), Outcome::Aborted);
 

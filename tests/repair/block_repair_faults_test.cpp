@@ -108,9 +108,9 @@ class StopAtPump : public FakeServices {
   // pump 0: the first pump after a log line that holds `line`.
   StopAtPump(int pump, int notify, std::string line = "")
       : pump_(pump), notify_(notify), line_(std::move(line)) {}
-  void ProcessMessages() override {
-    FakeServices::ProcessMessages();
-    if (pump_ == 0 ? !LoggedPart(line_) : pump_calls != pump_) return;
+  void StopLookedAt() override {
+    FakeServices::StopLookedAt();
+    if (pump_ == 0 ? !LoggedPart(line_) : stop_looks != pump_) return;
     const char byte = 1;
     (void)!::write(notify_, &byte, 1);
     for (;;) ::pause();
@@ -382,9 +382,9 @@ TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep1KeepsTheOlderInfoFile) {
   const Files before = test::Snapshot(damaged_dir.path());
   for (int pump = 1;; ++pump) {
     FakeServices ui;
-    ui.abort_at_pump = pump;
+    ui.abort_at_look = pump;
     const Outcome outcome = MakeInfoFile(ui, damaged_dir / "movie.avi");
-    if (ui.pump_calls < pump) {
+    if (ui.stop_looks < pump) {
       EXPECT_EQ(outcome, Outcome::Done);
       break;
     }
@@ -399,9 +399,9 @@ TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep2KeepsTheOlderRepairFile) {
   for (int pump = 1;; ++pump) {
     FakeServices ui;
     ui.box_answers.push_back(MsgResult::Yes);
-    ui.abort_at_pump = pump;
+    ui.abort_at_look = pump;
     const Outcome outcome = MakeRepairFile(ui, good_dir / info_name);
-    if (ui.pump_calls < pump) {
+    if (ui.stop_looks < pump) {
       EXPECT_EQ(outcome, Outcome::Done);
       break;
     }
@@ -416,9 +416,9 @@ TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep3IsFinishedByRunningItAgain) {
   for (int pump = 1;; ++pump) {
     Restore(damaged_dir, before);
     FakeServices ui;
-    ui.abort_at_pump = pump;
+    ui.abort_at_look = pump;
     const Outcome outcome = ApplyRepairFile(ui, damaged_dir / repair_name);
-    if (ui.pump_calls < pump) {
+    if (ui.stop_looks < pump) {
       EXPECT_EQ(outcome, Outcome::Done);
       break;
     }

@@ -71,7 +71,7 @@ void ExpectSameRuns(const Case& c, std::initializer_list<int> aborts) {
     for (int run = 0; run < 2; ++run) {
       Restore(dir, c.folder);
       FakeServices& ui = shows[run];
-      ui.abort_at_pump = abort_at;
+      ui.abort_at_look = abort_at;
       if (c.yes) ui.box_answers.push_back(MsgResult::Yes);
       const Reading& reading = run == 0 ? kOne : kMany;
       const std::string path = dir / c.drop;

@@ -101,7 +101,7 @@ TEST_P(MakeInfoFileSizes, WritesTheDescribedLayout) {
   want.push_back(size / 100);
   EXPECT_EQ(test::Distinct(ui.positions), test::Distinct(want));
   EXPECT_EQ(ui.ProgressMax(), size / 100);
-  EXPECT_EQ(ui.pump_calls, static_cast<int>(size / 65536));
+  EXPECT_EQ(ui.stop_looks, static_cast<int>(size / 65536));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MakeInfoFileSizes,
@@ -250,7 +250,7 @@ TEST_F(MakeInfoFileTest, AFailedOrAbortedRunKeepsTheOlderInfoFile) {
   dir.Write("[ZKZK] a.bin (300,000).zkc", "the older info file");
 
   ui = FakeServices();
-  ui.abort_at_pump = 2;
+  ui.abort_at_look = 2;
   EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Aborted);
   EXPECT_EQ(test::Snapshot(dir.path()), before);
 }
@@ -285,11 +285,11 @@ TEST_F(MakeInfoFileTest, ANameCannotBreakALogLine) {
 
 TEST_F(MakeInfoFileTest, AbortInTheFirstBlockLeavesNoFile) {
   const std::string damaged = dir.Write("a.bin", test::RandomBytes(300000, 1));
-  ui.abort_at_pump = 1;
+  ui.abort_at_look = 1;
 
   EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Aborted);
 
-  EXPECT_EQ(ui.pump_calls, 1);
+  EXPECT_EQ(ui.stop_looks, 1);
   EXPECT_EQ(ui.lines.back(), "中断しました。");
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(EntriesInFolder(dir.path()), 1u);
@@ -301,11 +301,11 @@ TEST_F(MakeInfoFileTest, AbortDuringTheSelfCrcPassLeavesNoFile) {
   const std::int64_t blocks = 16400;  // an info file of 65,880 bytes
   const std::string damaged = dir / "big.bin";
   test::MakeSparseFile(damaged, blocks * 65536);
-  ui.abort_at_pump = static_cast<int>(blocks) + 1;
+  ui.abort_at_look = static_cast<int>(blocks) + 1;
 
   EXPECT_EQ(MakeInfoFile(ui, damaged), Outcome::Aborted);
 
-  EXPECT_EQ(ui.pump_calls, blocks + 1);
+  EXPECT_EQ(ui.stop_looks, blocks + 1);
   EXPECT_EQ(ui.lines.back(), "中断しました。");
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(EntriesInFolder(dir.path()), 1u);

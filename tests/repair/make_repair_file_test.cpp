@@ -154,7 +154,7 @@ TEST_F(MakeRepairFileTest, ProgressRunsThroughOnePass) {
   EXPECT_EQ(test::Distinct(ui.positions), want);
   EXPECT_EQ(ui.ProgressMax(), 2000);
   // One pump per full chunk of the good file.
-  EXPECT_EQ(ui.pump_calls, 3);
+  EXPECT_EQ(ui.stop_looks, 3);
 }
 
 struct GrowCase {
@@ -380,14 +380,14 @@ TEST_F(MakeRepairFileTest, AbortDeletesABegunRepairFile) {
   for (const Case c : {Case{3, "comparison"}, Case{5, "last block"}}) {
     SCOPED_TRACE(c.when);
     ui = FakeServices();
-    ui.abort_at_pump = c.pump;
+    ui.abort_at_look = c.pump;
     EXPECT_EQ(Run(test::Damage(good, {0, 1, 2, 3, 4}), good), Outcome::Aborted);
     EXPECT_EQ(ui.lines.back(), "中止しました");
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_FALSE(RepairFileExists());
   }
   ui = FakeServices();
-  ui.abort_at_pump = 3;
+  ui.abort_at_look = 3;
   EXPECT_EQ(Run(test::Damage(good, {0, 1, 2, 3, 4}), good), Outcome::Aborted);
   EXPECT_EQ(LinesAfterStart(),
             (std::vector<std::string>{MismatchLine(0, 65536), MismatchLine(65536, 65536),
@@ -429,7 +429,7 @@ TEST_F(MakeRepairFileTest, AFailedOrAbortedRunKeepsTheOlderRepairFile) {
   }
 
   ui = FakeServices();
-  ui.abort_at_pump = 5;  // the last block, every record written
+  ui.abort_at_look = 5;  // the last block, every record written
   EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Aborted);
   EXPECT_EQ(test::Snapshot(dir.path()), before);
 }
@@ -448,7 +448,7 @@ TEST_F(MakeRepairFileTest, APlaceThatTakesNoRepairFileIsFoundBeforeTheComparison
 
   EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Cancelled);
   EXPECT_EQ(LinesAfterStart(), (std::vector<std::string>{why, "中止しました"}));
-  EXPECT_EQ(ui.pump_calls, 0);  // the good file's pass pumps once per block
+  EXPECT_EQ(ui.stop_looks, 0);  // the good file's pass pumps once per block
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].title, "");
   EXPECT_EQ(ui.dialogs[0].pattern, "*.zkr");

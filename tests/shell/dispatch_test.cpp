@@ -120,7 +120,7 @@ TEST_F(DispatchTest, TheAbortButtonStopsTheCollectionAndNothingRuns) {
   // Pumps: 1 after "one" is collected, 2 to 6 after the entries of "many"
   // are read, 7 to 11 after its files are collected.
   struct Case {
-    int abort_at_pump;  // 0: none
+    int abort_at_look;  // 0: none
     Collection collection;
     std::size_t collected;
   };
@@ -129,9 +129,9 @@ TEST_F(DispatchTest, TheAbortButtonStopsTheCollectionAndNothingRuns) {
       {6, Collection::Aborted, 1},  {7, Collection::Aborted, 2}, {11, Collection::Aborted, 6},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.abort_at_pump);
+    SCOPED_TRACE(c.abort_at_look);
     ui = FakeServices();
-    ui.abort_at_pump = c.abort_at_pump;
+    ui.abort_at_look = c.abort_at_look;
     EXPECT_EQ(CollectDrop(ui, files, left_out, {one, dir / "many"}), c.collection);
     EXPECT_EQ(files.size(), c.collected);
     std::vector<std::size_t> counts(c.collected + 1);
@@ -143,7 +143,7 @@ TEST_F(DispatchTest, TheAbortButtonStopsTheCollectionAndNothingRuns) {
   ui = FakeServices();
   ui.unscripted_answer = MsgResult::Yes;
   ui.Log("the log of an earlier run");
-  ui.abort_at_pump = 7;
+  ui.abort_at_look = 7;
   EXPECT_EQ(RunDrop(ui, {one, dir / "many"}, kTagNamesFunction, options).outcome, Outcome::Aborted);
   EXPECT_EQ(ui.lines, (std::vector<std::string>{"the log of an earlier run",
                                                 "ファイルの収集を中止しました"}));
@@ -269,21 +269,18 @@ TEST_F(DispatchTest, TooManyFilesStopTheDropBeforeAnyFunction) {
   EXPECT_EQ(files.size(), 3u);
 
   int hook_calls = 0;
-  ui.SetAbortFlag(1);
   const RunResult result = RunDrop(
       ui, {dir / "many"}, kListCrcFunction, options, [&](const Request&) { ++hook_calls; }, 3);
   EXPECT_EQ(result.outcome, Outcome::Refused);
   EXPECT_FALSE(result.list);  // nothing ran
   EXPECT_EQ(hook_calls, 1);
-  EXPECT_EQ(ui.AbortFlag(), 0);
   EXPECT_EQ(ui.lines, std::vector<std::string>{TooManyFilesText(3)});
   EXPECT_EQ(TooManyFilesText(), "ファイルが多すぎます（65535個まで）");
 }
 
-TEST_F(DispatchTest, RunDropCallsTheHookAndClearsAbortBeforeDispatching) {
+TEST_F(DispatchTest, RunDropCallsTheHookBeforeDispatching) {
   MakeFolder("sub");
   const std::string file = dir.Write("sub/f.txt", "f");
-  ui.SetAbortFlag(1);
   std::size_t lines_at_hook = 99;
   Request seen;
   RunDrop(ui, {file}, kMakeDummyFilesFunction, options, [&](const Request& request) {
@@ -291,7 +288,6 @@ TEST_F(DispatchTest, RunDropCallsTheHookAndClearsAbortBeforeDispatching) {
     seen = request;
   });
   EXPECT_EQ(lines_at_hook, 0u);
-  EXPECT_EQ(ui.AbortFlag(), 0);
   EXPECT_EQ(seen.files, std::vector<std::string>{file});
   EXPECT_EQ(seen.folder, dir / "sub/");
 }

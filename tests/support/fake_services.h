@@ -28,7 +28,7 @@ class FakeServices : public Services {
   std::vector<Box> boxes;               // message boxes shown
   std::vector<FileChoice> dialogs;      // every file the run asked for
   std::vector<std::int64_t> positions;  // every position set
-  int pump_calls = 0;
+  int stop_looks = 0;  // every look at the stop token (Services::GoOn)
   int clear_calls = 0;
   std::vector<std::size_t> collecting;  // every count of collected files shown
   int end_collecting_calls = 0;
@@ -37,7 +37,7 @@ class FakeServices : public Services {
   std::deque<MsgResult> box_answers;  // then: Ok, or unscripted_answer to a question
   MsgResult unscripted_answer = MsgResult::No;
   std::deque<std::optional<std::string>> dialog_answers;  // empty: cancel
-  int abort_at_pump = 0;                                  // set AbortFlag at this call (1-based)
+  int abort_at_look = 0;  // sets the stop token at this look (1-based)
   // Records no log line and no position, for runs that measure speed or
   // run millions of times.
   bool quiet = false;
@@ -47,13 +47,10 @@ class FakeServices : public Services {
     lines.clear();
     ++clear_calls;
   }
-  void SetProgressMax(std::int64_t max) override { max_ = max; }
-  std::int64_t ProgressMax() const override { return max_; }
   void SetProgressPosition(std::int64_t position) override {
-    position_ = position;
+    Services::SetProgressPosition(position);
     if (!quiet) positions.push_back(position);
   }
-  std::int64_t ProgressPosition() const override { return position_; }
   MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override {
     boxes.push_back({text, kind, buttons});
     if (!box_answers.empty()) {
@@ -71,12 +68,12 @@ class FakeServices : public Services {
     return answer;
   }
   void ShowCollecting(std::size_t files) override {
+    Services::ShowCollecting(files);
     if (!quiet) collecting.push_back(files);
   }
-  void EndCollecting() override { ++end_collecting_calls; }
-  void ProcessMessages() override {
-    ++pump_calls;
-    if (abort_at_pump > 0 && pump_calls == abort_at_pump) SetAbortFlag(1);
+  void EndCollecting() override {
+    Services::EndCollecting();
+    ++end_collecting_calls;
   }
 
   // True when some log line equals `line`.
@@ -90,10 +87,10 @@ class FakeServices : public Services {
   void AppendLogLine(const std::string& line) override {
     if (!quiet) lines.push_back(line);
   }
-
- private:
-  std::int64_t max_ = 100;
-  std::int64_t position_ = 0;
+  void StopLookedAt() override {
+    ++stop_looks;
+    if (abort_at_look > 0 && stop_looks == abort_at_look) SetAbortFlag(1);
+  }
 };
 
 }  // namespace zk::test

@@ -24,7 +24,7 @@ inline void ExpectSameShow(const FakeServices& one, const FakeServices& many,
   EXPECT_EQ(many.dialogs.size(), one.dialogs.size()) << where;
   EXPECT_EQ(many.positions, one.positions) << where;
   EXPECT_EQ(many.ProgressMax(), one.ProgressMax()) << where;
-  EXPECT_EQ(many.pump_calls, one.pump_calls) << where;
+  EXPECT_EQ(many.stop_looks, one.stop_looks) << where;
   EXPECT_EQ(many.clear_calls, one.clear_calls) << where;
   EXPECT_EQ(many.AbortFlag(), one.AbortFlag()) << where;
 }
