@@ -384,6 +384,13 @@ void MainWindow::RunDrop(const std::vector<std::string>& paths) {
     close();
     return;
   }
+  // Files opened while a function runs (from a file manager, through the
+  // running program) are refused as a drop then is.
+  if (run_thread_.Going()) {
+    refused_drop_ = true;
+    UpdateStatusLine();
+    return;
+  }
   running_ = true;
   raise();
   activateWindow();

@@ -211,7 +211,8 @@ FileSums::Sum FileSums::Summed(Services& ui, const Slot& slot) {
   // The bar moves as the pass over the same bytes moves it, up to the
   // chunk that failed.
   const auto size = static_cast<std::uint64_t>(slot.sum.size);
-  ui.AdvanceProgress(ProgressOf(slot.read_error ? slot.error_chunk * kChunkSize : size));
+  const std::int64_t shown = ProgressOf(slot.read_error ? slot.error_chunk * kChunkSize : size);
+  if (shown > 0) ui.AdvanceProgress(shown);
   if (slot.read_error) std::rethrow_exception(slot.read_error);
   if (slot.close_error) std::rethrow_exception(slot.close_error);
   return slot.sum;

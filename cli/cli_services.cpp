@@ -62,6 +62,10 @@ void CliServices::Watch() {
   }
 }
 
+void CliServices::StopLookedAt() {
+  if (StopRequested()) SetAbortFlag(1);
+}
+
 void CliServices::AppendLogLine(const std::string& line) {
   if (keep_log_) lines_.push_back(line);
   const std::lock_guard lock(terminal_lock_);

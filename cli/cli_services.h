@@ -60,6 +60,9 @@ class CliServices : public Services {
 
  protected:
   void AppendLogLine(const std::string& line) override;
+  // A stop signal stops the run at its next look, whatever the watcher's
+  // pace.
+  void StopLookedAt() override;
 
  private:
   // The watcher thread: a look at the signals and the bar a few times a

@@ -133,8 +133,10 @@ class Services {
 
   // One line of the log, without line breaks.
   virtual void AppendLogLine(const std::string& line) = 0;
-  // Each time GoOn looks at the token: a test double counts them, to stop
-  // a run at a given one.
+  // Each time GoOn looks at the token, on the run's thread: a front end
+  // that learns of a stop in a way of its own (a signal that the system
+  // noted) sets the token here at the latest; a test double counts the
+  // looks, to stop a run at a given one.
   virtual void StopLookedAt() {}
 
  private:

@@ -39,14 +39,14 @@
 #include <QTreeView>
 #include <QUrl>
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <climits>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -888,6 +888,11 @@ TEST_F(MainWindowTest, TheWindowAnswersWhileAFunctionRuns) {
   EXPECT_FALSE(held.TakesDrops());
   held.function_list->setCurrentIndex(1);
   EXPECT_TRUE(OptionControlsOf(held).crc_width_list->isVisibleTo(&held));
+  // Files opened meanwhile are refused as a drop is.
+  held.OpenFiles({dir.Write("other.bin", "o")});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(held.StatusText(),
+            Q("実行中のため、ドロップを受け付けませんでした。終わってからドロップしてください"));
   QTest::mouseClick(held.abort_button, Qt::LeftButton);
   EXPECT_EQ(held.AbortFlag(), 1);
   held.ShowRunProgress();
@@ -897,6 +902,7 @@ TEST_F(MainWindowTest, TheWindowAnswersWhileAFunctionRuns) {
   EXPECT_TRUE(held.TakesDrops());
   EXPECT_EQ(held.LogLines().back(), "中断しました。");
   EXPECT_FALSE(zk::FileExists(dir / "[ZKZK] data.bin (196,608).zkc"));
+  EXPECT_FALSE(zk::FileExists(dir / "[ZKZK] other.bin (1).zkc"));
 }
 
 // Closing the window while a function runs stops the run as the abort
@@ -1607,9 +1613,10 @@ TEST_F(MainWindowTest, OpenedInfoOrRepairFilesRunTheBlockRepair) {
   };
   for (const Case& c : cases) {
     window->function_list->setCurrentIndex(1);
+    QSignalSpy ended(window.get(), &zk::MainWindow::RunEnded);
     window->OpenFiles(c.paths);
-    QCoreApplication::processEvents();
     EXPECT_EQ(window->function_list->currentIndex(), c.function) << c.paths.size();
+    ASSERT_TRUE(ended.wait(120000));
   }
 }
 

@@ -76,11 +76,14 @@ class FileSumsTest : public testing::Test {
   // With `first_pass`, the sums run of `reading` first gives every job's
   // size (OpenedSize) before the first take: each must be what an open of
   // its own finds, and the takes must not change.
-  void ExpectSameAsOneThread(const std::vector<bool>& taken, int abort_at_look,
+  static constexpr std::size_t kNoAbort = SIZE_MAX;
+  // The stop button is pressed before the file of job `abort_before`, or
+  // inside it, at its first look, on one thread; many threads may have
+  // summed it whole by then.
+  void ExpectSameAsOneThread(const std::vector<bool>& taken, std::size_t abort_before,
                              bool first_pass = false, const Reading& reading = kMany) {
     FakeServices one;
     FakeServices many;
-    one.abort_at_look = many.abort_at_look = abort_at_look;
     FileSums one_sums(kOne, jobs);
     FileSums many_sums(reading, jobs);
     EXPECT_EQ(one_sums.Threads(), 0u);
@@ -91,12 +94,14 @@ class FileSumsTest : public testing::Test {
       EXPECT_EQ(SizeOf(many_sums, i), OwnOpen(*jobs[i].name)) << *jobs[i].name;
     for (std::size_t i = 0; i < jobs.size(); ++i) {
       if (!taken[i]) continue;
-      one.GoOn();  // as a run pumps before each file
-      many.GoOn();
-      if (one.AbortFlag()) break;
+      if (i == abort_before) {
+        one.SetAbortFlag(1);
+        many.SetAbortFlag(1);
+      }
+      // As a run looks before each file.
+      if (!one.GoOn() || !many.GoOn()) break;
       const Taken expected = TakeJob(one_sums, one, i);
       EXPECT_EQ(TakeJob(many_sums, many, i), expected) << *jobs[i].name;
-      if (one.AbortFlag()) break;
     }
     test::ExpectSameShow(one, many);
   }
@@ -133,7 +138,8 @@ TEST_F(FileSumsTest, TakesWhatOneThreadTakes) {
   std::vector<bool> some(jobs.size(), true);
   for (std::size_t i = 0; i < jobs.size(); i += 3) some[i] = false;
   for (const auto& [what, taken] : {std::pair{"all", all}, std::pair{"some", some}}) {
-    for (int abort_at : {0, 1, 5, 12, 30, 80}) {
+    for (std::size_t abort_at :
+         {kNoAbort, std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{12}}) {
       SCOPED_TRACE(testing::Message() << what << ", abort at " << abort_at);
       ExpectSameAsOneThread(taken, abort_at);
     }
@@ -150,13 +156,13 @@ TEST_F(FileSumsTest, AFirstPassOverTheSizesChangesNoSum) {
   const std::vector<bool> all(jobs.size(), true);
   for (const Reading& reading :
        {kMany, kOne, Reading{2, DiskKind::DoesNotSeek}, Reading{4, DiskKind::Seeks}}) {
-    for (int abort_at : {0, 12}) {
+    for (std::size_t abort_at : {kNoAbort, std::size_t{12}}) {
       SCOPED_TRACE(testing::Message() << reading.threads << " threads, abort at " << abort_at);
       ExpectSameAsOneThread(all, abort_at, true, reading);
     }
   }
   for (std::size_t i = 0; i < jobs.size(); i += 2) jobs[i].ahead = false;
-  ExpectSameAsOneThread(all, 0, true);
+  ExpectSameAsOneThread(all, kNoAbort, true);
 }
 
 // Jobs not meant to be summed ahead, and a job taken under another name
@@ -164,7 +170,7 @@ TEST_F(FileSumsTest, AFirstPassOverTheSizesChangesNoSum) {
 TEST_F(FileSumsTest, JobsNotSummedAheadAndOtherNames) {
   for (std::size_t i = 0; i < jobs.size(); i += 2) jobs[i].ahead = false;
   const std::vector<bool> all(jobs.size(), true);
-  ExpectSameAsOneThread(all, 0);
+  ExpectSameAsOneThread(all, kNoAbort);
 
   FakeServices ui;
   FileSums sums(kMany, jobs);

@@ -1,8 +1,8 @@
 // The CRC list and its verification with several threads show exactly what
 // they show on one: the same run twice over the same files, once on one
-// thread and once on several, with the abort button pressed at pumps
-// between files and inside a large one; the log, the boxes, every position
-// of the bar, the pumps and the outcome must be the same.
+// thread and once on several, with the abort button pressed as the log
+// gets one of its lines (a point that both reach alike); the log, the
+// boxes, where the bar ends and the outcome must be the same.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -54,14 +54,14 @@ class CrcListThreads : public testing::Test {
   // Runs `run` with one thread and with several, the abort button at each
   // of `aborts` (0: not pressed), and compares what they show.
   template <typename Run>
-  void ExpectSameRuns(Run&& run, std::initializer_list<int> aborts) {
-    for (int abort_at : aborts) {
+  void ExpectSameRuns(Run&& run, std::initializer_list<std::size_t> aborts) {
+    for (std::size_t abort_at : aborts) {
       FakeServices one;
       FakeServices many;
-      one.abort_at_look = many.abort_at_look = abort_at;
+      one.abort_at_line = many.abort_at_line = abort_at;
       const Outcome expected = run(one, kOne);
-      EXPECT_EQ(run(many, kMany), expected) << "abort at " << abort_at;
-      test::ExpectSameShow(one, many, "abort at " + std::to_string(abort_at));
+      EXPECT_EQ(run(many, kMany), expected) << "abort at line " << abort_at;
+      test::ExpectSameShow(one, many, "abort at line " + std::to_string(abort_at));
     }
   }
 

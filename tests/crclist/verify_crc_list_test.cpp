@@ -382,7 +382,7 @@ TEST_F(VerifyCrcListTest, ListSavedAfterAnAbort) {
   const std::vector<std::string> files = {dir.Write("a.txt", "a"),
                                           dir.Write("big.bin", std::string(3 * 65536, 'b'))};
   FakeServices report;
-  report.abort_at_look = 6;  // within big.bin, after two pumps before the sizes
+  report.abort_at_line = 3;  // with a.txt's line, before big.bin
   ASSERT_EQ(ListCrc32(report, files), Outcome::Aborted);
   ASSERT_EQ(report.lines.back(), "中止しました");
   const std::vector<std::string> older = {report.lines[0], report.lines[1], report.lines[2],
@@ -433,8 +433,10 @@ TEST_F(VerifyCrcListTest, MoreFilesInSubfoldersThanDescriptors) {
 }
 
 // An abort stops the verification; the file being summed when it comes
-// gets no mark, and the summary and the box follow. Pumps: 1 before a.txt,
-// 2 before big.bin, 3 to 5 before its chunks, 6 before c.txt.
+// gets no mark, and the summary and the box follow. Looks at the stop
+// token, on one thread: 1 before a.txt, 2 before big.bin, 3 to 5 after its
+// chunks, 6 before c.txt. (On several, a worker may have summed big.bin
+// whole: it then keeps its mark.)
 TEST_F(VerifyCrcListTest, AbortLeavesNoMarkForThePartlySummedFile) {
   const std::string big(3 * 65536, 'b');
   const std::vector<std::string> files = {dir.Write("a.txt", "a"), dir.Write("big.bin", big),
@@ -454,7 +456,8 @@ TEST_F(VerifyCrcListTest, AbortLeavesNoMarkForThePartlySummedFile) {
   for (const Case& c : cases) {
     FakeServices run;
     run.abort_at_look = c.abort_at_look;
-    EXPECT_EQ(VerifyCrcList(run, dir / "list.crc"), Outcome::Aborted) << c.abort_at_look;
+    EXPECT_EQ(VerifyCrcList(run, dir / "list.crc", Reading{1}), Outcome::Aborted)
+        << c.abort_at_look;
     EXPECT_EQ(run.lines, c.lines) << c.abort_at_look;
     EXPECT_EQ(run.boxes.size(), 1u) << c.abort_at_look;
   }

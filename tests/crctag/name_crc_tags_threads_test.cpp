@@ -1,8 +1,9 @@
 // Tagging, checking and removing tags with several threads show and rename
 // exactly as on one: the same run twice over the same folder, once on one
-// thread and once on several, with the abort button pressed at pumps
-// between files and inside a large one; the log, the boxes, every position of the bar, the
-// pumps, the outcome and the names afterwards must be the same. Among the
+// thread and once on several, with the abort button pressed as the log
+// gets one of its lines (a point that both reach alike); the log, the
+// boxes, where the bar ends, the outcome and the names afterwards must be
+// the same. Among the
 // files are links that the run's own renames redirect: a file summed ahead
 // of its turn must be summed as it is when its turn comes.
 
@@ -84,15 +85,15 @@ class NameCrcTagsThreads : public testing::Test {
   // abort button at each of `aborts` (0: not pressed).
   void ExpectSameRuns(const std::function<Outcome(FakeServices&, std::span<const std::string>,
                                                   const Reading&)>& run,
-                      std::initializer_list<int> aborts) {
-    for (int abort_at : aborts) {
-      const std::string where = "abort at " + std::to_string(abort_at);
+                      std::initializer_list<std::size_t> aborts) {
+    for (std::size_t abort_at : aborts) {
+      const std::string where = "abort at line " + std::to_string(abort_at);
       FakeServices shows[2];
       Outcome outcomes[2];
       std::map<std::string, std::string> after[2];
       for (int i = 0; i < 2; ++i) {
         MakeFolder();
-        shows[i].abort_at_look = abort_at;
+        shows[i].abort_at_line = abort_at;
         shows[i].box_answers.push_back(MsgResult::Yes);
         outcomes[i] = run(shows[i], paths, i == 0 ? kOne : kMany);
         after[i] = Names();

@@ -273,11 +273,10 @@ TEST_F(ApplyRepairFileTest, AFileChangedDuringTheRepairFailsTheVerification) {
   class ChangedBehindItsBack : public FakeServices {
    public:
     std::string path;
-    // At the verification's first look at the stop token, after the
-    // records were written.
-    void StopLookedAt() override {
-      FakeServices::StopLookedAt();
-      if (!changed && Logged("修復後のファイルの正当性を調査開始")) {
+    // As the verification begins, after the records were written.
+    void AppendLogLine(const std::string& line) override {
+      FakeServices::AppendLogLine(line);
+      if (!changed && line == "修復後のファイルの正当性を調査開始") {
         test::WriteAt(path, 10, "intruder");
         changed = true;
       }

@@ -28,7 +28,7 @@ class FakeServices : public Services {
   std::vector<Box> boxes;               // message boxes shown
   std::vector<FileChoice> dialogs;      // every file the run asked for
   std::vector<std::int64_t> positions;  // every position set
-  int stop_looks = 0;  // every look at the stop token (Services::GoOn)
+  int stop_looks = 0;                   // every look at the stop token (Services::GoOn)
   int clear_calls = 0;
   std::vector<std::size_t> collecting;  // every count of collected files shown
   int end_collecting_calls = 0;
@@ -38,6 +38,9 @@ class FakeServices : public Services {
   MsgResult unscripted_answer = MsgResult::No;
   std::deque<std::optional<std::string>> dialog_answers;  // empty: cancel
   int abort_at_look = 0;  // sets the stop token at this look (1-based)
+  // Sets the stop token as the log gets this line (1-based): a point that
+  // a run on one thread and on several reach alike.
+  std::size_t abort_at_line = 0;
   // Records no log line and no position, for runs that measure speed or
   // run millions of times.
   bool quiet = false;
@@ -85,7 +88,9 @@ class FakeServices : public Services {
 
  protected:
   void AppendLogLine(const std::string& line) override {
-    if (!quiet) lines.push_back(line);
+    if (quiet) return;
+    lines.push_back(line);
+    if (abort_at_line > 0 && lines.size() == abort_at_line) SetAbortFlag(1);
   }
   void StopLookedAt() override {
     ++stop_looks;
