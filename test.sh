@@ -53,13 +53,17 @@ ctest --test-dir build/sanitize --output-on-failure --no-tests=error -j "$jobs"
 stage "AddressSanitizer and UndefinedBehaviorSanitizer"
 
 # The tests that run code on several threads at once carry the label
-# "threads": the checksum engine's, and the functions' that read with it
-# (the block repair, the CRC list and its verification, the tags), each
-# compared with one thread. The other tests are not built here.
+# "threads": the checksum engine's, the functions' that read with it (the
+# block repair, the CRC list and its verification, the tags), each
+# compared with one thread, the hand-over between a run's thread and the
+# window's, and the window's own, whose runs work on a thread of their own.
+# Qt's own threads are left out (tests/qt-thread-sanitizer.supp says why).
+# The other tests are not built here.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZKZK_WERROR=ON \
-  -DZKZK_TSAN=ON -DZKZK_BUILD_APP=OFF -DZKZK_BUILD_TESTS=ON -DZKZK_BUILD_BENCH=OFF
+  -DZKZK_TSAN=ON -DZKZK_BUILD_APP=ON -DZKZK_BUILD_TESTS=ON -DZKZK_BUILD_BENCH=OFF
 cmake --build build/tsan -j "$jobs" --target zk_tests_checksum zk_tests_threads
-ctest --test-dir build/tsan --output-on-failure --no-tests=error -j "$jobs" -L '^(checksum|threads)$'
+TSAN_OPTIONS="suppressions=$PWD/tests/qt-thread-sanitizer.supp" \
+  ctest --test-dir build/tsan --output-on-failure --no-tests=error -j "$jobs" -L '^(checksum|threads)$'
 stage "ThreadSanitizer"
 
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/text.h"
 #include "system/error.h"
 #include "system/log_name.h"
+#include "system/path.h"
 #include "system/stop_signals.h"
 #include "system/translate.h"
 
@@ -19,9 +22,48 @@ namespace {
 constexpr std::chrono::milliseconds kWatchInterval(200);
 constexpr int kBarWidth = 40;
 
+// The file at hand on the bar's line takes at most this many columns.
+constexpr std::size_t kNameColumns = 24;
+
+// The end of a file's name, as much as fits `columns` (a cut one begins
+// with "..."), every control character escaped.
+std::string NameForBar(const std::string& path, std::size_t columns) {
+  const std::string name = LogName(ExtractFileName(path));
+  if (Cp932Width(name) <= columns) return name;
+  // Whole characters from the end, while they fit beside the dots.
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < name.size();) {
+    starts.push_back(at);
+    const std::size_t length = ValidSequenceAt(name, at);
+    at += length == 0 ? 1 : length;
+  }
+  std::size_t from = name.size();
+  std::size_t width = 3;
+  for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+    const std::size_t w = Cp932Width(name.substr(*it, from - *it));
+    if (width + w > columns) break;
+    width += w;
+    from = *it;
+  }
+  return "..." + name.substr(from);
+}
+
 std::string TitleOf(MsgKind kind) { return kind == MsgKind::Warning ? Tr("警告") : Tr("情報"); }
 
 }  // namespace
+
+std::string BarLine(std::int64_t position, std::int64_t max, const std::string& file_at_hand,
+                    const std::optional<ProgressRate::Estimate>& estimate, bool counts_bytes) {
+  const int filled = static_cast<int>(position * kBarWidth / max);
+  const int percent = static_cast<int>(position * 100 / max);
+  std::string bar = "[";
+  bar.append(filled, '#');
+  bar.append(kBarWidth - filled, '.');
+  bar += "] " + std::to_string(percent) + "%";
+  if (!file_at_hand.empty()) bar += "  " + NameForBar(file_at_hand, kNameColumns);
+  if (estimate) bar += "  " + EstimateText(*estimate, counts_bytes);
+  return bar;
+}
 
 std::string TerminalText(const std::string& text) {
   std::string out;
@@ -121,15 +163,9 @@ void CliServices::DrawProgress(std::chrono::steady_clock::time_point now) {
   if (max <= 0) return;
   const std::int64_t position = std::clamp<std::int64_t>(ProgressPosition(), 0, max);
   rate_.Look(now, position, max);
-  const int filled = static_cast<int>(position * kBarWidth / max);
-  const int percent = static_cast<int>(position * 100 / max);
-  std::string bar = "\r[";
-  bar.append(filled, '#');
-  bar.append(kBarWidth - filled, '.');
-  bar += "] " + std::to_string(percent) + "%";
-  if (const std::optional<ProgressRate::Estimate> estimate = rate_.Current())
-    bar += "  " + EstimateText(*estimate, ProgressCountsBytes());
-  bar += "\033[K";
+  const std::string bar =
+      "\r" + BarLine(position, max, FileAtHand(), rate_.Current(), ProgressCountsBytes()) +
+      "\033[K";
   std::fwrite(bar.data(), 1, bar.size(), stderr);
   std::fflush(stderr);
   progress_shown_ = true;

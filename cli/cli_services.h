@@ -94,6 +94,12 @@ class CliServices : public Services {
   std::thread watcher_;
 };
 
+// The progress bar's line on a terminal, `position` of `max` (0 <= position
+// <= max, 0 < max): the bar, the percentage, the end of the name of the
+// file at hand and, on long work, the rate and the time left.
+std::string BarLine(std::int64_t position, std::int64_t max, const std::string& file_at_hand,
+                    const std::optional<ProgressRate::Estimate>& estimate, bool counts_bytes);
+
 // A text as the terminal shows it: its lines, each ended by LF (where the
 // text has CR LF or LF), every other control character as "\xHH", as the
 // log shows names (LogName).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,38 @@ TEST(CliServices, TerminalTextEscapesEveryControlCharacterButLineBreaks) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(TerminalText(c.text), c.shown) << c.shown;
+}
+
+// The bar's line: the file at hand by the end of its name, cut to fit (a
+// long Japanese name by whole characters), no control character, and the
+// rate with the time left once there is an estimate.
+TEST(CliServices, TheBarsLineNamesTheFileAtHandAndTheTimeLeft) {
+  using std::chrono::seconds;
+  const ProgressRate::Estimate estimate{123'456.7, seconds(42)};
+  struct Case {
+    std::int64_t position, max;
+    std::string file;
+    std::optional<ProgressRate::Estimate> estimate;
+    bool counts_bytes;
+    std::string line;
+  };
+  const std::string empty(40, '.');
+  const Case cases[] = {
+      {0, 100, "", std::nullopt, true, "[" + empty + "] 0%"},
+      {50, 100, "/data/movie.avi", estimate, true,
+       "[" + std::string(20, '#') + std::string(20, '.') +
+           "] 50%  movie.avi  12.3 MB/秒、残り0:42"},
+      {100, 100, "/d/a\tb.bin", std::nullopt, true,
+       "[" + std::string(40, '#') + "] 100%  a\\x09b.bin"},
+      {1, 4, "/d/new\nline.bin", estimate, false,
+       "[" + std::string(10, '#') + std::string(30, '.') + "] 25%  new\\x0Aline.bin  残り0:42"},
+      {0, 100, "/d/" + std::string(30, 'x') + ".bin", std::nullopt, true,
+       "[" + empty + "] 0%  ..." + std::string(17, 'x') + ".bin"},
+      {0, 100, "/d/とても長い日本語の名前のファイル.bin", std::nullopt, true,
+       "[" + empty + "] 0%  ...の名前のファイル.bin"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BarLine(c.position, c.max, c.file, c.estimate, c.counts_bytes), c.line) << c.line;
 }
 
 }  // namespace
