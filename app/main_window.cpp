@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <exception>
 #include <iterator>
 #include <span>
@@ -73,6 +74,9 @@ constexpr int kOptionRowGap = 6;
 // status line. A look costs a lock and a few reads, and a question is asked
 // within a few hundredths of a second.
 constexpr std::chrono::milliseconds kRunLookInterval{40};
+// The lines of the log that a look shows at most: a few milliseconds of
+// layout. A run that logs faster has its lines shown over the next looks.
+constexpr std::size_t kLinesPerLook = 2000;
 
 // The count of collected files shows once a collection has lasted this
 // long, and changes no more often: a few times a second is as fast as a
@@ -424,16 +428,21 @@ void MainWindow::RunDrop(const std::vector<std::string>& paths) {
 }
 
 void MainWindow::LookAtRun() {
+  // The lines wait in pending_log_ and go into the log a batch per look:
+  // a list of tens of thousands of small files logs faster than a control
+  // can lay its lines out, and the window must answer meanwhile.
   const bool ended = run_thread_.Serve([this](std::vector<RunThread::LogChange>& changes) {
-    for (RunThread::LogChange& change : changes) {
-      if (change)
-        ShowLogLine(*change);
-      else
-        ClearLogView();
-    }
+    for (RunThread::LogChange& change : changes) pending_log_.push_back(std::move(change));
   });
+  ShowPendingLog(kLinesPerLook);
   ShowRunProgress();
-  if (!ended) return;
+  if (!pending_log_.empty()) {
+    // The run's end waits for its last lines.
+    if (ended) run_ended_ = true;
+    return;
+  }
+  if (!ended && !run_ended_) return;
+  run_ended_ = false;
   run_look_->stop();
   // However the function ended, the window takes drops again, before the
   // error box of an exception shows.
@@ -632,6 +641,38 @@ void MainWindow::ShowLogLine(const std::string& line) {
   log_has_lines_ = true;
 }
 
+void MainWindow::ShowPendingLog(std::size_t most) {
+  // Runs of lines go in as one text: one layout of the log for each.
+  std::string batch;
+  std::size_t in_batch = 0;
+  const auto flush = [&] {
+    if (in_batch == 0) return;
+    ShowLogLine(batch);
+    batch.clear();
+    in_batch = 0;
+  };
+  std::size_t shown = 0;
+  while (!pending_log_.empty() && shown < most) {
+    RunThread::LogChange change = std::move(pending_log_.front());
+    pending_log_.pop_front();
+    ++shown;
+    if (!change) {
+      flush();
+      ClearLogView();
+      continue;
+    }
+    // A line of its own where the log holds one empty line (ShowLogLine).
+    if (log_has_lines_ && in_batch == 0 && log_view->document()->isEmpty()) {
+      ShowLogLine(*change);
+      continue;
+    }
+    if (in_batch > 0) batch += '\n';
+    batch += *change;
+    ++in_batch;
+  }
+  flush();
+}
+
 bool MainWindow::OnRunThread() const { return QThread::currentThread() != thread(); }
 
 // --- progress bar ---
@@ -697,6 +738,8 @@ MsgResult MainWindow::MessageDlg(const std::string& text, MsgKind kind, MsgButto
     run_thread_.Ask([&] { answer = MessageDlg(text, kind, buttons); });
     return answer;
   }
+  // Every line the run logged before its question is in the log first.
+  ShowPendingLog(SIZE_MAX);
   // Once a stop signal came, nobody reads a box: a question is cancelled.
   if (stopping_) return cancelled;
   return RunMessageBox(this, text, kind, buttons);
@@ -708,6 +751,7 @@ std::optional<std::string> MainWindow::ChooseFile(const FileChoice& choice) {
     run_thread_.Ask([&] { answer = ChooseFile(choice); });
     return answer;
   }
+  ShowPendingLog(SIZE_MAX);
   if (stopping_) return std::nullopt;
   open_dialog->setWindowTitle(ToQString(choice.title));
   const QString pattern = ToQString(choice.pattern);

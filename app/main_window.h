@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,8 +43,8 @@ class DropOverlay;
 // Files dropped on it run the selected function on a thread of its own,
 // which reports through the window's Services: its log lines and questions
 // are handed over (RunThread) and its progress read a few times a second,
-// so that the window answers and repaints throughout. It remembers the function, the options, its size and
-// place and its dialogs' folders between starts (WindowSettings).
+// so that the window answers and repaints throughout. It remembers the function, the options, its
+// size and place and its dialogs' folders between starts (WindowSettings).
 class MainWindow : public QWidget, public Services {
   Q_OBJECT
 
@@ -169,6 +170,8 @@ class MainWindow : public QWidget, public Services {
   // progress; the end of the run.
   void LookAtRun();
   void ShowLogLine(const std::string& line);
+  // Up to `most` of the run's lines that wait, into the log.
+  void ShowPendingLog(std::size_t most);
   void ClearLogView();
   // True on any thread but the window's: the run's.
   bool OnRunThread() const;
@@ -200,6 +203,10 @@ class MainWindow : public QWidget, public Services {
   ProgressRate rate_;
   // The run on its thread, and the timer that looks at it.
   RunThread run_thread_;
+  // Lines the run handed over, not yet in the log.
+  std::deque<RunThread::LogChange> pending_log_;
+  // The run has returned; its last lines are still being shown.
+  bool run_ended_ = false;
   QTimer* run_look_ = nullptr;
   // Set on the run's thread, read once it has been joined.
   std::optional<RunResult> run_result_;

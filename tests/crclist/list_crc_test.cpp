@@ -202,10 +202,11 @@ TEST_F(ListCrcTest, NamesTheColumnsCannotHoldAreEscaped) {
 // summed when it comes gets no line: no CRC of part of a file is shown. The
 // list is closed as it stands, its total counting the files listed, and
 // "中止しました" follows, where a reader takes it as the mark of an
-// incomplete list. Pumps: 1 to 3 before each file's size (an abort there
-// lists nothing, in columns as wide as the files seen so far), 4 before
-// a.txt's sum, 5 before big.bin, 6 to 8 before its three chunks, 9 before
-// c.txt.
+// incomplete list. Looks at the stop token, on one thread: 1 to 3 before
+// each file's size (an abort there lists nothing, in columns as wide as the
+// files seen so far), 4 before a.txt's sum, 5 before big.bin, 6 to 8 after
+// its three chunks, 9 before c.txt. (On several, a worker may have summed
+// big.bin whole: it then keeps its line.)
 TEST_F(ListCrcTest, AbortLeavesNoLineForThePartlySummedFile) {
   const std::vector<std::string> files = {dir.Write("a.txt", "a"),
                                           dir.Write("big.bin", std::string(3 * 65536, 'b')),
@@ -236,7 +237,7 @@ TEST_F(ListCrcTest, AbortLeavesNoLineForThePartlySummedFile) {
   for (const Case& c : cases) {
     FakeServices run;
     run.abort_at_look = c.abort_at_look;
-    const CrcList list = MakeCrcList(run, files, CrcWidth::Crc32, {});
+    const CrcList list = MakeCrcList(run, files, CrcWidth::Crc32, {}, Reading{1});
     EXPECT_EQ(OutcomeOf(list), Outcome::Aborted) << c.abort_at_look;
     EXPECT_TRUE(list.incomplete) << c.abort_at_look;
     EXPECT_EQ(run.lines, c.lines) << c.abort_at_look;

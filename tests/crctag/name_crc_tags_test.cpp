@@ -477,16 +477,18 @@ TEST_F(CrcTagTest, APathGivenTwiceIsRenamedOnce) {
 
 // The abort button during a sum: the files before keep what they got, the
 // file being summed gets neither a new name nor a mark, and no box ends the
-// run; the removal, summing the files with a bare tag, stops the same way. Pumps: one before each
-// file while the sizes are learned, then one before each file again and one per full 64 KiB chunk,
-// so the sixth lands inside the big file.
+// run; the removal, summing the files with a bare tag, stops the same way. Looks at the stop
+// token, on one thread: one before each file while the sizes are learned, then one before each
+// file again and one after each full 64 KiB chunk, so the sixth lands inside the big file. (On
+// several, a worker may have summed the big file whole: it then gets its name.)
 TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
   const std::string big(3 * 65536 + 5, 'b');
   const std::vector<std::string> paths = {Make("a", kDigits), Make("big", big), Make("c", kDigits)};
   FakeServices ui;
   ui.box_answers = {MsgResult::Yes};
   ui.abort_at_look = 6;
-  EXPECT_EQ(TagNamesWithCrc(ui, paths, CrcWidth::Crc32), Outcome::Aborted);
+  EXPECT_EQ(TagNamesWithCrc(ui, paths, CrcWidth::Crc32, TagForm::Original, Reading{1}),
+            Outcome::Aborted);
   EXPECT_EQ(ui.lines, (std::vector<std::string>{"a [CRC32_CBF43926]", kCancelled}));
   EXPECT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(Tree(), (std::set<std::pair<std::string, std::string>>{
@@ -499,7 +501,7 @@ TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
   const std::vector<std::string> tagged = {dir / "a [CRC32_CBF43926]",
                                            dir / "big" + ReferenceTag(big, CrcWidth::Crc32),
                                            dir / "c [CRC32_CBF43926]"};
-  EXPECT_EQ(CheckNameCrcTags(check_ui, tagged), Outcome::Aborted);
+  EXPECT_EQ(CheckNameCrcTags(check_ui, tagged, Reading{1}), Outcome::Aborted);
   EXPECT_EQ(check_ui.lines, (std::vector<std::string>{"◎ a [CRC32_CBF43926]", kCancelled}));
   EXPECT_TRUE(check_ui.boxes.empty());
 
@@ -511,10 +513,11 @@ TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
   FakeServices untag_ui;
   untag_ui.box_answers = {MsgResult::Yes};
   untag_ui.abort_at_look = 6;
-  EXPECT_EQ(
-      RemoveNameCrcTags(untag_ui, std::vector<std::string>{dir / "a [CBF43926]", dir / big_bare,
-                                                           dir / "c [CBF43926]"}),
-      Outcome::Aborted);
+  EXPECT_EQ(RemoveNameCrcTags(untag_ui,
+                              std::vector<std::string>{dir / "a [CBF43926]", dir / big_bare,
+                                                       dir / "c [CBF43926]"},
+                              Reading{1}),
+            Outcome::Aborted);
   EXPECT_EQ(untag_ui.lines, (std::vector<std::string>{dir / "a", kCancelled}));
   EXPECT_EQ(Tree(), (std::set<std::pair<std::string, std::string>>{
                         {"a", kDigits}, {big_bare, big}, {"c [CBF43926]", kDigits}}));
