@@ -6,8 +6,8 @@
 // one thread (Reading), a file that reads as from a disk that seeks
 // (several readers would make it seek between their places), a range too
 // small to share, or a digest that does not combine. Either way the
-// calling thread shows the same pump, progress and abort test in the same
-// order, and raises the same errors; it alone talks to the services.
+// calling thread shows the same progress and looks at the stop token in
+// the same order, and raises the same errors; it alone talks to the services.
 
 #include <cstdint>
 #include <functional>
@@ -30,8 +30,8 @@ namespace zk {
 bool PassesInParallel(const Reading& reading, const File& file, std::int64_t length);
 
 // The value of `digest` over the first `count` bytes of `file`, from its
-// start, with the contract of StreamSum (the pump before every full chunk,
-// the progress, the abort test after it, and the errors), through the
+// start, with the contract of StreamSum (the progress, the look at the stop
+// token after every full chunk, and the errors), through the
 // file's one descriptor. The file's position afterwards is unspecified.
 // After an abort the result is meaningless.
 DigestValue FileSum(Services& ui, File& file, std::int64_t count, const DigestKind& digest,
@@ -59,8 +59,8 @@ class BlockSums {
     std::span<const std::uint8_t> bytes;
   };
   // The next `count` bytes (at most 64 KiB) as a block, with the contract
-  // of ChecksumReader::NextBlock: the pump before a full block, the
-  // progress after it (the abort test is the caller's), and the bytes of a
+  // of ChecksumReader::NextBlock: the progress after a block (the look at
+  // the stop token is the caller's), and the bytes of a
   // kept block valid until the next call (of the others maybe none).
   // Blocks are the file's 64 KiB blocks from its start, the last one
   // shorter; after an abort a caller may take a last block of any size

@@ -48,8 +48,8 @@ DigestValue BytesSum(Services& ui, std::span<const std::uint8_t> bytes, const Di
 // time instead and serves the following calls from what is left over. It
 // owns the file, so nothing else can read or seek it behind the bytes it
 // holds, and the buffer those bytes wait in. Sum keeps the contract of
-// StreamSum above (result, progress, pump, abort test, the end-of-file
-// error), with Position() in place of the stream's position. Nothing may
+// StreamSum above (result, progress, look at the stop token, the
+// end-of-file error), with Position() in place of the stream's position. Nothing may
 // write to the file while the reader holds it.
 class ChecksumReader {
  public:
@@ -62,8 +62,8 @@ class ChecksumReader {
 
   // One block of at most 64 KiB, for callers that go through a file block
   // by block and need each block's bytes as well: its value, with the
-  // pump, progress and end-of-file error of Sum (the abort test is the
-  // caller's, after the block), and its bytes, handed out from the
+  // progress and end-of-file error of Sum (the look at the stop token is
+  // the caller's, after the block), and its bytes, handed out from the
   // read-ahead and valid until the next call.
   struct Block {
     DigestValue value;

@@ -96,9 +96,9 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
   // sizes alone, so that the columns are known before the first line. A
   // file that cannot be opened is not listed; its line follows the total.
   // The sizes are those the sums' own opens find, so that a small file is
-  // opened once. The pump before each file keeps the window answering
-  // through tens of thousands of files; after an abort the second pass
-  // ends before its first file.
+  // opened once. The look at the stop token before each file stops it
+  // within tens of thousands of files; after an abort the second pass ends
+  // before its first file.
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!ui.GoOn()) break;
     std::uint64_t size = 0;
@@ -123,9 +123,9 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
   // window scales a maximum of any size to its bar.
   ui.SetProgressMax(static_cast<std::int64_t>(size_total / 100));
 
-  // Second pass: the CRCs. The pump before each file keeps the window
-  // answering (and the abort button working) through many small files,
-  // which the checksum routine, pumping once per 64 KiB, never pumps for.
+  // Second pass: the CRCs. The look at the stop token before each file
+  // stops a run of many small files, which the checksum routine, looking
+  // once per 64 KiB, never looks for.
   // An entry shows the size its sum found; one that gets no CRC (its file
   // failed, or the run stopped first) leaves the list below.
   for (std::size_t k = 0; k < entries.size(); ++k) {

@@ -301,8 +301,8 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
     ui.SetProgressMax(static_cast<std::int64_t>(plan.total / 100));
     ui.SetProgressPosition(0);
 
-    // Second pass: the marks. The pump before each entry keeps the window
-    // answering through many small files. The entries after the first of
+    // Second pass: the marks. The look at the stop token before each entry
+    // stops a run of many small files between two of them. The entries after the first of
     // a file take its sum, kept until then.
     struct Summed {
       std::string crc_text;

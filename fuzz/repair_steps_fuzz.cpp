@@ -23,7 +23,8 @@
 //   5    the info file in transit: 0 as written, 1 without self-CRC, 2 in
 //        the older "ZKC" form with CRC-16 entries
 //   6    bit 0: answer Yes to the size question
-//   7-9  the pump at which the abort button is hit in steps 1, 2 and 3
+//   7-9  the look at the stop token at which the abort button is hit in
+//        steps 1, 2 and 3
 //        (0 never)
 //   then 4-byte edits: kind = byte0 & 3 (0 a damaged byte, 1 an info file
 //   byte, 2 a repair file byte, 3 cut the repair file), position = the

@@ -33,8 +33,8 @@ class InfoFileWriter {
   // Writes the entries still held.
   void FlushEntries();
   // The self-CRC: the CRC-32 of everything written before it, read back in
-  // a StreamCrc32 pass from the start (with its progress, pump and abort
-  // test), then written at the end. The entries must all be out. False,
+  // a StreamCrc32 pass from the start (with its progress and looks at the
+  // stop token), then written at the end. The entries must all be out. False,
   // with nothing written, when the pass was aborted.
   bool Seal(Services& ui);
 
@@ -83,7 +83,7 @@ struct InfoFileRead {
 // Checks an info file of `length` bytes whose first InfoBytesNeeded(length)
 // bytes are `bytes`, in the order the other party's program checks it:
 // the magic, the head, the length against S and the form, the self-CRC (a
-// pass with progress, pump and abort test like StreamCrc32). Bytes in
+// pass with progress and looks at the stop token like StreamCrc32). Bytes in
 // memory, so that it can be tried on any bytes at memory speed. A head
 // field beyond the bytes raises "ファイルの末尾以降を読み込みました", as
 // reading it from the file would.

@@ -116,8 +116,8 @@ std::uint32_t WrittenCrc(
   const DigestKind& digest = CrcDigest(width);
   for (Piece& piece : on_disk) {
     if (!piece.written) continue;
-    // A record holds one block at most: one chunk, pumped before it is
-    // read, as StreamCrc32 pumps before it reads a full chunk.
+    // A record holds one block at most: one chunk, shown as a pass shows
+    // a chunk.
     const auto n = static_cast<std::size_t>(piece.length);
     read(piece.offset, block.get(), n);
     const DigestValue value = digest.Of({block.get(), n});

@@ -48,9 +48,8 @@ struct PatchedFile {
 // bytes), else zero, as a write past the end leaves a gap.
 // `heads` have passed PatchedSize. One pass front to back that reads each
 // byte once, replaced blocks not at all, and shows what a StreamCrc32 over
-// the patched file would: a pump before every full 64 KiB chunk, progress
-// +655 per full chunk and + rest div 100, and the abort test after every
-// full chunk; an abort ends the pass at once with a meaningless result.
+// the patched file would: progress +655 per full chunk and + rest div
+// 100, and a look at the stop token after every full 64 KiB chunk; an abort ends the pass at once with a meaningless result.
 // The pieces' CRCs let the check after writing read back only the records.
 // With `threads` above 1 that many threads read and sum the patched file
 // at once (checksum/range_pass.h), and the calling thread shows the
@@ -65,8 +64,8 @@ std::uint32_t CombinePieces(CrcWidth width, std::span<const Piece> pieces);
 // The CRC of the patched file as it is on the disk once the records are
 // written: the written pieces are read back through `read` (n bytes of the
 // file from `offset`) and summed, the others keep the CRC the first pass
-// gave them. The progress counts the bytes read back, with a pump before
-// every 64 KiB and the abort test after it; an abort ends the pass at once
+// gave them. The progress counts the bytes read back, with a look at the
+// stop token after every 64 KiB; an abort ends the pass at once
 // with a meaningless result.
 std::uint32_t WrittenCrc(
     Services& ui, CrcWidth width, std::span<const Piece> pieces,

@@ -146,7 +146,7 @@ class RepairFileReader {
   Seal ReadSeal();
   // The self-CRC stored after the last record's data (Seal::SelfCrc), and
   // the CRC-32 of everything before it, summed from the disk in a
-  // StreamCrc32 pass from the start (its progress, pump and abort test; an
+  // StreamCrc32 pass from the start (its progress and looks at the stop token; an
   // abort makes the result meaningless), with the threads `reading` allows.
   std::uint32_t ReadSelfCrc();
   std::uint64_t SealedLength() const;

@@ -33,8 +33,8 @@ constexpr Reading kMany{4, DiskKind::DoesNotSeek};
 constexpr std::size_t kSizes[] = {0, 99, kChunk, kMiB, kMiB + 1, 3 * kMiB + 12345};
 
 // A whole-file pass shows, on the calling thread, what StreamCrc over the
-// same file shows: the same bar positions and pumps, the same result, also
-// when the abort button is pressed at any of several pumps (across batch
+// same file shows: the same bar positions and looks, the same result, also
+// when the abort button is pressed at any of several looks (across batch
 // edges), in both widths.
 TEST(FileSum, ShowsWhatStreamCrcShows) {
   TempDir dir;

@@ -120,11 +120,11 @@ TEST(StreamCrc, CheckValues) {
 }
 
 // The contract at and around the chunk edges: result, stream position,
-// progress and pump calls.
+// progress and look calls.
 TEST(StreamCrc, ChunkEdges) {
   struct Case {
     std::int64_t count;
-    int pumps;
+    int looks;
     std::int64_t progress;
   };
   const Case cases[] = {
@@ -145,7 +145,7 @@ TEST(StreamCrc, ChunkEdges) {
       EXPECT_EQ(call.crc, BitCrc(range, wide));
       EXPECT_EQ(call.position, 7 + c.count);
       EXPECT_EQ(ui.ProgressPosition(), 1000 + c.progress);
-      EXPECT_EQ(ui.stop_looks, c.pumps);
+      EXPECT_EQ(ui.stop_looks, c.looks);
     }
   }
 }
@@ -340,7 +340,7 @@ TEST(ChecksumReader, ServesConsecutiveCalls) {
 }
 
 // Blocks handed out with their bytes: the CRC and the bytes of each, mixed
-// with whole-range calls; a full block pumps once and moves the bar by 655,
+// with whole-range calls; a full block looks once and moves the bar by 655,
 // a short one by its hundreds; a block past the end raises.
 TEST(ChecksumReader, HandsOutBlocksWithTheirBytes) {
   constexpr std::size_t kChunk = 65536;

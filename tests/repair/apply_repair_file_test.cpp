@@ -552,8 +552,8 @@ TEST_F(ApplyRepairFileTest, AbortDuringPatchingKeepsTheRecordsWritten) {
   const std::string good = test::RandomBytes(4 * 65536, 30);
   const std::string damaged = test::Damage(good, {0, 1, 2});
   dir.Write("movie.avi", damaged);
-  // No self-check in "ZKR2"; the check before writing pumps 4 times, then
-  // pump 4 + n patches record n - 1.
+  // No self-check in "ZKR2"; the check before writing looks 4 times, then
+  // look 4 + n patches record n - 1.
   ui.abort_at_look = 6;
 
   EXPECT_EQ(Apply(test::RepairBytes(RepairForm::Zkr2, 4 * 65536, "movie.avi", test::RefCrc16(good),
@@ -571,7 +571,7 @@ TEST_F(ApplyRepairFileTest, AbortDuringPatchingKeepsTheRecordsWritten) {
 TEST_F(ApplyRepairFileTest, AbortDuringVerificationGivesNoVerdict) {
   const std::string good = test::RandomBytes(200000, 31);
   dir.Write("movie.avi", test::Damage(good, {1}));
-  // Pumps 1 to 3 check before writing, 4 patches, 5 starts the verification.
+  // Looks 1 to 3 check before writing, 4 patches, 5 starts the verification.
   ui.abort_at_look = 5;
 
   EXPECT_EQ(Apply(test::RepairBytes(RepairForm::Zkr2, 200000, "movie.avi", test::RefCrc16(good),
@@ -633,7 +633,7 @@ TEST_F(ApplyRepairFileTest, RecordsBeyond2GiBInTheRepairFileAreRead) {
     test::WriteAt(repair_path, 288 + std::int64_t{65552} * r,
                   test::Le32(r * 65536) + std::string(2, '\0') + test::Le32(65536) +
                       std::string(6, '\0') + marker(r));
-  // One pump per block of the check before writing, then the first record's.
+  // One look per block of the check before writing, then the first record's.
   ui.abort_at_look = static_cast<int>(records) + 1;
 
   EXPECT_EQ(ApplyRepairFile(ui, repair_path), Outcome::Aborted);

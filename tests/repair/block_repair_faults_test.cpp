@@ -1,7 +1,7 @@
 // What the block repair leaves on disk when things go wrong under it: every
 // read, write and flush of each step failed in turn through the file
 // routines' test seam (a bad sector, a full disk), a child process killed
-// with SIGKILL at every pump of each step, the abort button at every pump
+// with SIGKILL at every look of each step, the abort button at every look
 // of each step, and a second run started on the file that a first one is
 // repairing.
 //
@@ -101,16 +101,16 @@ void ForEachFault(
   }
 }
 
-// A FakeServices that waits at the n-th pump to be killed: it tells the
+// A FakeServices that waits at the n-th look to be killed: it tells the
 // parent through a pipe and sleeps.
-class StopAtPump : public FakeServices {
+class StopAtLook : public FakeServices {
  public:
-  // pump 0: the first pump after a log line that holds `line`.
-  StopAtPump(int pump, int notify, std::string line = "")
-      : pump_(pump), notify_(notify), line_(std::move(line)) {}
+  // look 0: the first look after a log line that holds `line`.
+  StopAtLook(int look, int notify, std::string line = "")
+      : look_(look), notify_(notify), line_(std::move(line)) {}
   void StopLookedAt() override {
     FakeServices::StopLookedAt();
-    if (pump_ == 0 ? !LoggedPart(line_) : stop_looks != pump_) return;
+    if (look_ == 0 ? !LoggedPart(line_) : stop_looks != look_) return;
     const char byte = 1;
     (void)!::write(notify_, &byte, 1);
     for (;;) ::pause();
@@ -123,22 +123,22 @@ class StopAtPump : public FakeServices {
     return false;
   }
 
-  int pump_;
+  int look_;
   int notify_;
   std::string line_;
 };
 
 // Runs `step` in a child process, calls `meanwhile` once the child waits at
-// its n-th pump (pump 0: at the first pump after its log shows `line`), and
-// then kills it with SIGKILL. False when the child ended before that pump.
-bool KillAtPump(int pump, const std::function<void(FakeServices&)>& step,
+// its n-th look (look 0: at the first look after its log shows `line`), and
+// then kills it with SIGKILL. False when the child ended before that look.
+bool KillAtLook(int look, const std::function<void(FakeServices&)>& step,
                 const std::function<void()>& meanwhile = {}, const std::string& line = "") {
   int fds[2];
   if (::pipe(fds) != 0) return false;
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(fds[0]);
-    StopAtPump ui(pump, fds[1], line);
+    StopAtLook ui(look, fds[1], line);
     try {
       step(ui);
     } catch (...) {
@@ -275,39 +275,39 @@ TEST_F(BlockRepairFaults, AFailingDiskInStep3IsFinishedByRunningItAgain) {
 
 // Killed, step 2 leaves its folder as it was: no partial repair file under
 // the final name (the older one stays), and no temporary file either.
-TEST_F(BlockRepairFaults, Step2KilledAtAnyPumpKeepsTheOlderRepairFile) {
+TEST_F(BlockRepairFaults, Step2KilledAtAnyLookKeepsTheOlderRepairFile) {
   good_dir.Write(repair_name, "the older repair file");
   const Files before = test::Snapshot(good_dir.path());
-  int pump = 1;
-  for (; pump < 100; ++pump) {
-    const bool killed = KillAtPump(pump, [&](FakeServices& ui) {
+  int look = 1;
+  for (; look < 100; ++look) {
+    const bool killed = KillAtLook(look, [&](FakeServices& ui) {
       ui.box_answers.push_back(MsgResult::Yes);
       MakeRepairFile(ui, good_dir / info_name);
     });
     if (!killed) {
-      // Past the last pump: the run went through and replaced it.
+      // Past the last look: the run went through and replaced it.
       EXPECT_TRUE(TempDir::Read(good_dir / repair_name) == repair);
       break;
     }
-    EXPECT_EQ(test::Snapshot(good_dir.path()), before) << pump;
+    EXPECT_EQ(test::Snapshot(good_dir.path()), before) << look;
   }
-  // One pump per full block of the good file, its only pass: the run was
+  // One look per full block of the good file, its only pass: the run was
   // killed at every one of them.
-  EXPECT_EQ(pump, 6);
+  EXPECT_EQ(look, 6);
 }
 
 // Killed, step 1 leaves its folder as it was as well.
-TEST_F(BlockRepairFaults, Step1KilledAtAnyPumpKeepsTheOlderInfoFile) {
+TEST_F(BlockRepairFaults, Step1KilledAtAnyLookKeepsTheOlderInfoFile) {
   damaged_dir.Write(info_name, "the older info file");
   const Files before = test::Snapshot(damaged_dir.path());
-  int pump = 1;
-  for (; pump < 100; ++pump) {
-    if (!KillAtPump(pump, [&](FakeServices& ui) { MakeInfoFile(ui, damaged_dir / "movie.avi"); }))
+  int look = 1;
+  for (; look < 100; ++look) {
+    if (!KillAtLook(look, [&](FakeServices& ui) { MakeInfoFile(ui, damaged_dir / "movie.avi"); }))
       break;
-    EXPECT_EQ(test::Snapshot(damaged_dir.path()), before) << pump;
+    EXPECT_EQ(test::Snapshot(damaged_dir.path()), before) << look;
   }
-  // The blocks' pass and the self-CRC's both pump.
-  EXPECT_GT(pump, 3);
+  // The blocks' pass and the self-CRC's both look.
+  EXPECT_GT(look, 3);
 }
 
 // --- two runs at once ---
@@ -341,7 +341,7 @@ TEST_F(BlockRepairFaults, ASecondRunOnAFileBeingRepairedIsRefused) {
     }
     EXPECT_EQ(test::Snapshot(damaged_dir.path()), half_patched) << what;
   };
-  const bool stopped = KillAtPump(
+  const bool stopped = KillAtLook(
       0, [&](FakeServices& ui) { ApplyRepairFile(ui, damaged_dir / repair_name); },
       [&] {
         EXPECT_NE(TempDir::Read(damaged_dir / "movie.avi"), damaged) << "not patched yet";
@@ -359,72 +359,72 @@ TEST_F(BlockRepairFaults, ASecondRunOnAFileBeingRepairedIsRefused) {
   ExpectFinishedByRunningAgain(before, "after the first run");
 }
 
-TEST_F(BlockRepairFaults, Step3KilledAtAnyPumpIsFinishedByRunningItAgain) {
+TEST_F(BlockRepairFaults, Step3KilledAtAnyLookIsFinishedByRunningItAgain) {
   damaged_dir.Write(repair_name, repair);
   const Files before = test::Snapshot(damaged_dir.path());
-  int pump = 1;
-  for (; pump < 100; ++pump) {
+  int look = 1;
+  for (; look < 100; ++look) {
     Restore(damaged_dir, before);
     const bool killed =
-        KillAtPump(pump, [&](FakeServices& ui) { ApplyRepairFile(ui, damaged_dir / repair_name); });
+        KillAtLook(look, [&](FakeServices& ui) { ApplyRepairFile(ui, damaged_dir / repair_name); });
     if (!killed) break;
-    ExpectFinishedByRunningAgain(before, "pump " + std::to_string(pump));
+    ExpectFinishedByRunningAgain(before, "look " + std::to_string(look));
   }
   // The self-check, the check before writing, the patching and the
-  // verification all pump.
-  EXPECT_GT(pump, 15);
+  // verification all look.
+  EXPECT_GT(look, 15);
 }
 
 // --- the abort button ---
 
-TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep1KeepsTheOlderInfoFile) {
+TEST_F(BlockRepairFaults, AbortAtAnyLookOfStep1KeepsTheOlderInfoFile) {
   damaged_dir.Write(info_name, "the older info file");
   const Files before = test::Snapshot(damaged_dir.path());
-  for (int pump = 1;; ++pump) {
+  for (int look = 1;; ++look) {
     FakeServices ui;
-    ui.abort_at_look = pump;
+    ui.abort_at_look = look;
     const Outcome outcome = MakeInfoFile(ui, damaged_dir / "movie.avi");
-    if (ui.stop_looks < pump) {
+    if (ui.stop_looks < look) {
       EXPECT_EQ(outcome, Outcome::Done);
       break;
     }
-    EXPECT_EQ(outcome, Outcome::Aborted) << pump;
-    EXPECT_EQ(test::Snapshot(damaged_dir.path()), before) << pump;
+    EXPECT_EQ(outcome, Outcome::Aborted) << look;
+    EXPECT_EQ(test::Snapshot(damaged_dir.path()), before) << look;
   }
 }
 
-TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep2KeepsTheOlderRepairFile) {
+TEST_F(BlockRepairFaults, AbortAtAnyLookOfStep2KeepsTheOlderRepairFile) {
   good_dir.Write(repair_name, "the older repair file");
   const Files before = test::Snapshot(good_dir.path());
-  for (int pump = 1;; ++pump) {
+  for (int look = 1;; ++look) {
     FakeServices ui;
     ui.box_answers.push_back(MsgResult::Yes);
-    ui.abort_at_look = pump;
+    ui.abort_at_look = look;
     const Outcome outcome = MakeRepairFile(ui, good_dir / info_name);
-    if (ui.stop_looks < pump) {
+    if (ui.stop_looks < look) {
       EXPECT_EQ(outcome, Outcome::Done);
       break;
     }
-    EXPECT_EQ(outcome, Outcome::Aborted) << pump;
-    EXPECT_EQ(test::Snapshot(good_dir.path()), before) << pump;
+    EXPECT_EQ(outcome, Outcome::Aborted) << look;
+    EXPECT_EQ(test::Snapshot(good_dir.path()), before) << look;
   }
 }
 
-TEST_F(BlockRepairFaults, AbortAtAnyPumpOfStep3IsFinishedByRunningItAgain) {
+TEST_F(BlockRepairFaults, AbortAtAnyLookOfStep3IsFinishedByRunningItAgain) {
   damaged_dir.Write(repair_name, repair);
   const Files before = test::Snapshot(damaged_dir.path());
-  for (int pump = 1;; ++pump) {
+  for (int look = 1;; ++look) {
     Restore(damaged_dir, before);
     FakeServices ui;
-    ui.abort_at_look = pump;
+    ui.abort_at_look = look;
     const Outcome outcome = ApplyRepairFile(ui, damaged_dir / repair_name);
-    if (ui.stop_looks < pump) {
+    if (ui.stop_looks < look) {
       EXPECT_EQ(outcome, Outcome::Done);
       break;
     }
-    EXPECT_EQ(outcome, Outcome::Aborted) << pump;
-    EXPECT_EQ(ui.lines.back(), "中止しました。") << pump;
-    ExpectFinishedByRunningAgain(before, "pump " + std::to_string(pump));
+    EXPECT_EQ(outcome, Outcome::Aborted) << look;
+    EXPECT_EQ(ui.lines.back(), "中止しました。") << look;
+    ExpectFinishedByRunningAgain(before, "look " + std::to_string(look));
   }
 }
 

@@ -1,8 +1,8 @@
 // The block repair with several threads shows and writes exactly what it
 // does on one: each step run twice on the same folder, once on one thread
 // and once on several, over files large enough to be shared out, with the
-// abort button pressed at pumps across the batches' edges; the log, the
-// boxes, every position of the bar, the pumps, the outcome and the folder
+// abort button pressed at looks across the batches' edges; the log, the
+// boxes, every position of the bar, the looks, the outcome and the folder
 // afterwards must be the same.
 
 #include <gtest/gtest.h>

@@ -295,7 +295,7 @@ TEST_F(MakeInfoFileTest, AbortInTheFirstBlockLeavesNoFile) {
   EXPECT_EQ(EntriesInFolder(dir.path()), 1u);
 }
 
-// The self-CRC pass pumps only over an info file of 64 KiB or more, which
+// The self-CRC pass looks only over an info file of 64 KiB or more, which
 // takes a damaged file of about 1 GiB; a sparse one costs no disk.
 TEST_F(MakeInfoFileTest, AbortDuringTheSelfCrcPassLeavesNoFile) {
   const std::int64_t blocks = 16400;  // an info file of 65,880 bytes

@@ -153,7 +153,7 @@ TEST_F(MakeRepairFileTest, ProgressRunsThroughOnePass) {
   const std::vector<std::int64_t> want = {0, info_check, 0, 655, 1310, 1965, 1998, 2000};
   EXPECT_EQ(test::Distinct(ui.positions), want);
   EXPECT_EQ(ui.ProgressMax(), 2000);
-  // One pump per full chunk of the good file.
+  // One look per full chunk of the good file.
   EXPECT_EQ(ui.stop_looks, 3);
 }
 
@@ -372,15 +372,15 @@ TEST_F(MakeRepairFileTest, FindsANameUnderTheOtherSpellingOfItsDashes) {
 TEST_F(MakeRepairFileTest, AbortDeletesABegunRepairFile) {
   const std::string good = test::RandomBytes(5 * 65536, 12);
   struct Case {
-    int pump;
+    int look;
     const char* when;
   };
-  // Pumps 1 to 5, one per block; the abort after the last block's CRC
+  // Looks 1 to 5, one per block; the abort after the last block's CRC
   // stops the run as well, with every record already written.
   for (const Case c : {Case{3, "comparison"}, Case{5, "last block"}}) {
     SCOPED_TRACE(c.when);
     ui = FakeServices();
-    ui.abort_at_look = c.pump;
+    ui.abort_at_look = c.look;
     EXPECT_EQ(Run(test::Damage(good, {0, 1, 2, 3, 4}), good), Outcome::Aborted);
     EXPECT_EQ(ui.lines.back(), "中止しました");
     EXPECT_TRUE(ui.boxes.empty());
@@ -448,7 +448,7 @@ TEST_F(MakeRepairFileTest, APlaceThatTakesNoRepairFileIsFoundBeforeTheComparison
 
   EXPECT_EQ(MakeRepairFile(ui, info_path), Outcome::Cancelled);
   EXPECT_EQ(LinesAfterStart(), (std::vector<std::string>{why, "中止しました"}));
-  EXPECT_EQ(ui.stop_looks, 0);  // the good file's pass pumps once per block
+  EXPECT_EQ(ui.stop_looks, 0);  // the good file's pass looks once per block
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].title, "");
   EXPECT_EQ(ui.dialogs[0].pattern, "*.zkr");

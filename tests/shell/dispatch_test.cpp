@@ -109,7 +109,7 @@ TEST_F(DispatchTest, EachFolderIsWalkedInNameOrder) {
   EXPECT_EQ(files, expected);
 }
 
-// The walk keeps the window alive: it pumps after every entry it reads and
+// The walk keeps the window alive: it looks after every entry it reads and
 // every file it collects, shows the count, and the abort button stops it
 // there. An aborted collection runs nothing: the tagging does not even
 // ask, and the log keeps its lines and gets the abort's.
@@ -117,7 +117,7 @@ TEST_F(DispatchTest, TheAbortButtonStopsTheCollectionAndNothingRuns) {
   const std::string one = dir.Write("one", "1");
   MakeFolder("many");
   for (const char* name : {"1", "2", "3", "4", "5"}) dir.Write(std::string("many/") + name, name);
-  // Pumps: 1 after "one" is collected, 2 to 6 after the entries of "many"
+  // Looks: 1 after "one" is collected, 2 to 6 after the entries of "many"
   // are read, 7 to 11 after its files are collected.
   struct Case {
     int abort_at_look;  // 0: none
