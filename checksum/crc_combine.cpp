@@ -1,5 +1,9 @@
 #include "checksum/crc_combine.h"
 
+#include <cstddef>
+
+#include "checksum/chunk.h"
+
 namespace zk {
 
 namespace {
@@ -55,11 +59,39 @@ auto CachedPower(std::uint64_t len) {
   return cached_power;
 }
 
+// The multiplication by x^(8 n) for one n, a byte of the register at a
+// time: the product is linear in the register, so it is the sum of the
+// products of its bytes, each looked up. The passes combine a CRC per
+// 64 KiB chunk, tens of thousands a second: the bit by bit multiplication
+// above would take a few percent of a pass on one thread.
+template <typename Field, typename Reg>
+class PowerTable {
+ public:
+  explicit PowerTable(std::uint64_t n) {
+    const Reg power = Field::XPowerOfBytes(n);
+    for (std::size_t i = 0; i < sizeof(Reg); ++i)
+      for (unsigned b = 0; b < 256; ++b)
+        rows_[i][b] = Field::Multiply(static_cast<Reg>(Reg(b) << (8 * i)), power);
+  }
+  Reg Times(Reg a) const {
+    Reg product = 0;
+    for (std::size_t i = 0; i < sizeof(Reg); ++i) product ^= rows_[i][(a >> (8 * i)) & 0xFF];
+    return product;
+  }
+
+ private:
+  Reg rows_[sizeof(Reg)][256];
+};
+
 }  // namespace
 
 std::uint32_t Crc32Combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t len_b) {
   // The initial value and the final XOR are both all ones, so they cancel:
   // CRC(A B) = CRC(A) x^(8 len_b) + CRC(B).
+  if (len_b == kChunkSize) {
+    static const PowerTable<Crc32Field, std::uint32_t> chunk(kChunkSize);
+    return chunk.Times(crc_a) ^ crc_b;
+  }
   return Crc32Field::Multiply(crc_a, CachedPower<Crc32Field>(len_b)) ^ crc_b;
 }
 
@@ -67,8 +99,12 @@ std::uint16_t Crc16Combine(std::uint16_t crc_a, std::uint16_t crc_b, std::uint64
   // Initial value all ones, no final XOR: B's CRC carries the initial
   // value's own shifted trace, which A's register replaces.
   // CRC(A B) = (CRC(A) + FFFF) x^(8 len_b) + CRC(B).
-  return static_cast<std::uint16_t>(Crc16Field::Multiply(static_cast<std::uint16_t>(crc_a ^ 0xFFFF),
-                                                         CachedPower<Crc16Field>(len_b)) ^
+  const auto a = static_cast<std::uint16_t>(crc_a ^ 0xFFFF);
+  if (len_b == kChunkSize) {
+    static const PowerTable<Crc16Field, std::uint16_t> chunk(kChunkSize);
+    return static_cast<std::uint16_t>(chunk.Times(a) ^ crc_b);
+  }
+  return static_cast<std::uint16_t>(Crc16Field::Multiply(a, CachedPower<Crc16Field>(len_b)) ^
                                     crc_b);
 }
 
