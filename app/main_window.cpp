@@ -494,8 +494,9 @@ void MainWindow::UpdateStatusLine() {
   if (collecting_shown_) return;
   QString text = StatusText();
   // While a run works on a file: its name, and on long work the rate and
-  // the time left; a refused drop says so first.
-  if (running_ && text.isEmpty()) {
+  // the time left; a refused drop says so first. A full bar has no file at
+  // hand: the run is ending (its box may be up).
+  if (running_ && text.isEmpty() && ProgressPosition() < ProgressMax()) {
     std::string at_hand = FileAtHand();
     if (!at_hand.empty()) at_hand = LogName(at_hand);
     if (const std::optional<ProgressRate::Estimate> estimate = rate_.Current())
