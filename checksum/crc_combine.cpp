@@ -18,7 +18,7 @@ struct Reflected {
 
   // a * b mod P: b is multiplied by x once for every coefficient of a,
   // lowest power first, and added wherever a has a 1.
-  static Reg Multiply(Reg a, Reg b) {
+  static constexpr Reg Multiply(Reg a, Reg b) {
     Reg product = 0;
     for (Reg m = kOne; m != 0; m = static_cast<Reg>(m >> 1)) {
       if (a & m) {
@@ -31,7 +31,7 @@ struct Reflected {
   }
 
   // x^(8 n) mod P, by squaring: x^(2^k) for every bit k of 8 n.
-  static Reg XPowerOfBytes(std::uint64_t n) {
+  static constexpr Reg XPowerOfBytes(std::uint64_t n) {
     Reg result = kOne;
     Reg square = static_cast<Reg>(kOne >> 8);  // x^8
     for (; n != 0; n >>= 1) {
@@ -60,27 +60,27 @@ auto CachedPower(std::uint64_t len) {
 }
 
 // The multiplication by x^(8 n) for one n, a byte of the register at a
-// time: the product is linear in the register, so it is the sum of the
+// time, its tables made by the compiler: the product is linear in the register, so it is the sum of the
 // products of its bytes, each looked up. The passes combine a CRC per
 // 64 KiB chunk, tens of thousands a second: the bit by bit multiplication
 // above would take a few percent of a pass on one thread.
 template <typename Field, typename Reg>
 class PowerTable {
  public:
-  explicit PowerTable(std::uint64_t n) {
+  explicit constexpr PowerTable(std::uint64_t n) {
     const Reg power = Field::XPowerOfBytes(n);
     for (std::size_t i = 0; i < sizeof(Reg); ++i)
       for (unsigned b = 0; b < 256; ++b)
         rows_[i][b] = Field::Multiply(static_cast<Reg>(Reg(b) << (8 * i)), power);
   }
-  Reg Times(Reg a) const {
+  constexpr Reg Times(Reg a) const {
     Reg product = 0;
     for (std::size_t i = 0; i < sizeof(Reg); ++i) product ^= rows_[i][(a >> (8 * i)) & 0xFF];
     return product;
   }
 
  private:
-  Reg rows_[sizeof(Reg)][256];
+  Reg rows_[sizeof(Reg)][256] = {};
 };
 
 }  // namespace
@@ -89,7 +89,7 @@ std::uint32_t Crc32Combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64
   // The initial value and the final XOR are both all ones, so they cancel:
   // CRC(A B) = CRC(A) x^(8 len_b) + CRC(B).
   if (len_b == kChunkSize) {
-    static const PowerTable<Crc32Field, std::uint32_t> chunk(kChunkSize);
+    static constexpr PowerTable<Crc32Field, std::uint32_t> chunk(kChunkSize);
     return chunk.Times(crc_a) ^ crc_b;
   }
   return Crc32Field::Multiply(crc_a, CachedPower<Crc32Field>(len_b)) ^ crc_b;
@@ -101,7 +101,7 @@ std::uint16_t Crc16Combine(std::uint16_t crc_a, std::uint16_t crc_b, std::uint64
   // CRC(A B) = (CRC(A) + FFFF) x^(8 len_b) + CRC(B).
   const auto a = static_cast<std::uint16_t>(crc_a ^ 0xFFFF);
   if (len_b == kChunkSize) {
-    static const PowerTable<Crc16Field, std::uint16_t> chunk(kChunkSize);
+    static constexpr PowerTable<Crc16Field, std::uint16_t> chunk(kChunkSize);
     return static_cast<std::uint16_t>(chunk.Times(a) ^ crc_b);
   }
   return static_cast<std::uint16_t>(Crc16Field::Multiply(a, CachedPower<Crc16Field>(len_b)) ^
