@@ -10,9 +10,9 @@
 # BUILD_DIR is a configured build (its layer include folders, the generated
 # headers and compile_commands.json, which gives each file the definitions
 # and instruction-set options it is compiled with). CLI11, which the command
-# line's parser needs, and ISA-L, which sums the CRC-32, are taken from
-# /usr/include/CLI and /usr/include/isa-l alone: the rest of /usr/include is
-# Linux's.
+# line's parser needs, ISA-L, which sums the CRC-32, and OpenSSL and
+# xxHash, which hash, are taken from their own folders alone: the rest of
+# /usr/include is Linux's.
 set -eu
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
 build=$(cd "$1" && pwd)
@@ -25,6 +25,13 @@ libraries=$(mktemp -d)
 trap 'rm -rf "$libraries"' EXIT
 ln -s /usr/include/CLI "$libraries/CLI"
 ln -s /usr/include/isa-l "$libraries/isa-l"
+# OpenSSL's headers, with the configuration of the Linux build (its
+# declarations are the same), and xxHash's one header.
+mkdir "$libraries/openssl"
+for header in /usr/include/openssl/* /usr/include/x86_64-linux-gnu/openssl/*; do
+  ln -sf "$header" "$libraries/openssl/$(basename "$header")"
+done
+ln -s /usr/include/xxhash.h "$libraries/xxhash.h"
 includes="-I$build/system/generated -I$libraries"
 for layer in "$build"/layers/*; do includes="$includes -I$layer"; done
 

@@ -15,7 +15,7 @@ set -eu
 PACKAGES="
   build-essential cmake ninja-build pkg-config gettext
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libcli11-dev libisal-dev
+  libcli11-dev libisal-dev libssl-dev libxxhash-dev xxhash
   googletest libgtest-dev libgmock-dev
   fonts-ipafont-gothic qt6-translations-l10n
   xvfb xauth xdotool x11-utils

@@ -4,8 +4,9 @@
 # or <csignal> and <cerrno>, their C++ forms) or the seam's own headers for
 # the system (system/*_posix.h, which hand out descriptors and errno
 # texts), or names errno. The compiler's intrinsics (<immintrin.h>) are no
-# system and may be included, nor is ISA-L's CRC (<isa-l/crc.h>), which
-# only computes.
+# system and may be included, nor are the libraries that only compute:
+# ISA-L's CRC (<isa-l/crc.h>), OpenSSL's digests (<openssl/evp.h>) and
+# xxHash (<xxhash.h>).
 #   no_system_above_the_seam.sh SOURCE_DIR FOLDER...
 set -eu
 src=$1
@@ -14,7 +15,7 @@ cd "$src"
 files=$(find "$@" \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort)
 bad=0
 headers=$(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<([^>]*\.h|csignal|cerrno)>' $files |
-  grep -vE '<(immintrin|x86intrin|cpuid|isa-l/crc)\.h>' || true)
+  grep -vE '<(immintrin|x86intrin|cpuid|isa-l/crc|openssl/evp|xxhash)\.h>' || true)
 if [ -n "$headers" ]; then
   echo "System headers above the seam (system/ holds them):"
   echo "$headers"
