@@ -1,7 +1,7 @@
 #pragma once
 
 // A digest: a sum over bytes that arrive in pieces, in their order, ending
-// with a value. The reading pipeline (checksum/pipeline.h) knows digests
+// with a value. The reading pipeline (file_pass.h, file_sums.h) knows digests
 // only through this interface, so that a new way of summing plugs in by
 // implementing it, whatever it is: the CRCs of the program, or a hash.
 
