@@ -17,9 +17,9 @@ namespace {
 // One EVP context, begun afresh after each Finish.
 class EvpDigest final : public Digest {
  public:
-  explicit EvpDigest(const EVP_MD* md) : md_(md), context_(EVP_MD_CTX_new()) {
+  explicit EvpDigest(const EVP_MD* md) : context_(EVP_MD_CTX_new()) {
     if (context_ == nullptr) throw std::bad_alloc();
-    Begin();
+    Begin(md);
   }
   ~EvpDigest() override { EVP_MD_CTX_free(context_); }
   EvpDigest(const EvpDigest&) = delete;
@@ -33,16 +33,17 @@ class EvpDigest final : public Digest {
     std::uint8_t value[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(context_, value, &length);
-    Begin();
+    // The same method again: a context begun with none keeps its own, so
+    // that file after file costs no lookup of the algorithm.
+    Begin(nullptr);
     return DigestValue(std::span<const std::uint8_t>(value, length));
   }
 
  private:
-  void Begin() {
-    if (EVP_DigestInit_ex(context_, md_, nullptr) != 1) throw std::bad_alloc();
+  void Begin(const EVP_MD* md) {
+    if (EVP_DigestInit_ex2(context_, md, nullptr) != 1) throw std::bad_alloc();
   }
 
-  const EVP_MD* md_;
   EVP_MD_CTX* context_;
 };
 

@@ -17,8 +17,8 @@ namespace zk::cli {
 
 namespace {
 
-// The watcher's looks at the signals and the bar: five a second, as fast
-// as a changing bar is read, and a stop within a fifth of a second.
+// The watcher's looks at the bar: five a second, as fast as a changing bar
+// is read.
 constexpr std::chrono::milliseconds kWatchInterval(200);
 constexpr int kBarWidth = 40;
 
@@ -83,7 +83,9 @@ CliServices::CliServices(Answers answers, bool draw_progress, bool keep_log)
     : answers_(std::move(answers)),
       keep_log_(keep_log),
       draw_progress_(draw_progress),
-      watcher_([this] { Watch(); }) {}
+      // Only a bar needs watching: a stop signal reaches the run at its
+      // next look at the token (StopLookedAt).
+      watcher_(draw_progress ? std::thread([this] { Watch(); }) : std::thread()) {}
 
 CliServices::~CliServices() {
   {
@@ -91,14 +93,12 @@ CliServices::~CliServices() {
     ending_ = true;
   }
   watch_wake_.notify_all();
-  watcher_.join();
+  if (watcher_.joinable()) watcher_.join();
 }
 
 void CliServices::Watch() {
   std::unique_lock lock(watch_lock_);
   while (!watch_wake_.wait_for(lock, kWatchInterval, [this] { return ending_; })) {
-    if (StopRequested()) SetAbortFlag(1);
-    if (!draw_progress_) continue;
     const std::lock_guard terminal(terminal_lock_);
     DrawProgress(std::chrono::steady_clock::now());
   }

@@ -30,9 +30,9 @@ struct Answers {
 // reaches the terminal passes through TerminalText, so that no text (a
 // file name in it) can move the cursor, clear the screen or forge a line.
 //
-// A watcher thread of its own, as the window's timer, reads the run's
-// progress a few times a second to draw the bar, and turns a stop signal
-// into the stop token; the run itself never waits for the terminal's bar.
+// Where a bar is drawn, a watcher thread of its own, as the window's timer,
+// reads the run's progress a few times a second to draw it; the run itself
+// never waits for the terminal's bar.
 class CliServices : public Services {
  public:
   // keep_log: keep the lines for LogLines (--save-log). Without it a line
@@ -60,13 +60,12 @@ class CliServices : public Services {
 
  protected:
   void AppendLogLine(const std::string& line) override;
-  // A stop signal stops the run at its next look, whatever the watcher's
-  // pace.
+  // A stop signal stops the run at its next look at the token.
   void StopLookedAt() override;
 
  private:
-  // The watcher thread: a look at the signals and the bar a few times a
-  // second until the services end.
+  // The watcher thread, where the bar is drawn: a look at the bar a few
+  // times a second until the services end.
   void Watch();
   // Under terminal_lock_.
   void DrawProgress(std::chrono::steady_clock::time_point now);
@@ -107,7 +106,8 @@ std::string TerminalText(const std::string& text);
 
 // Makes Ctrl-C the abort button, and SIGTERM and SIGHUP with it
 // (InstallStopSignals): the first one sets the stop token of the running
-// services within a tenth of a second; a second one of the kind ends the process the usual way.
+// services at the run's next look at it (between two files, after a
+// chunk); a second one of the kind ends the process the usual way.
 // A closed standard output or error ends nothing: the output is lost, the
 // run goes on (CliServices).
 void InstallSignalHandlers();
