@@ -118,6 +118,19 @@ std::uint32_t U32At(const std::string& bytes, std::size_t at) {
   return v;
 }
 
+// The repaired file is the good one, but for blocks whose damage the
+// block table cannot see: a damaged block whose CRC equals the good one's
+// is not sent. Two flipped bits 16 x 32,767 bits apart leave a CRC-16 the
+// same, so the older forms' blocks can differ, never their CRCs.
+bool SameAsFarAsCrcsTell(const std::string& repaired, const std::string& good, bool crc32) {
+  if (repaired.size() != good.size()) return false;
+  for (std::size_t at = 0; at < good.size(); at += kBlock) {
+    const std::string a = repaired.substr(at, kBlock), b = good.substr(at, kBlock);
+    if (a != b && (crc32 ? Crc32(a) != Crc32(b) : Crc16(a) != Crc16(b))) return false;
+  }
+  return true;
+}
+
 // The older "ZKC" form of a "zkc32" info file: CRC-16 entries of the
 // damaged file's blocks, no self-CRC.
 std::string AsZkc(const std::string& info, const std::string& damaged) {
@@ -301,6 +314,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string repaired = FileOf(after3, name);
   Require(whole_crc_matches(repaired));
-  if (!changed_in_transit) Require(repaired == good);
+  if (!changed_in_transit) Require(SameAsFarAsCrcsTell(repaired, good, zkr32));
   return 0;
 }
