@@ -1,5 +1,6 @@
 #include "app/option_looks.h"
 
+#include "checksum/algorithm_option.h"
 #include "checksum/crc_width_option.h"
 #include "crctag/tag_form_option.h"
 #include "fileutil/options.h"
@@ -9,6 +10,12 @@ namespace zk {
 namespace {
 
 constexpr OptionLook kLooks[] = {
+    // Where the CRC width stood before the list had hashes, grown to the
+    // left for the longest item.
+    {.option = &kAlgorithmOption,
+     .rect = {262, 6, 76, 20},
+     .fixed_pitch = true,
+     .narrow_arrow = true},
     {.option = &kCrcWidthOption,
      .rect = {285, 6, 53, 20},
      .fixed_pitch = true,

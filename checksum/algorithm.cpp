@@ -40,4 +40,12 @@ const DigestKind& DigestOf(Algorithm algorithm) {
   return HashDigest(algorithm);
 }
 
+std::string DigestText(Algorithm algorithm, const DigestValue& value) {
+  std::string text = value.HexText();
+  if (!CrcWidthOf(algorithm))
+    for (char& c : text)
+      if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 }  // namespace zk

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "checksum/crc_width.h"
@@ -41,5 +42,10 @@ constexpr std::optional<CrcWidth> CrcWidthOf(Algorithm algorithm) {
 
 // The kind of digest that sums with `algorithm`.
 const DigestKind& DigestOf(Algorithm algorithm);
+
+// A value as a list holds it: a CRC in upper-case digits, as every list
+// and tag of the program has written CRCs; a hash in lower-case digits, as
+// the sums that people publish and compare by eye are written.
+std::string DigestText(Algorithm algorithm, const DigestValue& value);
 
 }  // namespace zk

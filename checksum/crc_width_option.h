@@ -16,7 +16,7 @@ inline constexpr TypedChoice<CrcWidth> kCrcWidthChoices[] = {{"16", "16bit", Crc
 inline constexpr ListOption<CrcWidth> kCrcWidthOption{
     {.flag = "crc",
      .value_name = "BITS",
-     .help = TrLater("CRC width of crc-list and tag"),
+     .help = TrLater("CRC width of tag (crc-list: --algorithm crc16 or crc32)"),
      .label = "CRC"},
     kCrcWidthChoices,
     CrcWidth::Crc32,

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "checksum/algorithm_option.h"
 #include "checksum/crc_width_option.h"
 #include "cli/cli_services.h"
 #include "cli/log_destination.h"
@@ -243,9 +244,23 @@ int main(int argc, char** argv) {
   if (!save_log.empty()) save_log = zk::DropPathFromArgument(save_log, current_folder);
   const int function_index = FunctionNames().at(function);
   const zk::FunctionRow& row = zk::FunctionTable()[static_cast<std::size_t>(function_index)];
+  // The list chose its CRC with --crc before it had hashes, and still does
+  // where --algorithm is not given; the two may not disagree.
+  if (function_index == zk::kListCrcFunction && app.count("--crc") > 0) {
+    const zk::Algorithm of_width = values.Get(zk::kCrcWidthOption) == zk::CrcWidth::Crc16
+                                       ? zk::Algorithm::Crc16
+                                       : zk::Algorithm::Crc32;
+    if (app.count("--algorithm") == 0) {
+      values.Set(zk::kAlgorithmOption, of_width);
+    } else if (values.Get(zk::kAlgorithmOption) != of_width) {
+      std::fputs(Tr("zkzk-cli: --crc and --algorithm name two different checksums\n").c_str(),
+                 stderr);
+      return kExitUsage;
+    }
+  }
   // An SFV is a CRC-32 list, and only the CRC list makes one.
   if (const std::optional<std::string> error =
-          zk::SaveLogUsageError(save_log, row, values.Get(zk::kCrcWidthOption))) {
+          zk::SaveLogUsageError(save_log, row, values.Get(zk::kAlgorithmOption))) {
     std::fputs(zk::cli::TerminalText("zkzk-cli: " + *error + "\n").c_str(), stderr);
     return kExitUsage;
   }

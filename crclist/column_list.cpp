@@ -15,17 +15,51 @@
 
 namespace zk {
 
+namespace crclist {
+
+namespace {
+
+// The digits a list of the algorithm holds in its column.
+std::size_t DigitsOf(Algorithm algorithm) { return 2 * InfoOf(algorithm).bytes; }
+
+}  // namespace
+
+// The CRC lists' texts are those of the lists made before there were
+// hashes, to the byte; a hash's follow their shape.
+std::string HeaderTail(Algorithm algorithm) {
+  if (algorithm == Algorithm::Crc32) return "CRC32     Bytes";
+  if (algorithm == Algorithm::Crc16) return "CRC   Bytes";
+  return PadRight(std::string(InfoOf(algorithm).name), DigitsOf(algorithm) + 2) + "Bytes";
+}
+
+std::string DashMiddle(Algorithm algorithm) {
+  return "  " + std::string(DigitsOf(algorithm), '-') + "  ";
+}
+
+std::string ColumnWord(Algorithm algorithm) {
+  return algorithm == Algorithm::Crc16 ? "CRC" : std::string(InfoOf(algorithm).name);
+}
+
+std::string HeaderPattern(Algorithm algorithm) {
+  return "Name  *" + ColumnWord(algorithm) + "  *Bytes*";
+}
+
+}  // namespace crclist
+
 namespace {
 
 // The name as every line of a made list shows it.
 std::string LineName(const ListedFile& entry) { return LogName(ShownName(entry)); }
 
-// The width of the list that `header` opens, if it is a header.
-std::optional<CrcWidth> WidthOf(std::string_view header) {
+// The algorithm of the list that `header` opens, if it is a header.
+std::optional<Algorithm> AlgorithmOf(std::string_view header) {
   // The 32-bit pattern first: a 32-bit header made by the report never
-  // matches the 16-bit one, but a hand-made one might match both.
-  for (const CrcWidth width : {CrcWidth::Crc32, CrcWidth::Crc16})
-    if (MatchesMask(header, crclist::HeaderPattern(width))) return width;
+  // matches the 16-bit one, but a hand-made one might match both. No two
+  // other column words match one header: each pattern wants two spaces
+  // after its word.
+  if (MatchesMask(header, crclist::HeaderPattern(Algorithm::Crc32))) return Algorithm::Crc32;
+  for (const AlgorithmInfo& info : Algorithms())
+    if (MatchesMask(header, crclist::HeaderPattern(info.algorithm))) return info.algorithm;
   return std::nullopt;
 }
 
@@ -43,16 +77,16 @@ void WidenFor(ColumnWidths& widths, const ListedFile& entry) {
   if (entry.size) widths.size = std::max(widths.size, SizeText(*entry.size).size());
 }
 
-ColumnListWriter::ColumnListWriter(CrcWidth width, ColumnWidths widths)
-    : width_(width), widths_(widths) {}
+ColumnListWriter::ColumnListWriter(Algorithm algorithm, ColumnWidths widths)
+    : algorithm_(algorithm), widths_(widths) {}
 
 std::string ColumnListWriter::HeaderLine() const {
   return PadRight(crclist::kHeaderName, widths_.name + crclist::kNameGap) +
-         crclist::HeaderTail(width_);
+         crclist::HeaderTail(algorithm_);
 }
 
 std::string ColumnListWriter::DashLine() const {
-  return std::string(widths_.name, '-') + crclist::DashMiddle(width_) +
+  return std::string(widths_.name, '-') + crclist::DashMiddle(algorithm_) +
          std::string(widths_.size, '-');
 }
 
@@ -75,7 +109,7 @@ std::vector<std::string> ColumnListWriter::ClosingLines(const CrcList& list) con
     lines.push_back(CrcNotComputedText(file.path, file.reason));
   // An SFV can be made of a CRC-32 list only; the names it cannot hold are
   // named here, where the list is made, whatever form it is saved in.
-  if (list.width == CrcWidth::Crc32)
+  if (list.algorithm == Algorithm::Crc32)
     for (const ListedFile& entry : list.entries)
       if (!SfvHolds(entry)) lines.push_back(SfvCannotHoldText(entry));
   for (const UnlistedFile& item : list.unread) lines.push_back(LeftOutText(item.path, item.reason));
@@ -84,7 +118,7 @@ std::vector<std::string> ColumnListWriter::ClosingLines(const CrcList& list) con
 }
 
 std::vector<std::string> ColumnListLines(const CrcList& list) {
-  const ColumnListWriter writer(list.width, list.columns);
+  const ColumnListWriter writer(list.algorithm, list.columns);
   std::vector<std::string> lines = {writer.HeaderLine(), writer.DashLine()};
   for (const ListedFile& entry : list.entries) lines.push_back(writer.EntryLine(entry));
   for (std::string& line : writer.ClosingLines(list)) lines.push_back(std::move(line));
@@ -134,15 +168,15 @@ bool ColumnListReading::IsIncompleteMark(std::string_view line) const {
 }
 
 bool ColumnListReading::TakeHeader(std::string_view header) {
-  const std::optional<CrcWidth> width = WidthOf(header);
-  if (!width) return false;
+  const std::optional<Algorithm> algorithm = AlgorithmOf(header);
+  if (!algorithm) return false;
   // A header that matched only because letters match in either case has
   // no exact column word, so no column to read the CRCs from.
-  const std::size_t word = columns_.Find(header, crclist::ColumnWord(*width));
+  const std::size_t word = columns_.Find(header, crclist::ColumnWord(*algorithm));
   if (word == Columns::kNone) return false;
-  list_.width = *width;
+  list_.algorithm = *algorithm;
   crc_column_ = columns_.Width(header.substr(0, word));
-  digits_ = static_cast<std::size_t>(HexDigits(*width));
+  digits_ = 2 * InfoOf(*algorithm).bytes;
   part_ = Part::DashLine;
   return true;
 }

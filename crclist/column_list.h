@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "checksum/crc_width.h"
+#include "checksum/algorithm.h"
 #include "crclist/columns.h"
 #include "crclist/crc_list.h"
 
@@ -28,7 +28,7 @@ void WidenFor(ColumnWidths& widths, const ListedFile& entry);
 // an entry without a size gets an empty size column.
 class ColumnListWriter {
  public:
-  ColumnListWriter(CrcWidth width, ColumnWidths widths);
+  ColumnListWriter(Algorithm algorithm, ColumnWidths widths);
 
   std::string HeaderLine() const;
   std::string DashLine() const;
@@ -41,7 +41,7 @@ class ColumnListWriter {
   std::vector<std::string> ClosingLines(const CrcList& list) const;
 
  private:
-  CrcWidth width_;
+  Algorithm algorithm_;
   ColumnWidths widths_;
 };
 
@@ -56,9 +56,10 @@ std::vector<std::string> ColumnListLines(const CrcList& list);
 // both side by side, since which one holds is known only at the end):
 //  - columns count CP932 widths of the decoded line (in a CP932 list,
 //    bytes);
-//  - line 1 decides the kind by the header patterns, letters in either case;
-//    the CRC column starts where the column word ("CRC32" or "CRC") stands
-//    in it in exact case; without it there is no column, and no list;
+//  - line 1 decides the algorithm by the header patterns, letters in either
+//    case; the column starts where the column word ("CRC32", "CRC",
+//    "SHA256", ...) stands in it in exact case; without it there is no
+//    column, and no list;
 //  - line 2 gives the length of the closing dash line;
 //  - entries follow from line 3 on, up to an empty line, the closing dash
 //    line (the total line follows it), a stop line or the end: never up to

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "checksum/crc_width.h"
+#include "checksum/algorithm.h"
 #include "crclist/crc_list_format.h"
 
 namespace zk {
@@ -29,9 +29,10 @@ struct ListedFile {
   // CP932 names, has on disk; or, for a name the list holds as a marked
   // escape (name_escape.h), the bytes the escape spells.
   std::string name;
-  // The CRC as text: HexDigits(width) upper-case digits in a made list; in
-  // a list read in columns, the CRC column as it stands, compared byte for
-  // byte (with case) with the CRC text of the file.
+  // The checksum as text: DigestText of the list's algorithm in a made
+  // list; in a list read in columns, the column as it stands. A CRC is
+  // compared byte for byte (with case) with the CRC text of the file, as
+  // lists have always been; a hash in either case, as hashes are published.
   std::string crc_text;
   // The file's size in bytes, in a made list; nothing in a list read back,
   // whose readers take no size.
@@ -68,7 +69,9 @@ struct CrcList {
   // which is always CRC-32.
   enum class Form { Columns, Sfv };
 
-  CrcWidth width = CrcWidth::Crc32;
+  // What the checksums are: a CRC of either width, as the program has
+  // always listed, or a hash.
+  Algorithm algorithm = Algorithm::Crc32;
   std::vector<ListedFile> entries;  // in list order; may be empty
   // The list of a report stopped by the abort button: it names the files
   // done before the stop only, so it says nothing of the others.

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
-#include "checksum/crc_width.h"
+#include "checksum/algorithm.h"
 #include "system/translate.h"
 
 // The CRC list: the log of a CRC list report saved as text, and the file
@@ -49,24 +50,22 @@ inline constexpr std::size_t kNameGap = 2;       // spaces after the widest name
 
 // A list of either CRC width; the CRC text is CrcHexText of the width,
 // HexDigits(width) upper-case digits. "Bytes" in the header stays where the
-// tail puts it, also when the size column is wider than five.
+// tail puts it, also when the size column is wider than five. A list of a
+// hash has the same layout, with the hash's name as the column's word
+// ("SHA256") over its lower-case digits:
+//
+//   Name     SHA256                                                            Bytes
+//   -------  ----------------------------------------------------------------  -----
+//   abc.txt  ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad      3
 
 // After "Name" padded to the name width + 2.
-constexpr const char* HeaderTail(CrcWidth width) {
-  return width == CrcWidth::Crc32 ? "CRC32     Bytes" : "CRC   Bytes";
-}
+std::string HeaderTail(Algorithm algorithm);
 // Between the name and the size dashes.
-constexpr const char* DashMiddle(CrcWidth width) {
-  return width == CrcWidth::Crc32 ? "  --------  " : "  ----  ";
-}
+std::string DashMiddle(Algorithm algorithm);
 // Found in the header: where the CRC column starts.
-constexpr const char* ColumnWord(CrcWidth width) {
-  return width == CrcWidth::Crc32 ? "CRC32" : "CRC";
-}
-// The wildcard pattern of a header of the width.
-constexpr const char* HeaderPattern(CrcWidth width) {
-  return width == CrcWidth::Crc32 ? "Name  *CRC32  *Bytes*" : "Name  *CRC  *Bytes*";
-}
+std::string ColumnWord(Algorithm algorithm);
+// The wildcard pattern of a header of the algorithm.
+std::string HeaderPattern(Algorithm algorithm);
 
 // Between the CRC text and the size figure.
 inline constexpr char kCrcGap[] = "  ";

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "checksum/crc_width.h"
+#include "checksum/algorithm.h"
 #include "core/outcome.h"
 #include "core/reading.h"
 #include "core/request.h"
@@ -36,10 +36,10 @@ namespace zk {
 // box. The files are read with a thread per core, or as `reading` says
 // (checksum/file_sums.h); the report is that of one thread. What the
 // drop's walk could not read (`left_out`) is named after the total line.
-CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth width,
+CrcList MakeCrcList(Services& ui, std::span<const std::string> files, Algorithm algorithm,
                     const std::string& base_folder, const Reading& reading = {},
                     std::span<const LeftOut> left_out = {});
-// The report of the request's files, in the width of the CRC width option,
+// The report of the request's files, with the algorithm of its option,
 // named from the request's folder.
 CrcList MakeCrcList(Services& ui, const Request& request);
 // How a report ended: Aborted when stopped, else Failed when a file could

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "checksum/crc_width.h"
-#include "checksum/crc_width_option.h"
+#include "checksum/algorithm.h"
+#include "checksum/algorithm_option.h"
 #include "checksum/file_sums.h"
 #include "core/messages.h"
 #include "core/text.h"
@@ -69,17 +69,17 @@ void EscapeCp932Twins(std::vector<ListedFile>& entries) {
 
 }  // namespace
 
-CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth width,
+CrcList MakeCrcList(Services& ui, std::span<const std::string> files, Algorithm algorithm,
                     const std::string& base_folder, const Reading& reading,
                     std::span<const LeftOut> left_out) {
   ui.ClearLog();
   CrcList list;
-  list.width = width;
+  list.algorithm = algorithm;
   list.base_folder = base_folder;
   for (const LeftOut& item : left_out) list.unread.push_back({item.path, item.reason});
   // The second pass's sums, begun at once: worker threads sum the files
   // while this thread learns their sizes.
-  FileSums sums(reading, FileSums::JobsOf(files, CrcDigest(width)));
+  FileSums sums(reading, FileSums::JobsOf(files, DigestOf(algorithm)));
   std::uint64_t size_total = 0;
   // The entries as the first pass finds them, their CRCs still to come, in
   // the list's order, with the file each stands for. They are the list's
@@ -115,7 +115,7 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
   EscapeCp932Twins(entries);
   for (const ListedFile& entry : entries) WidenFor(list.columns, entry);
 
-  const ColumnListWriter writer(width, list.columns);
+  const ColumnListWriter writer(algorithm, list.columns);
   ui.Log(writer.HeaderLine());
   ui.Log(writer.DashLine());
   ui.SetProgressPosition(0);
@@ -137,7 +137,7 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
       // and a list must never show one.
       if (ui.AbortFlag()) break;
       entries[k].size = static_cast<std::uint64_t>(sum.size);
-      entries[k].crc_text = CrcHexText(sum.Crc(), width);
+      entries[k].crc_text = DigestText(algorithm, sum.value);
     } catch (const Error& e) {
       failures[i] = e.what();
       continue;
@@ -162,7 +162,7 @@ CrcList MakeCrcList(Services& ui, std::span<const std::string> files, CrcWidth w
 }
 
 CrcList MakeCrcList(Services& ui, const Request& request) {
-  return MakeCrcList(ui, request.files, request.options.Get(kCrcWidthOption), request.folder,
+  return MakeCrcList(ui, request.files, request.options.Get(kAlgorithmOption), request.folder,
                      request.reading, request.left_out);
 }
 
@@ -171,18 +171,18 @@ Outcome OutcomeOf(const CrcList& made) {
   if (!made.unlisted.empty() || !made.unread.empty()) return Outcome::Failed;
   // A name that an SFV of the list cannot hold is named after the total as
   // a file that could not be listed is.
-  const bool sfv_short = made.width == CrcWidth::Crc32 &&
+  const bool sfv_short = made.algorithm == Algorithm::Crc32 &&
                          std::any_of(made.entries.begin(), made.entries.end(),
                                      [](const ListedFile& entry) { return !SfvHolds(entry); });
   return sfv_short ? Outcome::Failed : Outcome::Done;
 }
 
 Outcome ListCrc16(Services& ui, std::span<const std::string> files) {
-  return OutcomeOf(MakeCrcList(ui, files, CrcWidth::Crc16, {}));
+  return OutcomeOf(MakeCrcList(ui, files, Algorithm::Crc16, {}));
 }
 
 Outcome ListCrc32(Services& ui, std::span<const std::string> files) {
-  return OutcomeOf(MakeCrcList(ui, files, CrcWidth::Crc32, {}));
+  return OutcomeOf(MakeCrcList(ui, files, Algorithm::Crc32, {}));
 }
 
 }  // namespace zk

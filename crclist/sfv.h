@@ -90,7 +90,7 @@ class SfvReading {
   bool keep_;
   bool first_line_ = true;
   std::size_t taken_ = 0;
-  CrcList list_{CrcWidth::Crc32, {}, false, CrcList::Form::Sfv};
+  CrcList list_{Algorithm::Crc32, {}, false, CrcList::Form::Sfv};
 };
 
 // Whether an SFV holds the name of a made list's entry, so that a reader

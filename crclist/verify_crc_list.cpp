@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "checksum/crc_width.h"
+#include "checksum/algorithm.h"
 #include "checksum/file_sums.h"
 #include "core/folders_below.h"
 #include "core/messages.h"
@@ -181,6 +181,17 @@ Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932,
 
 constexpr std::size_t kNoJob = SIZE_MAX;
 
+// Whether a file's value, as DigestText writes it, is the listed one. A
+// CRC byte for byte: lower-case digits in a list in columns never match,
+// as the lists of the program have always been read (an SFV's digits come
+// in upper case from the reader). A hash in either case: the sums people
+// publish come in both.
+bool SameDigest(Algorithm algorithm, std::string_view summed, std::string_view listed) {
+  if (CrcWidthOf(algorithm)) return summed == listed;
+  return std::equal(summed.begin(), summed.end(), listed.begin(), listed.end(),
+                    [](char a, char b) { return (a | 0x20) == (b | 0x20); });
+}
+
 // The sums a check makes, planned in its first pass: one job per file that
 // the entries name, under the name its first entry found it by, however
 // many entries name it (by its identity: under one spelling or several,
@@ -245,7 +256,7 @@ SumPlan PlanSums(const Folder& folder, const CrcList& list,
     if (first == index) {
       const Found& file = firsts[plan.jobs.size()];
       plan.job_of[index] = plan.jobs.size();
-      plan.jobs.push_back({file.name, &CrcDigest(list.width), &folder, true});
+      plan.jobs.push_back({file.name, &DigestOf(list.algorithm), &folder, true});
       plan.total += file.size;
     } else {
       plan.job_of[index] = plan.job_of[first];
@@ -259,8 +270,8 @@ SumPlan PlanSums(const Folder& folder, const CrcList& list,
 // came, went or changed between the passes): summed on its own, on this
 // thread, as a job that is not summed ahead is.
 FileSums::Sum SumAlone(Services& ui, const Reading& reading, const Folder& folder,
-                       const std::string& name, CrcWidth width) {
-  FileSums alone(reading, {{&name, &CrcDigest(width), &folder, false}});
+                       const std::string& name, Algorithm algorithm) {
+  FileSums alone(reading, {{&name, &DigestOf(algorithm), &folder, false}});
   return alone.Take(ui, 0);
 }
 
@@ -284,7 +295,7 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
   check.list = std::move(*list);
   const std::vector<ListedFile>& entries = check.list.entries;
   const bool cp932 = check.list.cp932;
-  const CrcWidth width = check.list.width;
+  const Algorithm algorithm = check.list.algorithm;
   check.marks.reserve(entries.size());
   {
     // First pass: the total of the sizes, for the progress bar, and the
@@ -341,8 +352,8 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
             // Under the name found now, which is the first pass's but for
             // a file that changed between the passes.
             const FileSums::Sum sum = first ? sums.Take(ui, job, file->path)
-                                            : SumAlone(ui, reading, folder, file->path, width);
-            summed = {CrcHexText(sum.Crc(), width), "", sum.id};
+                                            : SumAlone(ui, reading, folder, file->path, algorithm);
+            summed = {DigestText(algorithm, sum.value), "", sum.id};
           } catch (const Error& e) {
             summed = {"", e.what(), file->id};
           }
@@ -351,10 +362,10 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
           if (ui.AbortFlag()) break;
           if (first && plan.shared[job]) kept[job] = summed;
         }
-        // Byte for byte: lower-case digits in a list in columns never match
-        // (an SFV's digits come in upper case from the reader).
-        checked.mark = summed.error.empty() && summed.crc_text == entry.crc_text ? Mark::Matched
-                                                                                 : Mark::Differing;
+        checked.mark =
+            summed.error.empty() && SameDigest(algorithm, summed.crc_text, entry.crc_text)
+                ? Mark::Matched
+                : Mark::Differing;
         checked.reason = std::move(summed.error);
       }
       ui.Log(VerificationLog::MarkLine(ShownName(entry, cp932), checked));

@@ -29,7 +29,7 @@ void Require(bool condition) {
 }
 
 void RequireSound(const zk::CrcList& list, const std::string& text) {
-  const auto digits = static_cast<std::size_t>(zk::HexDigits(list.width));
+  const std::size_t digits = 2 * zk::InfoOf(list.algorithm).bytes;
   const bool utf8 = zk::IsValidUtf8(text);
   Require(list.cp932 == !utf8);
   for (const zk::ListedFile& entry : list.entries) {
@@ -41,7 +41,7 @@ void RequireSound(const zk::CrcList& list, const std::string& text) {
       Require(zk::UnescapedName(zk::EscapedName(entry.name)) == entry.name);
     }
     if (list.form == zk::CrcList::Form::Sfv) {
-      Require(list.width == zk::CrcWidth::Crc32 && entry.crc_text.size() == 8);
+      Require(list.algorithm == zk::Algorithm::Crc32 && entry.crc_text.size() == 8);
       for (const char c : entry.crc_text) Require((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
       continue;
     }
@@ -58,7 +58,7 @@ void RequireSound(const zk::CrcList& list, const std::string& text) {
 bool Same(const std::optional<zk::CrcList>& a, const std::optional<zk::CrcList>& b) {
   if (a.has_value() != b.has_value()) return false;
   if (!a) return true;
-  if (a->width != b->width || a->incomplete != b->incomplete || a->form != b->form ||
+  if (a->algorithm != b->algorithm || a->incomplete != b->incomplete || a->form != b->form ||
       a->cp932 != b->cp932 || a->entries.size() != b->entries.size())
     return false;
   for (std::size_t i = 0; i < a->entries.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "checksum/algorithm_option.h"
 #include "checksum/crc_width_option.h"
 #include "crclist/crclist.h"
 #include "crctag/name_crc_tags.h"
@@ -41,7 +42,7 @@ RunResult RunVerifyCrcLists(Services& ui, const Request& request) {
   return {outcome, std::nullopt, std::move(verification)};
 }
 
-constexpr const OptionDeclaration* kCrcWidthOptions[] = {&kCrcWidthOption};
+constexpr const OptionDeclaration* kListOptions[] = {&kAlgorithmOption};
 constexpr const OptionDeclaration* kTagOptions[] = {&kCrcWidthOption, &kTagFormOption};
 constexpr const OptionDeclaration* kCutOptions[] = {&kCutSizeOption};
 constexpr const OptionDeclaration* kDummyOptions[] = {&kDummyPrefixOption, &kDummyExtensionOption,
@@ -57,11 +58,12 @@ constexpr FunctionRow kRows[kFunctionCount] = {
      .run = RunBlockRepair},
     {.cli_name = "crc-list",
      .item_text = TrLater("CRCの算出"),
-     .cli_help = TrLater("list the CRC of every file (--crc), named by their path below\n"
-                         "the dropped folder (or the folder that holds them all);\n"
-                         "--save-log NAME.sfv saves a CRC-32 list as SFV"),
+     .cli_help = TrLater("list the checksum of every file (--algorithm; a CRC by default),\n"
+                         "named by their path below the dropped folder (or the folder\n"
+                         "that holds them all); --save-log NAME.sfv saves a CRC-32 list\n"
+                         "as SFV"),
      .files = FunctionRow::Files::Any,
-     .options = kCrcWidthOptions,
+     .options = kListOptions,
      .save_suffix = "crc",
      .save_filter_index = 1,
      .saves_sfv = true,

@@ -33,8 +33,11 @@ const CrcList* ListOf(const LogSaveContext& context) {
 // it can.
 std::optional<std::string> SfvRefusal(const CrcList* list) {
   if (list == nullptr) return Tr("SFVとして保存できるのは、CRCの算出で作ったCRCリストだけです");
-  if (list->width != CrcWidth::Crc32)
+  if (list->algorithm == Algorithm::Crc16)
     return Tr("16bitのCRCリストはSFVとして保存できません。SFVには32bitのCRCが必要です");
+  if (list->algorithm != Algorithm::Crc32)
+    return Fill(Tr("{0}のリストはSFVとして保存できません。SFVには32bitのCRCが必要です"),
+                {std::string(InfoOf(list->algorithm).name)});
   return std::nullopt;
 }
 
@@ -103,12 +106,14 @@ LogSavePlan PlanLogSave(const std::string& path, const LogSaveContext& context) 
 }
 
 std::optional<std::string> SaveLogUsageError(const std::string& path, const FunctionRow& row,
-                                             CrcWidth width) {
+                                             Algorithm algorithm) {
   if (!IsSfvName(path)) return std::nullopt;
   if (!row.saves_sfv)
     return Fill(Tr("--save-log {0}: only crc-list saves an SFV (a name ending in .sfv)"), {path});
-  if (width != CrcWidth::Crc32)
+  if (algorithm == Algorithm::Crc16)
     return Fill(Tr("--save-log {0}: an SFV holds CRC-32 values; leave out --crc 16"), {path});
+  if (algorithm != Algorithm::Crc32)
+    return Fill(Tr("--save-log {0}: an SFV holds CRC-32 values; leave out --algorithm"), {path});
   return std::nullopt;
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "checksum/crc_width.h"
+#include "checksum/algorithm.h"
 #include "crclist/crc_list.h"
 #include "shell/function_table.h"
 #include "shell/run_result.h"
@@ -77,10 +77,10 @@ struct LogSavePlan {
 LogSavePlan PlanLogSave(const std::string& path, const LogSaveContext& context);
 
 // The same rule as the command line applies it before its run, from the
-// function to run and the width of the list it would make: why no log of
+// function to run and the algorithm of the list it would make: why no log of
 // that run could be saved under `path`; nothing when one may be.
 std::optional<std::string> SaveLogUsageError(const std::string& path, const FunctionRow& row,
-                                             CrcWidth width);
+                                             Algorithm algorithm);
 
 // Saves the log under `path` as `plan` says: the list in its form, an SFV
 // dated with the local time of the save, or `lines`, the log's text. A

@@ -57,6 +57,7 @@
 #include "app/file_dialogs.h"
 #include "app/modal_seam.h"
 #include "app/start_up.h"
+#include "checksum/algorithm_option.h"
 #include "checksum/crc_width_option.h"
 #include "crctag/tag_form_option.h"
 #include "fileutil/options.h"
@@ -126,6 +127,7 @@ struct OptionControlsOf {
   explicit OptionControlsOf(const zk::MainWindow& window)
       : cut_size_list(List(window, zk::kCutSizeOption)),
         cut_size_unit_label(window.options.UnitLabelOf(zk::kCutSizeOption)),
+        algorithm_list(List(window, zk::kAlgorithmOption)),
         crc_width_list(List(window, zk::kCrcWidthOption)),
         tag_form_list(List(window, zk::kTagFormOption)),
         dummy_extension_edit(Field(window, zk::kDummyExtensionOption)),
@@ -141,6 +143,7 @@ struct OptionControlsOf {
 
   QComboBox* cut_size_list;
   QLabel* cut_size_unit_label;
+  QComboBox* algorithm_list;
   QComboBox* crc_width_list;
   QComboBox* tag_form_list;
   QLineEdit* dummy_extension_edit;
@@ -456,7 +459,7 @@ TEST_F(MainWindowTest, KeyboardStartsOnTheFunctionListAndTabsLeftToRight) {
   QWidget* const log_view = window->log_view;
   const Case cases[] = {
       {0, {list, abort_button, log_view, list}},
-      {1, {list, options.crc_width_list, abort_button, log_view, list}},
+      {1, {list, options.algorithm_list, abort_button, log_view, list}},
       {3, {list, options.tag_form_list, options.crc_width_list, abort_button, log_view, list}},
       {6, {list, options.cut_size_list, abort_button, log_view, list}},
       {7,
@@ -500,22 +503,24 @@ TEST_F(MainWindowTest, ShiftF10AndTheMenuKeyOpenTheLogsMenu) {
 
 struct FunctionCase {
   int index;
-  bool crc_width, tag_form, cut_size, cut_size_unit, dummy_prefix, dummy_size_unit, dummy_extension;
+  bool algorithm, crc_width, tag_form, cut_size, cut_size_unit, dummy_prefix, dummy_size_unit,
+      dummy_extension;
   const char* suffix;
   int filter_index;
 };
 const FunctionCase kFunctionCases[] = {
-    {0, false, false, false, false, false, false, false, "txt", 2},
-    {1, true, false, false, false, false, false, false, "crc", 1},
-    {2, false, false, false, false, false, false, false, "txt", 2},
-    {3, true, true, false, false, false, false, false, "txt", 2},
-    {4, false, false, false, false, false, false, false, "txt", 2},
-    {5, false, false, false, false, false, false, false, "txt", 2},
-    {6, false, false, true, true, false, false, false, "txt", 2},
-    {7, false, false, false, false, true, true, true, "txt", 2},
+    {0, false, false, false, false, false, false, false, false, "txt", 2},
+    {1, true, false, false, false, false, false, false, false, "crc", 1},
+    {2, false, false, false, false, false, false, false, false, "txt", 2},
+    {3, false, true, true, false, false, false, false, false, "txt", 2},
+    {4, false, false, false, false, false, false, false, false, "txt", 2},
+    {5, false, false, false, false, false, false, false, false, "txt", 2},
+    {6, false, false, false, true, true, false, false, false, "txt", 2},
+    {7, false, false, false, false, false, true, true, true, "txt", 2},
 };
 
 void ExpectView(const zk::MainWindow& window, const FunctionCase& c) {
+  EXPECT_EQ(OptionControlsOf(window).algorithm_list->isVisibleTo(&window), c.algorithm);
   EXPECT_EQ(OptionControlsOf(window).crc_width_list->isVisibleTo(&window), c.crc_width);
   EXPECT_EQ(OptionControlsOf(window).tag_form_list->isVisibleTo(&window), c.tag_form);
   EXPECT_EQ(OptionControlsOf(window).cut_size_list->isVisibleTo(&window), c.cut_size);
@@ -544,10 +549,10 @@ TEST_F(MainWindowTest, FunctionListFromDummyFilesToCrcListToZkzk) {
   EXPECT_FALSE(OptionControlsOf(*window).dummy_prefix_edit->isVisibleTo(window.get()));
   EXPECT_FALSE(OptionControlsOf(*window).dummy_size_unit_list->isVisibleTo(window.get()));
   EXPECT_FALSE(OptionControlsOf(*window).dummy_extension_edit->isVisibleTo(window.get()));
-  EXPECT_TRUE(OptionControlsOf(*window).crc_width_list->isVisibleTo(window.get()));
+  EXPECT_TRUE(OptionControlsOf(*window).algorithm_list->isVisibleTo(window.get()));
   EXPECT_EQ(window->save_dialog->defaultSuffix(), "crc");
   window->function_list->setCurrentIndex(0);
-  EXPECT_FALSE(OptionControlsOf(*window).crc_width_list->isVisibleTo(window.get()));
+  EXPECT_FALSE(OptionControlsOf(*window).algorithm_list->isVisibleTo(window.get()));
   EXPECT_EQ(window->save_dialog->defaultSuffix(), "txt");
 }
 
@@ -887,7 +892,7 @@ TEST_F(MainWindowTest, TheWindowAnswersWhileAFunctionRuns) {
   held.WaitUntilHeld();
   EXPECT_FALSE(held.TakesDrops());
   held.function_list->setCurrentIndex(1);
-  EXPECT_TRUE(OptionControlsOf(held).crc_width_list->isVisibleTo(&held));
+  EXPECT_TRUE(OptionControlsOf(held).algorithm_list->isVisibleTo(&held));
   // Files opened meanwhile are refused as a drop is.
   held.OpenFiles({dir.Write("other.bin", "o")});
   QCoreApplication::processEvents();
@@ -1240,7 +1245,7 @@ TEST_F(MainWindowTest, SavingACrcListWhereItCannotVerify) {
   fs::create_directories(dir / "set");
   dir.Write("set/a.txt", "1");
   window->function_list->setCurrentIndex(1);
-  OptionControlsOf(*window).crc_width_list->setCurrentIndex(0);  // 16bit
+  OptionControlsOf(*window).algorithm_list->setCurrentIndex(0);  // CRC16
   Run({dir / "set"});
   boxes.clear();  // the run's own
   const std::vector<std::string> log = window->LogLines();
@@ -1392,7 +1397,7 @@ TEST_F(MainWindowTest, OptionControlsHaveLabelsWhereTheRowHasRoom) {
     std::vector<std::pair<const zk::OptionDeclaration*, const char*>> labels;
   };
   const Case cases[] = {
-      {1, {{&zk::kCrcWidthOption, "CRC"}}},
+      {1, {{&zk::kAlgorithmOption, "方式"}}},
       {3, {{&zk::kTagFormOption, "タグ形式"}, {&zk::kCrcWidthOption, "CRC"}}},
       {6, {{&zk::kCutSizeOption, "カット"}}},
       {7,

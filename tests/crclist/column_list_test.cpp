@@ -22,9 +22,9 @@ using test::Text;
 
 // A made list of `names`, each with its CRC text and size, its columns
 // widened for them as the report widens them.
-CrcList MadeList(CrcWidth width, const std::vector<ListedFile>& entries) {
+CrcList MadeList(Algorithm algorithm, const std::vector<ListedFile>& entries) {
   CrcList list;
-  list.width = width;
+  list.algorithm = algorithm;
   list.entries = entries;
   for (const ListedFile& entry : entries) WidenFor(list.columns, entry);
   return list;
@@ -46,10 +46,10 @@ std::string SavedLog(const std::vector<std::string>& lines) {
 TEST(ColumnListWriterTest, WritesTheExamples) {
   const std::vector<ListedFile> files32 = {
       {"abc.txt", "352441C2", 3}, {"check.txt", "CBF43926", 9}, {"zero.bin", "D411957D", 100000}};
-  EXPECT_EQ(ColumnListLines(MadeList(CrcWidth::Crc32, files32)), test::kExampleList32);
+  EXPECT_EQ(ColumnListLines(MadeList(Algorithm::Crc32, files32)), test::kExampleList32);
   const std::vector<ListedFile> files16 = {
       {"abc.txt", "61DA", 3}, {"check.txt", "6F91", 9}, {"zero.bin", "10D5", 100000}};
-  EXPECT_EQ(ColumnListLines(MadeList(CrcWidth::Crc16, files16)), test::kExampleList16);
+  EXPECT_EQ(ColumnListLines(MadeList(Algorithm::Crc16, files16)), test::kExampleList16);
 }
 
 // After the total line, where a reader passes over them: the files left
@@ -57,7 +57,7 @@ TEST(ColumnListWriterTest, WritesTheExamples) {
 // the list carries hold even where no entry needs them (a file left out
 // widened them), and an entry without a size gets a blank size column.
 TEST(ColumnListWriterTest, WhatFollowsTheTotal) {
-  CrcList list = MadeList(CrcWidth::Crc32, {{"a", "352441C2", 3}});
+  CrcList list = MadeList(Algorithm::Crc32, {{"a", "352441C2", 3}});
   list.columns.size = 7;
   list.unlisted = {{"/x/gone", "ファイルが見つかりません"}};
   list.incomplete = true;
@@ -80,7 +80,7 @@ TEST(ColumnListWriterTest, ReadsBackAsWritten) {
   for (const auto& names : name_sets) {
     std::vector<ListedFile> entries;
     for (const std::string& name : names) entries.push_back({name, "0123ABCD", 1});
-    const std::vector<std::string> lines = ColumnListLines(MadeList(CrcWidth::Crc32, entries));
+    const std::vector<std::string> lines = ColumnListLines(MadeList(Algorithm::Crc32, entries));
     const std::optional<CrcList> read = ReadCrcList(SavedLog(lines));
     ASSERT_TRUE(read) << names[0];
     EXPECT_EQ(read->form, CrcList::Form::Columns);
@@ -104,7 +104,7 @@ TEST(ColumnListWriterTest, EscapedNamesReadBackAsTheirBytes) {
     std::vector<ListedFile> entries;
     for (const std::string& name : names)
       entries.push_back({name, "0123ABCD", 1, NeedsEscape(name)});
-    const std::string saved = SavedLog(ColumnListLines(MadeList(CrcWidth::Crc32, entries)));
+    const std::string saved = SavedLog(ColumnListLines(MadeList(Algorithm::Crc32, entries)));
     const std::optional<CrcList> read = ReadCrcList(saved);
     ASSERT_TRUE(read) << names[0];
     EXPECT_EQ(read->cp932, !IsValidUtf8(saved)) << names[0];
@@ -120,12 +120,12 @@ TEST(ColumnListWriterTest, EscapedNamesReadBackAsTheirBytes) {
 TEST(ColumnListReadingTest, ReadsTheExamplesOfBothWidths) {
   const std::optional<CrcList> list32 = ReadCrcList(Text(test::kExampleList32));
   ASSERT_TRUE(list32);
-  EXPECT_EQ(list32->width, CrcWidth::Crc32);
+  EXPECT_EQ(list32->algorithm, Algorithm::Crc32);
   EXPECT_EQ(Entries(*list32), kExampleEntries32);
 
   const std::optional<CrcList> list16 = ReadCrcList(Text(test::kExampleList16));
   ASSERT_TRUE(list16);
-  EXPECT_EQ(list16->width, CrcWidth::Crc16);
+  EXPECT_EQ(list16->algorithm, Algorithm::Crc16);
   EXPECT_EQ(Entries(*list16),
             (std::vector<Entry>{{"abc.txt", "61DA"}, {"check.txt", "6F91"}, {"zero.bin", "10D5"}}));
 }
@@ -266,17 +266,17 @@ TEST(ColumnListReadingTest, HeaderAndColumnWord) {
   struct Case {
     const char* what;
     std::string header;
-    std::optional<CrcWidth> width;  // nothing: no list
-    std::string crc;                // of the entry "abc.txt    352441C2DEADBEEF ..."
+    std::optional<Algorithm> width;  // nothing: no list
+    std::string crc;                 // of the entry "abc.txt    352441C2DEADBEEF ..."
   };
   const std::vector<Case> cases = {
-      {"other case around the word", "NAME       CRC32     BYTES", CrcWidth::Crc32, "352441C2"},
-      {"16-bit header", "Name       CRC   Bytes", CrcWidth::Crc16, "3524"},
+      {"other case around the word", "NAME       CRC32     BYTES", Algorithm::Crc32, "352441C2"},
+      {"16-bit header", "Name       CRC   Bytes", Algorithm::Crc16, "3524"},
       {"word in lower case only", "name       crc32     bytes", std::nullopt, ""},
       {"word on a second byte",
        "Name  \x83"
        "CRC32 CRC32  Bytes",
-       CrcWidth::Crc32, "2441C2DE"},
+       Algorithm::Crc32, "2441C2DE"},
       {"one space after Name", "Name CRC32  Bytes", std::nullopt, ""},
       {"another text", "Hello", std::nullopt, ""},
       {"nothing", "", std::nullopt, ""},
@@ -286,7 +286,7 @@ TEST(ColumnListReadingTest, HeaderAndColumnWord) {
         ReadCrcList(c.header + "\r\n-\r\nabc.txt    352441C2DEADBEEF        3\r\n");
     ASSERT_EQ(list.has_value(), c.width.has_value()) << c.what;
     if (!list) continue;
-    EXPECT_EQ(list->width, *c.width) << c.what;
+    EXPECT_EQ(list->algorithm, *c.width) << c.what;
     ASSERT_EQ(list->entries.size(), 1u) << c.what;
     EXPECT_EQ(list->entries[0].crc_text, c.crc) << c.what;
   }

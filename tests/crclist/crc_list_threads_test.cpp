@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "checksum/crc_width_option.h"
+#include "checksum/algorithm_option.h"
 #include "core/logfile.h"
 #include "core/request.h"
 #include "crclist/crclist.h"
@@ -70,10 +70,10 @@ class CrcListThreads : public testing::Test {
 };
 
 TEST_F(CrcListThreads, TheListIsTheSame) {
-  for (const CrcWidth width : {CrcWidth::Crc32, CrcWidth::Crc16}) {
+  for (const Algorithm width : {Algorithm::Crc32, Algorithm::Crc16}) {
     Request request;
     request.files = files;
-    request.options.Set(kCrcWidthOption, width);
+    request.options.Set(kAlgorithmOption, width);
     ExpectSameRuns(
         [&](FakeServices& ui, const Reading& reading) {
           request.reading = reading;

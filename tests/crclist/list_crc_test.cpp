@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "checksum/crc_width_option.h"
+#include "checksum/algorithm_option.h"
 #include "core/logfile.h"
 #include "core/text.h"
 #include "crclist/column_list.h"
@@ -237,7 +237,7 @@ TEST_F(ListCrcTest, AbortLeavesNoLineForThePartlySummedFile) {
   for (const Case& c : cases) {
     FakeServices run;
     run.abort_at_look = c.abort_at_look;
-    const CrcList list = MakeCrcList(run, files, CrcWidth::Crc32, {}, Reading{1});
+    const CrcList list = MakeCrcList(run, files, Algorithm::Crc32, {}, Reading{1});
     EXPECT_EQ(OutcomeOf(list), Outcome::Aborted) << c.abort_at_look;
     EXPECT_TRUE(list.incomplete) << c.abort_at_look;
     EXPECT_EQ(run.lines, c.lines) << c.abort_at_look;
@@ -258,7 +258,7 @@ TEST_F(ListCrcTest, AFileThatCannotBeReadIsNamedAfterTheTotal) {
   const std::vector<std::string> files = {dir.Write("a", "a"), dir / "gone", dir / "pipe",
                                           dir / "zero", dir.Write("b", "bb")};
 
-  const CrcList list = MakeCrcList(ui, files, CrcWidth::Crc32, {});
+  const CrcList list = MakeCrcList(ui, files, Algorithm::Crc32, {});
   EXPECT_EQ(OutcomeOf(list), Outcome::Failed);
 
   const auto not_read = [](const std::string& path, const std::string& reason) {
@@ -297,7 +297,7 @@ TEST_F(ListCrcTest, NamesArePathsBelowTheBaseFolder) {
       dir.Write("set/a.txt", "1"), dir.Write("set/sub/a.txt", "22"),
       dir.Write("set/sub/日本語/b.txt", "333"), dir.Write("elsewhere.txt", "")};
   OptionValues crc32;
-  crc32.Set(kCrcWidthOption, CrcWidth::Crc32);
+  crc32.Set(kAlgorithmOption, Algorithm::Crc32);
 
   const CrcList list = MakeCrcList(ui, Request{files, dir / "set/", crc32});
   EXPECT_EQ(OutcomeOf(list), Outcome::Done);
@@ -321,7 +321,7 @@ TEST_F(ListCrcTest, NamesArePathsBelowTheBaseFolder) {
 
   // Relative paths below the current folder (an empty base), in 16 bits.
   OptionValues crc16;
-  crc16.Set(kCrcWidthOption, CrcWidth::Crc16);
+  crc16.Set(kAlgorithmOption, Algorithm::Crc16);
   FakeServices relative;
   const std::vector<std::string> relative_files = {"sub/a.txt"};
   const std::string cwd = CurrentFolder();

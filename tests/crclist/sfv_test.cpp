@@ -71,7 +71,7 @@ TEST(SfvTest, Text) {
   when.tm_hour = 7;
   when.tm_min = 8;
   when.tm_sec = 9;
-  CrcList list{CrcWidth::Crc32, {}, false};
+  CrcList list{Algorithm::Crc32, {}, false};
   list.entries.push_back({"a.txt", "352441C2"});
   list.entries.push_back({"sub/b c.txt", "CBF43926"});
   list.entries.push_back({"日本語/ファイル.txt", "00000000"});
@@ -157,7 +157,7 @@ TEST(SfvReadingTest, SfvFiles) {
     const std::optional<CrcList> list = ReadCrcList(c.text);
     ASSERT_TRUE(list) << c.what;
     EXPECT_EQ(list->form, CrcList::Form::Sfv) << c.what;
-    EXPECT_EQ(list->width, CrcWidth::Crc32) << c.what;
+    EXPECT_EQ(list->algorithm, Algorithm::Crc32) << c.what;
     EXPECT_EQ(Entries(*list), c.entries) << c.what;
     EXPECT_FALSE(list->incomplete) << c.what;
   }

@@ -253,7 +253,7 @@ TEST_F(VerifyCrcListTest, EveryNameFindsItsOwnFile) {
       std::vector<std::string> files = {folder.Write(c.name, "one")};
       if (with_twin) files.push_back(folder.Write(c.twin, "two"));
       FakeServices report;
-      const CrcList list = MakeCrcList(report, files, CrcWidth::Crc32, folder.path() + "/");
+      const CrcList list = MakeCrcList(report, files, Algorithm::Crc32, folder.path() + "/");
       SaveLogFile(folder / "list.crc", ColumnListLines(list));
       const bool sfv = with_twin ? c.sfv_beside_twin : c.sfv_alone;
       std::ofstream(folder / "list.sfv", std::ios::binary) << SfvText(list, {});

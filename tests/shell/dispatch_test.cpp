@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "checksum/algorithm_option.h"
 #include "checksum/crc_width_option.h"
 #include "core/messages.h"
 #include "crctag/tag_form_option.h"
@@ -203,7 +204,7 @@ TEST_F(DispatchTest, WhatTheWalkCouldNotReadIsNamedAndCounted) {
                             DanglingLinkText() + "）";  // format text
   const std::string counted = LeftOutBoxText(1);
 
-  options.Set(kCrcWidthOption, CrcWidth::Crc32);
+  options.Set(kAlgorithmOption, Algorithm::Crc32);
   for (const int function : {kCheckNameTagsFunction, kListCrcFunction}) {
     SCOPED_TRACE(function);
     ui = FakeServices();
@@ -302,7 +303,7 @@ TEST_F(DispatchTest, TheOptionsOfTheDropReachTheFunction) {
     ADD_FAILURE() << flag << " is not declared";
     return AllOptions().front();
   };
-  options.SetText(*option("crc"), "16");
+  options.SetText(*option("algorithm"), "crc16");
   options.SetText(*option("prefix"), "P_");
   options.SetText(*option("unit"), "KB");
   options.SetText(*option("ext"), ".dat");
@@ -378,8 +379,8 @@ TEST_F(DispatchTest, TheTagFormReachesTheTagging) {
 TEST(FunctionTable, EveryOptionIsListedOnceInTheOrderOfItsFirstUse) {
   std::vector<std::string> flags;
   for (const OptionDeclaration* option : AllOptions()) flags.push_back(option->flag);
-  EXPECT_EQ(flags,
-            (std::vector<std::string>{"crc", "tag-form", "cut-kib", "prefix", "ext", "unit"}));
+  EXPECT_EQ(flags, (std::vector<std::string>{"algorithm", "crc", "tag-form", "cut-kib", "prefix",
+                                             "ext", "unit"}));
   // A run's options start at their defaults, which read back as they are
   // written.
   const OptionValues defaults;

@@ -26,12 +26,12 @@ namespace fs = std::filesystem;
 using test::TempDir;
 
 // The result of a CRC list run over a.txt and sub/b.txt below `base`.
-RunResult ListRun(CrcWidth width, const std::string& base, bool incomplete = false) {
+RunResult ListRun(Algorithm algorithm, const std::string& base, bool incomplete = false) {
   CrcList list;
-  list.width = width;
+  list.algorithm = algorithm;
   list.base_folder = base;
   list.incomplete = incomplete;
-  const bool crc32 = width == CrcWidth::Crc32;
+  const bool crc32 = algorithm == Algorithm::Crc32;
   list.entries = {{"a.txt", crc32 ? "352441C2" : "61DA", 3},
                   {"sub/b.txt", crc32 ? "CBF43926" : "6F91", 9}};
   for (const ListedFile& entry : list.entries) WidenFor(list.columns, entry);
@@ -63,8 +63,8 @@ TEST(LogSaveTest, TheNameChoosesSfv) {
 // refusal in the saver's words.
 TEST(LogSaveTest, WhatALogIsSavedAs) {
   TempDir dir;
-  const RunResult list32 = ListRun(CrcWidth::Crc32, dir.path() + "/");
-  const RunResult list16 = ListRun(CrcWidth::Crc16, dir.path() + "/");
+  const RunResult list32 = ListRun(Algorithm::Crc32, dir.path() + "/");
+  const RunResult list16 = ListRun(Algorithm::Crc16, dir.path() + "/");
   const RunResult verification{Outcome::Done, std::nullopt, Verification{}};
   const std::string no_list = "SFVとして保存できるのは、CRCの算出で作ったCRCリストだけです";
   const std::string sfv_path = dir / "list.sfv";
@@ -117,7 +117,7 @@ TEST(LogSaveTest, WhatALogIsSavedAs) {
 TEST(LogSaveTest, WhatASaveMayReplaceAndWhereAListVerifies) {
   TempDir dir;
   fs::create_directory(dir / "set");
-  const RunResult list = ListRun(CrcWidth::Crc32, dir / "set/");
+  const RunResult list = ListRun(Algorithm::Crc32, dir / "set/");
   const std::string outside = dir / "set.crc";
   dir.Write("set.crc", "an older list");
   const std::string not_saved = "zkzk-cli: the log was not saved to \"" + outside + "\": ";
@@ -134,7 +134,7 @@ TEST(LogSaveTest, WhatASaveMayReplaceAndWhereAListVerifies) {
   EXPECT_EQ(saved.outside_note, "zkzk-cli: note: \"" + outside + "\" names its files from \"" +
                                     dir / "set/" +
                                     "\"; it verifies only when it lies in that folder");
-  const RunResult here = ListRun(CrcWidth::Crc32, "");
+  const RunResult here = ListRun(Algorithm::Crc32, "");
   EXPECT_EQ(PlanLogSave("/set.crc", {LogSaver::CommandLine, &here}).outside_note,
             "zkzk-cli: note: \"/set.crc\" names its files from \".\"; it verifies only when it "
             "lies in that folder");
@@ -157,11 +157,11 @@ TEST(LogSaveTest, WhatASaveMayReplaceAndWhereAListVerifies) {
 TEST(LogSaveTest, SfvNamesBeforeTheRun) {
   const FunctionRow& list = FunctionTable()[kListCrcFunction];
   const FunctionRow& tag = FunctionTable()[kTagNamesFunction];
-  EXPECT_EQ(SaveLogUsageError("set.sfv", list, CrcWidth::Crc32), std::nullopt);
-  EXPECT_EQ(SaveLogUsageError("set.crc", tag, CrcWidth::Crc16), std::nullopt);
-  EXPECT_EQ(SaveLogUsageError("set.sfv", list, CrcWidth::Crc16),
+  EXPECT_EQ(SaveLogUsageError("set.sfv", list, Algorithm::Crc32), std::nullopt);
+  EXPECT_EQ(SaveLogUsageError("set.crc", tag, Algorithm::Crc16), std::nullopt);
+  EXPECT_EQ(SaveLogUsageError("set.sfv", list, Algorithm::Crc16),
             "--save-log set.sfv: an SFV holds CRC-32 values; leave out --crc 16");
-  EXPECT_EQ(SaveLogUsageError("set.SFV", tag, CrcWidth::Crc32),
+  EXPECT_EQ(SaveLogUsageError("set.SFV", tag, Algorithm::Crc32),
             "--save-log set.SFV: only crc-list saves an SFV (a name ending in .sfv)");
 }
 
@@ -170,7 +170,7 @@ TEST(LogSaveTest, SfvNamesBeforeTheRun) {
 // that name as it was.
 TEST(LogSaveTest, SavesInTheFormOfThePlan) {
   TempDir dir;
-  const RunResult list = ListRun(CrcWidth::Crc32, dir.path() + "/");
+  const RunResult list = ListRun(Algorithm::Crc32, dir.path() + "/");
   const auto save = [&](const std::string& name, const RunResult* latest,
                         const std::vector<std::string>& lines) {
     SaveLog(dir / name, PlanLogSave(dir / name, {LogSaver::Window, latest}), lines);
@@ -187,13 +187,13 @@ TEST(LogSaveTest, SavesInTheFormOfThePlan) {
   EXPECT_EQ(save("log.txt", nullptr, kOtherLog), SavedText(kOtherLog));
 
   // A stopped list: its SFV says that it is incomplete.
-  const RunResult stopped = ListRun(CrcWidth::Crc32, dir.path() + "/", true);
+  const RunResult stopped = ListRun(Algorithm::Crc32, dir.path() + "/", true);
   EXPECT_TRUE(save("stopped.sfv", &stopped, {})
                   .ends_with("sub/b.txt CBF43926\n; Stopped before the end: this list is "
                              "incomplete\n"));
 
   dir.Write("older.sfv", "older");
-  const RunResult list16 = ListRun(CrcWidth::Crc16, dir.path() + "/");
+  const RunResult list16 = ListRun(Algorithm::Crc16, dir.path() + "/");
   EXPECT_THROW(save("older.sfv", &list16, kList32), Error);
   EXPECT_THROW(save("new.sfv", nullptr, kList32), Error);
   EXPECT_EQ(TempDir::Read(dir / "older.sfv"), "older");
@@ -206,7 +206,7 @@ TEST(LogSaveTest, SavesInTheFormOfThePlan) {
 // no file it says nothing.
 TEST(LogSaveTest, AFailedSaveNamesTheFileAndKeepsTheOlderOne) {
   TempDir dir;
-  const RunResult list = ListRun(CrcWidth::Crc32, dir.path() + "/");
+  const RunResult list = ListRun(Algorithm::Crc32, dir.path() + "/");
   fs::create_directories(dir / "folder.crc");
   dir.Write("older.txt", "older");
   dir.Write("older.sfv", "older");
