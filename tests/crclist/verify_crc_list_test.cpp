@@ -2,15 +2,18 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "checksum/algorithm.h"
 #include "core/logfile.h"
 #include "core/text.h"
 #include "crclist/column_list.h"
 #include "crclist/columns.h"
+#include "crclist/crc_list_reader.h"
 #include "crclist/crclist.h"
 #include "crclist/sfv.h"
 #include "support/error_message.h"
@@ -114,6 +117,52 @@ TEST_F(VerifyCrcListTest, ReportSavedAndVerified) {
       expected.insert(expected.end(), {"", "◎ 3  × 0  △ 0"});
       EXPECT_EQ(check.lines, expected) << names[0];
     }
+  }
+}
+
+// A list of every algorithm, made, saved and verified: each heading reads
+// back as its algorithm, a hash matches in either case (published sums come
+// in both), and a changed file is found.
+TEST_F(VerifyCrcListTest, EveryAlgorithmsListVerifies) {
+  for (const AlgorithmInfo& info : Algorithms()) {
+    SCOPED_TRACE(info.flag);
+    TempDir folder;
+    const std::vector<std::string> files = {folder.Write("a.txt", "abc"),
+                                            folder.Write("b c.txt", "123456789")};
+    FakeServices report;
+    const CrcList made = MakeCrcList(report, files, info.algorithm, folder.path() + "/");
+    ASSERT_EQ(OutcomeOf(made), Outcome::Done);
+    ASSERT_EQ(made.entries.size(), 2u);
+    const std::uint8_t abc[] = {'a', 'b', 'c'};
+    EXPECT_EQ(made.entries[0].crc_text,
+              DigestText(info.algorithm, DigestOf(info.algorithm).Of(abc)));
+    EXPECT_EQ(made.entries[0].crc_text.size(), 2 * info.bytes);
+    SaveLogFile(folder / "list.crc", report.lines);
+    const std::optional<CrcList> read = ReadCrcList(test::SavedText(report.lines));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->algorithm, info.algorithm);
+
+    FakeServices check;
+    EXPECT_EQ(VerifyCrcList(check, folder / "list.crc"), Outcome::Done);
+    EXPECT_EQ(check.lines, (std::vector<std::string>{"◎ a.txt", "◎ b c.txt", "", "◎ 2  × 0  △ 0"}));
+
+    // The digits in the other case: a CRC's never match, a hash's do.
+    std::vector<std::string> other_case = report.lines;
+    std::string swapped = made.entries[0].crc_text;
+    for (char& c : swapped)
+      c = static_cast<char>(std::isupper(c) ? std::tolower(c) : std::toupper(c));
+    other_case[2].replace(other_case[2].find(made.entries[0].crc_text), swapped.size(), swapped);
+    SaveLogFile(folder / "list.crc", other_case);
+    FakeServices cased;
+    const bool crc = CrcWidthOf(info.algorithm).has_value();
+    EXPECT_EQ(VerifyCrcList(cased, folder / "list.crc"), crc ? Outcome::Finding : Outcome::Done);
+
+    SaveLogFile(folder / "list.crc", report.lines);
+    folder.Write("b c.txt", "123456780");
+    FakeServices changed;
+    EXPECT_EQ(VerifyCrcList(changed, folder / "list.crc"), Outcome::Finding);
+    EXPECT_EQ(changed.lines,
+              (std::vector<std::string>{"◎ a.txt", "× b c.txt", "", "◎ 1  × 1  △ 0"}));
   }
 }
 
