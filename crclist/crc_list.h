@@ -42,6 +42,11 @@ struct ListedFile {
   // back, one that it held so. `name` is then exactly the file's name, and
   // names no other file.
   bool escaped = false;
+  // The entry's own algorithm, where its line names it (a BSD line: one
+  // list may hold several) or the verification has told it from the
+  // list's name or the digits' count (a GNU line); nothing where the list's
+  // algorithm holds, or where nothing tells it.
+  std::optional<Algorithm> algorithm = std::nullopt;
 };
 
 // The name for people, in UTF-8, as the column layout writes it: the
@@ -65,9 +70,10 @@ struct ColumnWidths {
 };
 
 struct CrcList {
-  // The forms a list comes in: the columns of the report, or SFV (sfv.h),
-  // which is always CRC-32.
-  enum class Form { Columns, Sfv };
+  // The forms a list comes in: the columns of the report, SFV (sfv.h),
+  // which is always CRC-32, or the lines in which people publish digests
+  // (digest_lines.h), each entry with its algorithm, or none yet.
+  enum class Form { Columns, Sfv, DigestLines };
 
   // What the checksums are: a CRC of either width, as the program has
   // always listed, or a hash.

@@ -11,6 +11,7 @@
 #include "crclist/column_list.h"
 #include "crclist/columns.h"
 #include "crclist/crc_list_format.h"
+#include "crclist/digest_lines.h"
 #include "crclist/sfv.h"
 #include "system/text_conversion.h"
 #include "system/translate.h"
@@ -192,8 +193,8 @@ class TextSource {
   bool failed_ = false;
 };
 
-// The readings of a text: as a list in columns in either encoding, and as
-// SFV. Of those that the lines so far leave standing, one is the reading
+// The readings of a text: as a list in columns in either encoding, as
+// digest lines and as SFV. Of those that the lines so far leave standing, one is the reading
 // that the text is a list in if it ends here; that one keeps its entries,
 // the others only follow the lines.
 class Readings {
@@ -204,13 +205,19 @@ class Readings {
     bool no_utf8_list = false;
     bool no_cp932_list = false;
     bool no_sfv = false;
+    bool no_digest_lines = false;
     bool not_utf8 = false;
   };
 
   explicit Readings(const Known& known) : all_utf8_(!known.not_utf8) {
     if (!known.no_utf8_list && all_utf8_) as_utf8_.emplace(true, false);
     if (!known.no_cp932_list) as_cp932_.emplace(false, false);
-    if (!known.no_sfv) as_sfv_.emplace(false);
+    // These two keep their entries whatever the winner: few texts keep
+    // both standing past their first entry (lines of rhash's CRC-32 in
+    // its BSD form, an SFV's name starting with "#"), and which of them
+    // wins may change back and forth with what they have taken.
+    if (!known.no_sfv) as_sfv_.emplace(true);
+    if (!known.no_digest_lines) as_digest_lines_.emplace(true);
     keeper_ = Winner();
     Keep(keeper_);
   }
@@ -241,11 +248,15 @@ class Readings {
       as_sfv_.reset();
       known.no_sfv = true;
     }
+    if (as_digest_lines_ && !as_digest_lines_->Take(line)) {
+      as_digest_lines_.reset();
+      known.no_digest_lines = true;
+    }
     return FollowWinner();
   }
 
   // No reading is left: the text is no list.
-  bool None() const { return !as_utf8_ && !as_cp932_ && !as_sfv_; }
+  bool None() const { return !as_utf8_ && !as_cp932_ && !as_sfv_ && !as_digest_lines_; }
 
   // The list of the winning reading.
   std::optional<CrcList> Finish() && {
@@ -254,19 +265,20 @@ class Readings {
     std::optional<ColumnListReading>& reading = all_utf8_ ? as_utf8_ : as_cp932_;
     if (reading)
       if (std::optional<CrcList> list = std::move(*reading).Finish()) return list;
+    if (Winner() == Kind::DigestLines) return std::move(*as_digest_lines_).Finish(all_utf8_);
     if (as_sfv_) return std::move(*as_sfv_).Finish(all_utf8_);
     return std::nullopt;
   }
 
  private:
-  enum class Kind { Utf8List, Cp932List, Sfv, Nothing };
+  enum class Kind { Utf8List, Cp932List, DigestLines, Sfv, Nothing };
 
   // The winner keeps its entries from here on; false when it has taken
   // entries that it did not keep.
   bool FollowWinner() {
     const Kind winner = Winner();
     if (winner == keeper_) return true;
-    if (Taken(winner) > 0) return false;
+    if (winner != Kind::Sfv && winner != Kind::DigestLines && Taken(winner) > 0) return false;
     keeper_ = winner;
     Keep(keeper_);
     return true;
@@ -275,6 +287,11 @@ class Readings {
   Kind Winner() const {
     if (all_utf8_ && as_utf8_) return Kind::Utf8List;
     if (!all_utf8_ && as_cp932_) return Kind::Cp932List;
+    // A text read both as digest lines and as SFV with entries in both is
+    // of lines like "CRC32 (a.txt) = 352441c2", which an SFV could only
+    // hold as a name ending in " =".
+    if (as_digest_lines_ && (as_digest_lines_->Taken() > 0 || !as_sfv_ || as_sfv_->Taken() == 0))
+      return Kind::DigestLines;
     if (as_sfv_) return Kind::Sfv;
     return Kind::Nothing;
   }
@@ -286,6 +303,8 @@ class Readings {
         return as_cp932_->Taken();
       case Kind::Sfv:
         return as_sfv_->Taken();
+      case Kind::DigestLines:
+        return as_digest_lines_->Taken();
       case Kind::Nothing:
         break;
     }
@@ -295,12 +314,14 @@ class Readings {
     if (kind == Kind::Utf8List) as_utf8_->Keep();
     if (kind == Kind::Cp932List) as_cp932_->Keep();
     if (kind == Kind::Sfv) as_sfv_->Keep();
+    if (kind == Kind::DigestLines) as_digest_lines_->Keep();
   }
 
   bool all_utf8_;
   std::optional<ColumnListReading> as_utf8_;
   std::optional<ColumnListReading> as_cp932_;
   std::optional<SfvReading> as_sfv_;
+  std::optional<DigestLinesReading> as_digest_lines_;
   Kind keeper_ = Kind::Nothing;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "crclist/name_escape.h"
+
 namespace zk {
 
 namespace {
@@ -45,7 +47,6 @@ constexpr ListName kReleaseListNames[] = {
     {"B2SUMS", Algorithm::Blake2b},
 };
 
-constexpr Algorithm kThirtyTwoDigits[] = {Algorithm::Md5, Algorithm::Xxh128};
 constexpr Algorithm kSixteenDigits[] = {Algorithm::Xxh3};
 constexpr Algorithm kLongestDigits[] = {Algorithm::Sha512, Algorithm::Blake2b};
 
@@ -264,7 +265,7 @@ DigitsVerdict AlgorithmOfDigits(std::size_t digits, std::optional<Algorithm> by_
     case 64:
       return {Algorithm::Sha256, false, {}};
     case 32:
-      return {std::nullopt, true, kThirtyTwoDigits};
+      return {Algorithm::Md5, false, {}};
     case 16:
       return {std::nullopt, true, kSixteenDigits};
     case 128:
@@ -272,6 +273,32 @@ DigitsVerdict AlgorithmOfDigits(std::size_t digits, std::optional<Algorithm> by_
     default:
       return {};
   }
+}
+
+bool DigestLinesReading::Take(std::string_view line) {
+  std::optional<DigestLine> read = ReadDigestLine(line);
+  if (!read) {
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos || line[first] == '#' || line[first] == ';') return true;
+    return taken_ > 0;
+  }
+  ++taken_;
+  if (!keep_) return true;
+  ListedFile entry{std::move(read->name), std::move(read->hex)};
+  // Exactly the file's name, as the column layout's escape is: a name that
+  // holds a control character names no other file.
+  entry.escaped = NeedsEscape(entry.name);
+  entry.algorithm = read->algorithm;
+  list_.entries.push_back(std::move(entry));
+  return true;
+}
+
+std::optional<CrcList> DigestLinesReading::Finish(bool utf8) && {
+  if (taken_ == 0) return std::nullopt;
+  list_.cp932 = !utf8;
+  if (!list_.entries.empty() && list_.entries.front().algorithm)
+    list_.algorithm = *list_.entries.front().algorithm;
+  return std::move(list_);
 }
 
 }  // namespace zk

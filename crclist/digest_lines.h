@@ -35,6 +35,7 @@
 
 #include "checksum/algorithm.h"
 #include "checksum/digest.h"
+#include "crclist/crc_list.h"
 
 namespace zk {
 
@@ -123,11 +124,43 @@ struct DigitsVerdict {
 // whose digest has `digits` digits. A name whose algorithm has another
 // length gives nothing, neither ambiguous nor a guess by the length: the
 // list is not what its name says, and a wrong algorithm would mark every
-// good file as differing. Without a name, by the length alone: 40 digits
-// SHA-1, 64 SHA-256; 32 are MD5 or XXH128 (xxhsum -H2 writes it in this
-// form), 128 SHA-512 or BLAKE2b, 16 XXH3 or XXH64 (which this program does
-// not make): ambiguous. Any other length gives nothing (8 digits are one
-// of several CRCs or XXH32).
+// good file as differing. Without a name, by the length alone: 32 digits
+// MD5, 40 SHA-1, 64 SHA-256, as the lists that carry no name of their
+// algorithm have been read for decades (an XXH128 list, whose digits are
+// as many as MD5's, is told by its extension, which xxhsum's users give
+// it); 128 SHA-512 or BLAKE2b and 16 XXH3 or XXH64 (which this program
+// does not make): ambiguous. Any other length gives nothing (8 digits are
+// one of several CRCs or XXH32).
 DigitsVerdict AlgorithmOfDigits(std::size_t digits, std::optional<Algorithm> by_name);
+
+// The reading of a text's lines as a list of digest lines, for ReadCrcList
+// (crc_list_reader.h): every line an entry in either form (the two may
+// mix, as the checking programs take them), a blank line, or a comment
+// ("#", or ";" as in an SFV). A line of another shape before the first
+// entry makes the text no such list; after it, the line is passed over,
+// as the checking programs pass over an odd line (the signature that
+// follows a list signed in place). Its lines are read apart from any
+// encoding, as SfvReading reads them. An entry of a BSD line has its
+// algorithm; one of a GNU line has none until the verification tells it.
+// A reading that does not `keep` its entries only follows the lines.
+class DigestLinesReading {
+ public:
+  explicit DigestLinesReading(bool keep) : keep_(keep) {}
+
+  // Takes the next line; false once it shows that the text is no list of
+  // digest lines.
+  bool Take(std::string_view line);
+  // The list the lines gave, its names in UTF-8 or CP932; nothing without
+  // an entry. Its entries are those it kept.
+  std::optional<CrcList> Finish(bool utf8) &&;
+  std::size_t Taken() const { return taken_; }
+  // Keeps the entries from here on: of a reading that has taken none yet.
+  void Keep() { keep_ = true; }
+
+ private:
+  bool keep_;
+  std::size_t taken_ = 0;
+  CrcList list_{Algorithm::Crc32, {}, false, CrcList::Form::DigestLines};
+};
 
 }  // namespace zk

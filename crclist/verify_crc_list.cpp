@@ -25,6 +25,7 @@
 #include "crclist/crc_list_format.h"
 #include "crclist/crc_list_reader.h"
 #include "crclist/crclist.h"
+#include "crclist/digest_lines.h"
 #include "crclist/verification.h"
 #include "system/error.h"
 #include "system/file.h"
@@ -181,13 +182,52 @@ Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932,
 
 constexpr std::size_t kNoJob = SIZE_MAX;
 
+// The algorithm an entry's value is of: its own, where its line named it or
+// the list's name or the digits told it (TellAlgorithms), else the list's;
+// nothing for a digest line that nothing tells.
+std::optional<Algorithm> AlgorithmOf(const CrcList& list, const ListedFile& entry) {
+  if (entry.algorithm) return entry.algorithm;
+  if (list.form == CrcList::Form::DigestLines) return std::nullopt;
+  return list.algorithm;
+}
+
+// The GNU lines of a list name no algorithm: the list's file name tells it,
+// else the count of the digits, where either can (AlgorithmOfDigits).
+void TellAlgorithms(CrcList& list, const std::string& path) {
+  if (list.form != CrcList::Form::DigestLines) return;
+  const std::optional<Algorithm> by_name = AlgorithmOfListName(ExtractFileName(path));
+  for (ListedFile& entry : list.entries)
+    if (!entry.algorithm)
+      entry.algorithm = AlgorithmOfDigits(entry.crc_text.size(), by_name).algorithm;
+}
+
+// Why an entry whose algorithm nothing tells is not checked: the run says
+// what it cannot tell rather than guess, since a wrong guess would call a
+// good file changed.
+std::string UntoldReason(const ListedFile& entry, const std::string& path) {
+  const std::optional<Algorithm> by_name = AlgorithmOfListName(ExtractFileName(path));
+  const std::string digits = std::to_string(entry.crc_text.size());
+  if (by_name)
+    return Fill(Tr("リストの名前は{0}を示していますが、値の桁数（{1}桁）が合いません"),
+                {std::string(InfoOf(*by_name).name), digits});
+  const DigitsVerdict verdict = AlgorithmOfDigits(entry.crc_text.size(), std::nullopt);
+  if (!verdict.ambiguous) return Fill(Tr("{0}桁の値のチェックサムには対応していません"), {digits});
+  std::string names;
+  for (const Algorithm candidate : verdict.candidates)
+    names += (names.empty() ? "" : "/") + std::string(InfoOf(candidate).name);
+  return Fill(Tr("{0}桁の値が{1}のどれなのか分かりません。リストの名前の拡張子で示してください"),
+              {digits, names});
+}
+
 // Whether a file's value, as DigestText writes it, is the listed one. A
-// CRC byte for byte: lower-case digits in a list in columns never match,
-// as the lists of the program have always been read (an SFV's digits come
-// in upper case from the reader). A hash in either case: the sums people
-// publish come in both.
-bool SameDigest(Algorithm algorithm, std::string_view summed, std::string_view listed) {
-  if (CrcWidthOf(algorithm)) return summed == listed;
+// CRC in a list in columns byte for byte: lower-case digits there never
+// match, as the lists of the program have always been read (an SFV's
+// digits come in upper case from the reader). Anything else in either
+// case: the sums people publish come in both, and so does the CRC-32 of
+// a digest line.
+bool SameDigest(const CrcList& list, Algorithm algorithm, std::string_view summed,
+                std::string_view listed) {
+  if (list.form == CrcList::Form::Columns && CrcWidthOf(algorithm)) return summed == listed;
   return std::equal(summed.begin(), summed.end(), listed.begin(), listed.end(),
                     [](char a, char b) { return (a | 0x20) == (b | 0x20); });
 }
@@ -217,13 +257,20 @@ SumPlan PlanSums(const Folder& folder, const CrcList& list,
   // file's order, which makes the entries of one file neighbours.
   struct Found {
     FileId id;
+    Algorithm algorithm;
     std::uint64_t size;
     const std::string* name;
     std::size_t entry;
+    // One sum serves the entries of one file and one algorithm.
+    bool SameSum(const Found& other) const {
+      return id == other.id && algorithm == other.algorithm;
+    }
   };
   std::vector<Found> found;
   FoldersBelow way;
   for (std::size_t index = 0; index < entries.size(); ++index) {
+    const std::optional<Algorithm> algorithm = AlgorithmOf(list, entries[index]);
+    if (!algorithm) continue;
     const Lookup lookup = LookUp(folder, entries[index], list.cp932, exact, way);
     const auto* file = std::get_if<RegularFile>(&lookup);
     // The list itself, named in it (a list saved where it was made, then
@@ -231,10 +278,11 @@ SumPlan PlanSums(const Folder& folder, const CrcList& list,
     if (file == nullptr || file->id == list_id) continue;
     const std::string* name = &entries[index].name;
     if (file->path != *name) name = &plan.found_names.emplace_back(file->path);
-    found.push_back({file->id, static_cast<std::uint64_t>(file->size), name, index});
+    found.push_back({file->id, *algorithm, static_cast<std::uint64_t>(file->size), name, index});
   }
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return std::tie(a.id.device, a.id.inode, a.entry) < std::tie(b.id.device, b.id.inode, b.entry);
+    return std::tie(a.id.device, a.id.inode, a.algorithm, a.entry) <
+           std::tie(b.id.device, b.id.inode, b.algorithm, b.entry);
   });
   // Every entry first points at the first entry of its file, then, in the
   // entries' order, that first one gets the next job and the others take
@@ -242,7 +290,7 @@ SumPlan PlanSums(const Folder& folder, const CrcList& list,
   plan.job_of.assign(entries.size(), kNoJob);
   std::vector<Found> firsts;
   for (std::size_t k = 0; k < found.size(); ++k) {
-    if (k == 0 || !(found[k].id == found[k - 1].id)) firsts.push_back(found[k]);
+    if (k == 0 || !found[k].SameSum(found[k - 1])) firsts.push_back(found[k]);
     plan.job_of[found[k].entry] = firsts.back().entry;
   }
   found = {};
@@ -256,7 +304,7 @@ SumPlan PlanSums(const Folder& folder, const CrcList& list,
     if (first == index) {
       const Found& file = firsts[plan.jobs.size()];
       plan.job_of[index] = plan.jobs.size();
-      plan.jobs.push_back({file.name, &DigestOf(list.algorithm), &folder, true});
+      plan.jobs.push_back({file.name, &DigestOf(file.algorithm), &folder, true});
       plan.total += file.size;
     } else {
       plan.job_of[index] = plan.job_of[first];
@@ -292,10 +340,10 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
   for (const std::string& text : log.Opening(check)) ui.Log(text);
   if (check.status != ListCheck::Status::Checked) return check;
   check.incomplete = list->incomplete;
+  TellAlgorithms(*list, path);
   check.list = std::move(*list);
   const std::vector<ListedFile>& entries = check.list.entries;
   const bool cp932 = check.list.cp932;
-  const Algorithm algorithm = check.list.algorithm;
   check.marks.reserve(entries.size());
   {
     // First pass: the total of the sizes, for the progress bar, and the
@@ -331,7 +379,9 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
       const bool first = job != kNoJob && job == next_job;
       if (first) ++next_job;
       CheckedFile checked;
-      const Lookup found = LookUp(folder, entry, cp932, exact, way);
+      const std::optional<Algorithm> algorithm = AlgorithmOf(check.list, entry);
+      const Lookup found = algorithm ? LookUp(folder, entry, cp932, exact, way)
+                                     : Lookup(PassedOver{UntoldReason(entry, path)});
       const auto* file = std::get_if<RegularFile>(&found);
       if (file && file->id == list_id) {
         checked.mark = Mark::TheListItself;
@@ -352,8 +402,8 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
             // Under the name found now, which is the first pass's but for
             // a file that changed between the passes.
             const FileSums::Sum sum = first ? sums.Take(ui, job, file->path)
-                                            : SumAlone(ui, reading, folder, file->path, algorithm);
-            summed = {DigestText(algorithm, sum.value), "", sum.id};
+                                            : SumAlone(ui, reading, folder, file->path, *algorithm);
+            summed = {DigestText(*algorithm, sum.value), "", sum.id};
           } catch (const Error& e) {
             summed = {"", e.what(), file->id};
           }
@@ -362,10 +412,10 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
           if (ui.AbortFlag()) break;
           if (first && plan.shared[job]) kept[job] = summed;
         }
-        checked.mark =
-            summed.error.empty() && SameDigest(algorithm, summed.crc_text, entry.crc_text)
-                ? Mark::Matched
-                : Mark::Differing;
+        checked.mark = summed.error.empty() &&
+                               SameDigest(check.list, *algorithm, summed.crc_text, entry.crc_text)
+                           ? Mark::Matched
+                           : Mark::Differing;
         checked.reason = std::move(summed.error);
       }
       ui.Log(VerificationLog::MarkLine(ShownName(entry, cp932), checked));

@@ -119,11 +119,11 @@ TEST(CrcListReaderTest, PiecesOfAnySize) {
   }
 }
 
-// Each entry is held by one reading only: a text is read once where its
-// lines show from the start what it is, and again from its start where a
-// later line shows that another reading holds (a CP932 list whose first
-// entries are ASCII, an SFV whose first line is an entry): once for each
-// reading that falls, no more.
+// A text is read once where its lines show from the start what it is,
+// and again from its start where a later line shows that another reading
+// holds (a CP932 list whose first entries are ASCII): once for each
+// reading that falls, no more. An SFV and a list of digest lines keep
+// their entries from the start, so neither is read twice.
 TEST(CrcListReaderTest, ReadAgainOnlyWhereALaterLineShowsTheReading) {
   const std::string head = "Name        CRC32     Bytes\r\n----------  --------  -----\r\n";
   const std::string japanese = *Utf8ToCp932("日本語.txt  1234ABCD      1\r\n");
@@ -147,7 +147,7 @@ TEST(CrcListReaderTest, ReadAgainOnlyWhereALaterLineShowsTheReading) {
       {"an SFV with a comment first", "; by hand\na.txt 352441C2\n", 1, {{"a.txt", "352441C2"}}},
       {"an SFV with an entry first",
        "a.txt 352441C2\nb.txt 352441C2\n",
-       2,
+       1,
        {{"a.txt", "352441C2"}, {"b.txt", "352441C2"}}},
   };
   for (const Case& c : cases) {
@@ -305,6 +305,73 @@ TEST(CrcListReaderTest, SlashSeparated) {
       {"ソフト\\表.txt", false, "ソフト/表.txt"},
   };
   for (const Case& c : cases) EXPECT_EQ(SlashSeparated(c.name, c.cp932), c.separated) << c.name;
+}
+
+// The lines people publish digests in are read whatever the file's name:
+// GNU and BSD lines (they may mix), comments, CR LF and a byte order mark;
+// a BSD line names its algorithm, a GNU line leaves it to the
+// verification. A text of rhash's BSD CRC-32 lines, which an SFV reading
+// would also take, is read as digest lines; an SFV stays an SFV.
+TEST(CrcListReaderTest, DigestLines) {
+  const std::string md5 = "900150983cd24fb0d6963f7d28e17f72";
+  const std::string sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  struct Case {
+    const char* what;
+    std::string text;
+    CrcList::Form form;
+    std::vector<Entry> entries;
+    std::vector<std::optional<Algorithm>> algorithms;
+  };
+  const std::vector<Case> cases = {
+      {"GNU lines",
+       md5 + "  a.txt\n" + md5 + " *b c.txt\n",
+       CrcList::Form::DigestLines,
+       {{"a.txt", md5}, {"b c.txt", md5}},
+       {std::nullopt, std::nullopt}},
+      {"BSD lines of two algorithms, a comment, CR LF, a mark",
+       "\xEF\xBB\xBF# made by hand\r\nSHA256 (a.txt) = " + sha256 + "\r\nMD5 (a.txt) = " + md5 +
+           "\r\n",
+       CrcList::Form::DigestLines,
+       {{"a.txt", sha256}, {"a.txt", md5}},
+       {Algorithm::Sha256, Algorithm::Md5}},
+      {"GNU and BSD mixed, an escaped name",
+       "\\" + md5 + "  a\\nb\nMD5 (c) = " + md5 + "\n",
+       CrcList::Form::DigestLines,
+       {{"a\nb", md5}, {"c", md5}},
+       {std::nullopt, Algorithm::Md5}},
+      {"rhash's BSD CRC-32",
+       "CRC32 (a.txt) = 352441c2\n",
+       CrcList::Form::DigestLines,
+       {{"a.txt", "352441c2"}},
+       {Algorithm::Crc32}},
+      {"an odd line after an entry is passed over",
+       md5 + "  a.txt\n-----BEGIN PGP SIGNATURE-----\n",
+       CrcList::Form::DigestLines,
+       {{"a.txt", md5}},
+       {std::nullopt}},
+      {"an SFV",
+       "; by hand\na.txt 352441C2\n",
+       CrcList::Form::Sfv,
+       {{"a.txt", "352441C2"}},
+       {std::nullopt}},
+      {"an SFV whose name starts with #",
+       "#a.txt 352441C2\n",
+       CrcList::Form::Sfv,
+       {{"#a.txt", "352441C2"}},
+       {std::nullopt}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<CrcList> read = ReadCrcList(c.text);
+    ASSERT_TRUE(read) << c.what;
+    EXPECT_EQ(read->form, c.form) << c.what;
+    EXPECT_EQ(Entries(*read), c.entries) << c.what;
+    std::vector<std::optional<Algorithm>> algorithms;
+    for (const ListedFile& entry : read->entries) algorithms.push_back(entry.algorithm);
+    EXPECT_EQ(algorithms, c.algorithms) << c.what;
+  }
+  // An odd line before the first entry: no list.
+  EXPECT_FALSE(ReadCrcList("Hello\n" + md5 + "  a.txt\n"));
+  EXPECT_FALSE(ReadCrcList("# only a comment\n"));
 }
 
 }  // namespace

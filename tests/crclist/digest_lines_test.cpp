@@ -275,7 +275,7 @@ TEST(DigestLinesTest, AlgorithmsOfDigits) {
     std::vector<A> candidates;  // those of an ambiguous count
   };
   const std::vector<Case> cases = {
-      {32, std::nullopt, std::nullopt, {A::Md5, A::Xxh128}},
+      {32, std::nullopt, A::Md5, {}},
       {40, std::nullopt, A::Sha1, {}},
       {64, std::nullopt, A::Sha256, {}},
       {128, std::nullopt, std::nullopt, {A::Sha512, A::Blake2b}},

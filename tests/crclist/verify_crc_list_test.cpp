@@ -166,6 +166,57 @@ TEST_F(VerifyCrcListTest, EveryAlgorithmsListVerifies) {
   }
 }
 
+// The algorithm of a GNU line comes from the list's name, else from the
+// count of its digits; where neither tells, the entry is △ with the reason
+// and no file is read. A BSD line names its own, so one list may check a
+// file with two algorithms, each against its own sum.
+TEST_F(VerifyCrcListTest, TheAlgorithmOfADigestLine) {
+  dir.Write("a.txt", "abc");
+  const std::string sha512 =
+      "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3"
+      "feebbd454d4423643ce80e2a9ac94fa54ca49f";
+  const std::string blake2b =
+      "ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d17d87c5392aab792dc252d5de45"
+      "33cc9518d38aa8dbf1925ab92386edd4009923";
+  const std::string md5 = "900150983cd24fb0d6963f7d28e17f72";
+  struct Case {
+    const char* list_name;
+    std::string text;
+    Outcome outcome;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"SHA512SUMS", sha512 + "  a.txt\n", Outcome::Done, {"◎ a.txt", "", "◎ 1  × 0  △ 0"}},
+      {"a.txt.b2", blake2b + "  a.txt\n", Outcome::Done, {"◎ a.txt", "", "◎ 1  × 0  △ 0"}},
+      {"sums.txt",
+       sha512 + "  a.txt\n",
+       Outcome::Finding,
+       {"△ a.txt（128桁の値がSHA512/BLAKE2bのどれなのか分かりません。"
+        "リストの名前の拡張子で示してください）",
+        "", "◎ 0  × 0  △ 1"}},
+      {"a.sha256",
+       md5 + "  a.txt\n",
+       Outcome::Finding,
+       {"△ a.txt（リストの名前はSHA256を示していますが、値の桁数（32桁）が合いません）", "",
+        "◎ 0  × 0  △ 1"}},
+      {"sums.txt", md5 + "  a.txt\n", Outcome::Done, {"◎ a.txt", "", "◎ 1  × 0  △ 0"}},
+      {"both.txt",
+       "MD5 (a.txt) = " + md5 + "\nBLAKE2b (a.txt) = " + blake2b + "\n",
+       Outcome::Done,
+       {"◎ a.txt", "◎ a.txt", "", "◎ 2  × 0  △ 0"}},
+      {"wrong.txt",
+       "MD5 (a.txt) = " + md5 + "\nSHA512 (a.txt) = " + blake2b + "\n",
+       Outcome::Finding,
+       {"◎ a.txt", "× a.txt", "", "◎ 1  × 1  △ 0"}},
+  };
+  for (const Case& c : cases) {
+    FakeServices check;
+    EXPECT_EQ(VerifyCrcList(check, dir.Write(c.list_name, c.text)), c.outcome) << c.list_name;
+    EXPECT_EQ(check.lines, Logged(c.lines)) << c.list_name;
+    fs::remove(dir / c.list_name);
+  }
+}
+
 // A file may be named like the total line: the entries end at the closing
 // dash line, not at a line of that shape, so the files listed after it are
 // checked as well and a change to one of them is found.
