@@ -175,6 +175,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths;
   std::string choose;
   std::string save_log;
+  std::string save_form;
   zk::cli::Answers answers;
   bool dry_run = false;
   zk::Reading reading;
@@ -219,6 +220,11 @@ int main(int argc, char** argv) {
   app.add_option("--save-log", save_log, Tr("After the run, save the whole log to FILE"))
       ->type_name("FILE")
       ->check(named);
+  app.add_option("--save-form", save_form,
+                 Tr("The form --save-log writes a list in (else its name tells: .sfv an SFV, "
+                    ".sha256, .md5, ... the GNU form, any other the columns)"))
+      ->type_name("FORM")
+      ->check(CLI::IsMember({"columns", "sfv", "gnu", "bsd"}));
   app.add_flag("--dry-run", dry_run, Tr("List the files that the paths collect, run nothing"));
   app.add_option("--threads", reading.threads,
                  zk::Fill(Tr("Threads that read and checksum files at once, 1 to {0} (1: one file "
@@ -244,6 +250,12 @@ int main(int argc, char** argv) {
   if (!save_log.empty()) save_log = zk::DropPathFromArgument(save_log, current_folder);
   const int function_index = FunctionNames().at(function);
   const zk::FunctionRow& row = zk::FunctionTable()[static_cast<std::size_t>(function_index)];
+  const std::optional<zk::LogForm> asked_form =
+      save_form == "columns" ? std::optional(zk::LogForm::Columns)
+      : save_form == "sfv"   ? std::optional(zk::LogForm::Sfv)
+      : save_form == "gnu"   ? std::optional(zk::LogForm::Gnu)
+      : save_form == "bsd"   ? std::optional(zk::LogForm::Bsd)
+                             : std::nullopt;
   // The list chose its CRC with --crc before it had hashes, and still does
   // where --algorithm is not given; the two may not disagree.
   if (function_index == zk::kListCrcFunction && app.count("--crc") > 0) {
@@ -260,7 +272,7 @@ int main(int argc, char** argv) {
   }
   // An SFV is a CRC-32 list, and only the CRC list makes one.
   if (const std::optional<std::string> error =
-          zk::SaveLogUsageError(save_log, row, values.Get(zk::kAlgorithmOption))) {
+          zk::SaveLogUsageError(save_log, row, values.Get(zk::kAlgorithmOption), asked_form)) {
     std::fputs(zk::cli::TerminalText("zkzk-cli: " + *error + "\n").c_str(), stderr);
     return kExitUsage;
   }
@@ -307,9 +319,9 @@ int main(int argc, char** argv) {
   // The save rule decides; a log that it does not save is a refusal with a
   // note, and the run's status says the work is not done.
   if (log_destination) {
-    const zk::LogSavePlan plan =
-        zk::PlanLogSave(save_log, {zk::LogSaver::CommandLine, result ? &*result : nullptr,
-                                   reached_end, [&] { return log_destination->Obstacle(inputs); }});
+    const zk::LogSavePlan plan = zk::PlanLogSave(
+        save_log, {zk::LogSaver::CommandLine, result ? &*result : nullptr, reached_end,
+                   [&] { return log_destination->Obstacle(inputs); }, asked_form});
     if (plan.refusal) {
       ui.ShowMessage(*plan.refusal);
       if (status == kExitDone) status = kExitNotDone;

@@ -275,6 +275,24 @@ DigitsVerdict AlgorithmOfDigits(std::size_t digits, std::optional<Algorithm> by_
   }
 }
 
+bool HoldsDigestLines(const CrcList& list, bool bsd) {
+  if (list.algorithm == Algorithm::Crc16) return false;
+  return bsd || list.algorithm != Algorithm::Crc32;
+}
+
+std::string DigestLinesText(const CrcList& list, bool bsd) {
+  std::string text;
+  for (const ListedFile& entry : list.entries) {
+    const Algorithm algorithm = entry.algorithm.value_or(list.algorithm);
+    const std::optional<DigestValue> value = DigestValueOfHex(entry.crc_text);
+    if (!value) continue;  // a made list's values are always digits
+    text += bsd ? BsdDigestLine(algorithm, *value, entry.name) : GnuDigestLine(*value, entry.name);
+    text += '\n';
+  }
+  if (list.incomplete) text += "# Stopped before the end: this list is incomplete\n";
+  return text;
+}
+
 bool DigestLinesReading::Take(std::string_view line) {
   std::optional<DigestLine> read = ReadDigestLine(line);
   if (!read) {

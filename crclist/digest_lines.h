@@ -133,6 +133,18 @@ struct DigitsVerdict {
 // one of several CRCs or XXH32).
 DigitsVerdict AlgorithmOfDigits(std::size_t digits, std::optional<Algorithm> by_name);
 
+// The text of a list in digest lines, one line an entry in the list's
+// order, LF after each: the GNU form, or with `bsd` the BSD form. Names are
+// written as their bytes, as the checking programs look them up. A list
+// of a CRC takes the BSD form only, and only of CRC-32 (rhash reads it);
+// the caller makes sure of that (HoldsDigestLines). A list stopped before
+// its end ends with a comment that says so, which the checking programs
+// pass over.
+std::string DigestLinesText(const CrcList& list, bool bsd);
+// Whether the list can be written in the form: a hash's in both, CRC-32's
+// in the BSD form only (a GNU line of 8 digits tells no algorithm).
+bool HoldsDigestLines(const CrcList& list, bool bsd);
+
 // The reading of a text's lines as a list of digest lines, for ReadCrcList
 // (crc_list_reader.h): every line an entry in either form (the two may
 // mix, as the checking programs take them), a blank line, or a comment

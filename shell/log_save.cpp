@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "crclist/column_list.h"
 #include "crclist/crc_list_reader.h"
+#include "crclist/digest_lines.h"
 #include "crclist/sfv.h"
 #include "system/error.h"
 #include "system/file.h"
@@ -41,17 +42,58 @@ std::optional<std::string> SfvRefusal(const CrcList* list) {
   return std::nullopt;
 }
 
+// The form a list is saved in under `path`: the one asked for, else the
+// one its name tells.
+LogForm ListFormOf(const std::string& path, std::optional<LogForm> asked) {
+  if (asked && *asked != LogForm::Text) return *asked;
+  if (IsSfvName(path)) return LogForm::Sfv;
+  if (AlgorithmOfListName(ExtractFileName(path))) return LogForm::Gnu;
+  return LogForm::Columns;
+}
+
+// Why `list` cannot be saved in the GNU or BSD form under `path`, as the
+// window says it; nothing when it can.
+std::optional<std::string> DigestLinesRefusal(const CrcList* list, bool bsd,
+                                              const std::string& path) {
+  if (list == nullptr)
+    return Tr("チェックサムファイルとして保存できるのは、CRCの算出で作ったリストだけです");
+  const std::string name(InfoOf(list->algorithm).name);
+  if (!HoldsDigestLines(*list, bsd))
+    return list->algorithm == Algorithm::Crc16
+               ? Tr("16bitのCRCリストはチェックサムファイルとして保存できません")
+               : Fill(Tr("{0}のリストはGNU形式で保存できません。BSD形式かSFVで保存してください"),
+                      {name});
+  // A name that says another algorithm would mislead every program that
+  // reads the file by its name.
+  const std::optional<Algorithm> named = AlgorithmOfListName(ExtractFileName(path));
+  if (named && *named != list->algorithm)
+    return Fill(Tr("「{0}」は{1}のリストの名前です。{2}のリストは別の名前で保存してください"),
+                {LogName(ExtractFileName(path)), std::string(InfoOf(*named).name), name});
+  return std::nullopt;
+}
+
+// Why the list cannot be saved in `form`; nothing when it can.
+std::optional<std::string> FormRefusal(LogForm form, const CrcList* list, const std::string& path) {
+  if (form == LogForm::Sfv) return SfvRefusal(list);
+  if (form == LogForm::Gnu || form == LogForm::Bsd)
+    return DigestLinesRefusal(list, form == LogForm::Bsd, path);
+  return std::nullopt;
+}
+
 // Why the command line does not save its log under the name, in a few
 // English words marked for the catalogs; nothing when it does.
-std::optional<std::string> CommandLineObstacle(bool sfv, const CrcList* list,
-                                               const LogSaveContext& context) {
+std::optional<std::string> CommandLineObstacle(LogForm form, const std::string& path,
+                                               const CrcList* list, const LogSaveContext& context) {
   // The log of a run that stopped early is no log of the run: a file of
   // that name (a good CRC list of an earlier run) keeps its place.
   if (!context.reached_end) return TrLater("the run did not reach its end");
   if (context.must_not_replace)
     if (std::optional<std::string> obstacle = context.must_not_replace()) return obstacle;
   // A list that was refused (a file another run holds) leaves no list.
-  if (sfv && SfvRefusal(list)) return TrLater("the log holds no CRC-32 list to make an SFV of");
+  if (form == LogForm::Sfv && SfvRefusal(list))
+    return TrLater("the log holds no CRC-32 list to make an SFV of");
+  if (FormRefusal(form, list, path))
+    return TrLater("the log holds no list that can be written in that form");
   return std::nullopt;
 }
 
@@ -66,15 +108,15 @@ bool IsSfvName(const std::string& path) {
 LogSavePlan PlanLogSave(const std::string& path, const LogSaveContext& context) {
   LogSavePlan plan;
   const CrcList* list = ListOf(context);
-  const bool sfv = IsSfvName(path);
+  const LogForm form = ListFormOf(path, context.form);
   if (context.saver == LogSaver::CommandLine) {
-    if (std::optional<std::string> obstacle = CommandLineObstacle(sfv, list, context)) {
+    if (std::optional<std::string> obstacle = CommandLineObstacle(form, path, list, context)) {
       plan.refusal = Fill(Tr("zkzk-cli: the log was not saved to \"{0}\": {1}"),
                           {path, Tr(obstacle->c_str())});
       return plan;
     }
-  } else if (sfv) {
-    if (std::optional<std::string> refusal = SfvRefusal(list)) {
+  } else if (form != LogForm::Columns) {
+    if (std::optional<std::string> refusal = FormRefusal(form, list, path)) {
       plan.refusal = std::move(refusal);
       return plan;
     }
@@ -82,7 +124,7 @@ LogSavePlan PlanLogSave(const std::string& path, const LogSaveContext& context) 
   if (list == nullptr) {
     plan.form = LogForm::Text;
   } else {
-    plan.form = sfv ? LogForm::Sfv : LogForm::Columns;
+    plan.form = form;
     plan.list = list;
     // The list names its files from their base folder: saved in another
     // folder it finds none of them until it is moved there.
@@ -106,8 +148,24 @@ LogSavePlan PlanLogSave(const std::string& path, const LogSaveContext& context) 
 }
 
 std::optional<std::string> SaveLogUsageError(const std::string& path, const FunctionRow& row,
-                                             Algorithm algorithm) {
-  if (!IsSfvName(path)) return std::nullopt;
+                                             Algorithm algorithm, std::optional<LogForm> asked) {
+  const LogForm form = ListFormOf(path, asked);
+  if (form == LogForm::Gnu || form == LogForm::Bsd) {
+    if (!row.saves_sfv)
+      return Fill(Tr("--save-log {0}: only crc-list saves a list of checksums"), {path});
+    CrcList list;
+    list.algorithm = algorithm;
+    if (!HoldsDigestLines(list, form == LogForm::Bsd))
+      return Fill(Tr("--save-log {0}: a {1} list has no such form; save it as .crc or .sfv, or "
+                     "with --save-form bsd"),
+                  {path, std::string(InfoOf(algorithm).name)});
+    if (const std::optional<Algorithm> named = AlgorithmOfListName(ExtractFileName(path));
+        named && *named != algorithm)
+      return Fill(Tr("--save-log {0}: the name says {1}, and the list is {2}"),
+                  {path, std::string(InfoOf(*named).name), std::string(InfoOf(algorithm).name)});
+    return std::nullopt;
+  }
+  if (form != LogForm::Sfv) return std::nullopt;
   if (!row.saves_sfv)
     return Fill(Tr("--save-log {0}: only crc-list saves an SFV (a name ending in .sfv)"), {path});
   if (algorithm == Algorithm::Crc16)
@@ -157,8 +215,9 @@ std::optional<std::string> Write(const std::string& path, const LogSavePlan& pla
   if (plan.form == LogForm::Columns) {
     SaveLogFile(path, ColumnListLines(list), faults);
   } else {
-    const std::time_t now = std::time(nullptr);
-    const std::string text = SfvText(list, LocalTime(now));
+    const std::string text = plan.form == LogForm::Sfv
+                                 ? SfvText(list, LocalTime(std::time(nullptr)))
+                                 : DigestLinesText(list, plan.form == LogForm::Bsd);
     // The older file of that name stays whole until the new one is complete.
     OutputFile file(path, faults);
     file.file().Write(text.data(), text.size());

@@ -28,6 +28,8 @@ enum class LogForm {
   Text,     // the log's lines as they stand (SaveLogFile)
   Columns,  // the latest run's CRC list in columns, which is its log
   Sfv,      // the latest run's CRC-32 list as SFV
+  Gnu,      // the latest run's list in the GNU form ("<digits>  name")
+  Bsd,      // the latest run's list in the BSD form ("SHA256 (name) = <digits>")
 };
 
 // Who saves the log.
@@ -52,6 +54,9 @@ struct LogSaveContext {
   // a few English words marked for the catalogs (shown through Tr());
   // nothing when it may be. cli/log_destination.h watches for it.
   std::function<std::optional<std::string>()> must_not_replace = {};
+  // The form the user asked for (the window's file type, the command
+  // line's --save-form); nothing: the name decides (PlanLogSave).
+  std::optional<LogForm> form = std::nullopt;
 };
 
 // What the rule decides for a save under one name.
@@ -70,17 +75,21 @@ struct LogSavePlan {
   std::optional<std::string> replace_question;
 };
 
-// The rule for a save of the log under `path`. An SFV is made of a CRC-32
-// list only, which only the CRC list function makes; any other name saves
-// a list run's log as its list in columns (the bytes of its log), and
-// every other log as its text.
+// The rule for a save of the log under `path`. A list is saved in the form
+// asked for, else in the form its name tells: ".sfv" an SFV, a name of a
+// list of digests (".sha256", "SHA256SUMS", ...) the GNU form, any other
+// its columns (the bytes of its log); every other log as its text. An SFV
+// is made of a CRC-32 list only, the GNU form of a hash's, the BSD form of
+// a hash's or CRC-32's, and a name that tells another algorithm than the
+// list's is refused: the name would mislead every program that reads it.
 LogSavePlan PlanLogSave(const std::string& path, const LogSaveContext& context);
 
 // The same rule as the command line applies it before its run, from the
 // function to run and the algorithm of the list it would make: why no log of
 // that run could be saved under `path`; nothing when one may be.
 std::optional<std::string> SaveLogUsageError(const std::string& path, const FunctionRow& row,
-                                             Algorithm algorithm);
+                                             Algorithm algorithm,
+                                             std::optional<LogForm> form = std::nullopt);
 
 // Saves the log under `path` as `plan` says: the list in its form, an SFV
 // dated with the local time of the save, or `lines`, the log's text. A
