@@ -156,12 +156,40 @@ void PlaceOverItsWindow(QFileDialog& dialog) {
 
 }  // namespace
 
-void SetSaveFilter(QFileDialog& dialog, bool sfv) {
+void SetSaveFilter(QFileDialog& dialog, bool sfv) { SetSaveFilter(dialog, sfv, QString()); }
+
+namespace {
+
+// The descriptions of the two forms of a list of a hash, with the
+// extension in place.
+QString GnuFilterText(const QString& extension) {
+  return ToQString(Fill(Tr("GNU形式のチェックサムファイル(*.{0})"), {extension.toStdString()}));
+}
+QString BsdFilterText(const QString& extension) {
+  return ToQString(Fill(Tr("BSD形式のチェックサムファイル(*.{0})"), {extension.toStdString()}));
+}
+
+}  // namespace
+
+void SetSaveFilter(QFileDialog& dialog, bool sfv, const QString& digest_extension) {
   QStringList filters = NameFiltersFromBarList(ToQString(Tr(kSaveFilter)));
   if (sfv)
     filters.insert(
         1, NameFiltersFromBarList(ToQString(Tr("SFVファイル(*.sfv)") + "|" + kSfvMask)).front());
+  if (sfv && !digest_extension.isEmpty()) {
+    const QString mask = QLatin1String("|*.") + digest_extension;
+    filters.insert(2, NameFiltersFromBarList(GnuFilterText(digest_extension) + mask).front());
+    filters.insert(3, NameFiltersFromBarList(BsdFilterText(digest_extension) + mask).front());
+  }
   if (filters != dialog.nameFilters()) dialog.setNameFilters(filters);
+}
+
+QString DigestFormOfFilter(const QString& name_filter) {
+  const QString suffix = SuffixOfFilter(name_filter);
+  if (suffix.isEmpty()) return {};
+  if (name_filter.startsWith(GnuFilterText(suffix))) return QStringLiteral("gnu");
+  if (name_filter.startsWith(BsdFilterText(suffix))) return QStringLiteral("bsd");
+  return {};
 }
 
 QString SuffixOfFilter(const QString& name_filter) {

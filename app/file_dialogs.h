@@ -21,6 +21,13 @@ QFileDialog* CreateSaveDialog(QWidget* parent);
 // SFV). Changing it selects its first pair; the same filter again changes
 // nothing.
 void SetSaveFilter(QFileDialog& dialog, bool sfv);
+// The same for a list of a hash's checksums, whose file type comes in two
+// more forms after the SFV: the GNU and the BSD lines of the checking
+// programs, under the algorithm's extension (`digest_extension`, "sha256").
+void SetSaveFilter(QFileDialog& dialog, bool sfv, const QString& digest_extension);
+// The form the filter of a list of checksums asks for: "gnu", "bsd", or
+// empty for any other filter (the name decides).
+QString DigestFormOfFilter(const QString& name_filter);
 
 // The extension that a name filter's one mask gives ("sfv" for "... (*.sfv)");
 // empty for a filter of all files.

@@ -45,6 +45,7 @@
 #include "app/narrow_arrow_style.h"
 #include "app/qt_strings.h"
 #include "core/text.h"
+#include "crclist/digest_lines.h"
 #include "shell/dispatch.h"
 #include "shell/log_save.h"
 #include "system/error.h"
@@ -556,6 +557,18 @@ void MainWindow::SaveLog() {
   const QString last_used = LastUsedFolder(WindowSettings::Dialog::Save);
   save_dialog->setDirectory(list_base_folder_ || last_used.isEmpty() ? LastRequestFolder()
                                                                      : last_used);
+  // A list of a hash may also be saved in the forms of the checking
+  // programs, under its algorithm's extension.
+  if (const FunctionRow* row = RowAt(function_list->currentIndex()); row && row->saves_sfv) {
+    const CrcList* list = latest_result_ && latest_result_->list ? &*latest_result_->list : nullptr;
+    const QString extension =
+        list ? QString::fromUtf8(ExtensionOf(list->algorithm).data(),
+                                 static_cast<qsizetype>(ExtensionOf(list->algorithm).size()))
+             : QString();
+    const QString selected = save_dialog->selectedNameFilter();
+    SetSaveFilter(*save_dialog, true, extension);
+    if (save_dialog->nameFilters().contains(selected)) save_dialog->selectNameFilter(selected);
+  }
   std::optional<QString> path;
   std::vector<std::string> lines;
   LogSavePlan plan;
@@ -564,8 +577,11 @@ void MainWindow::SaveLog() {
     if (!path || stopping_) return;
     // As far as the log has been written when the dialog closes.
     lines = LogLines();
-    plan = PlanLogSave(LocalPathBytes(*path),
-                       {LogSaver::Window, latest_result_ ? &*latest_result_ : nullptr});
+    const QString form = DigestFormOfFilter(save_dialog->selectedNameFilter());
+    LogSaveContext context{LogSaver::Window, latest_result_ ? &*latest_result_ : nullptr};
+    if (form == QLatin1String("gnu")) context.form = LogForm::Gnu;
+    if (form == QLatin1String("bsd")) context.form = LogForm::Bsd;
+    plan = PlanLogSave(LocalPathBytes(*path), context);
     if (plan.refusal) {
       RunMessageBox(this, *plan.refusal, MsgKind::Warning, MsgButtons::Ok);
       return;

@@ -1238,6 +1238,54 @@ TEST_F(MainWindowTest, CrcListIsSavedInItsBaseFolderAsCrcListOrSfv) {
   }
 }
 
+// A list of a hash is offered in the forms of the checking programs too,
+// under its algorithm's extension: the type picked decides the form, and
+// each file verifies all "◎ " when dropped back.
+TEST_F(MainWindowTest, AHashsListIsSavedInTheGnuAndBsdForms) {
+  fs::create_directories(dir / "set");
+  dir.Write("set/a.txt", "abc");
+  window->function_list->setCurrentIndex(1);
+  OptionControlsOf(*window).algorithm_list->setCurrentIndex(
+      static_cast<int>(*zk::kAlgorithmOption.IndexOf(zk::Algorithm::Sha256)));
+  Run({dir / "set"});
+  boxes.clear();  // the run's own
+
+  auto* types = window->save_dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  ASSERT_NE(types, nullptr);
+  const std::string digits = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  const struct {
+    int type;
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {2, "set/gnu.sha256", digits + "  a.txt\n"},
+      {3, "set/bsd.sha256", "SHA256 (a.txt) = " + digits + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList filters;
+    on_file_dialog = [&](QFileDialog& dialog) {
+      filters = dialog.nameFilters();
+      types->setCurrentIndex(c.type);
+      emit types->activated(c.type);
+      emit types->textActivated(types->itemText(c.type));
+    };
+    file_answers = {QString::fromStdString(dir / c.name)};
+    window->save_log_action->trigger();
+    ASSERT_EQ(filters.size(), 6);
+    EXPECT_TRUE(filters[2].startsWith(Q("GNU形式のチェックサムファイル(*.sha256)")));
+    EXPECT_TRUE(filters[3].startsWith(Q("BSD形式のチェックサムファイル(*.sha256)")));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(TempDir::Read(dir / c.name), c.text);
+  }
+  for (const auto& c : cases) {
+    window->function_list->setCurrentIndex(2);
+    Run({dir / c.name});
+    EXPECT_EQ(window->LogLines().back(), "◎ 1  × 0  △ 0") << c.name;
+    window->function_list->setCurrentIndex(1);
+  }
+}
+
 // A CRC list saved outside the folder its names start from verifies only
 // once moved there: the save asks first, and No brings the dialog back. A
 // 16-bit list is no SFV: the save says so, writes nothing, keeps the log.
