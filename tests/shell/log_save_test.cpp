@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "checksum/algorithm.h"
 #include "core/option.h"
 #include "core/text.h"
 #include "crclist/column_list.h"
@@ -25,15 +28,23 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-// The result of a CRC list run over a.txt and sub/b.txt below `base`.
+// The value of `bytes` as a made list holds it.
+std::string ValueText(Algorithm algorithm, std::string_view bytes) {
+  return DigestText(
+      algorithm,
+      DigestOf(algorithm).Of({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
+}
+
+// The result of a list run over a.txt ("abc") and sub/b.txt ("123456789")
+// below `base`.
 RunResult ListRun(Algorithm algorithm, const std::string& base, bool incomplete = false) {
   CrcList list;
   list.algorithm = algorithm;
   list.base_folder = base;
   list.incomplete = incomplete;
-  const bool crc32 = algorithm == Algorithm::Crc32;
-  list.entries = {{"a.txt", crc32 ? "352441C2" : "61DA", 3},
-                  {"sub/b.txt", crc32 ? "CBF43926" : "6F91", 9}};
+  const bool crc16 = algorithm == Algorithm::Crc16;
+  list.entries = {{"a.txt", crc16 ? "61DA" : ValueText(algorithm, "abc"), 3},
+                  {"sub/b.txt", crc16 ? "6F91" : ValueText(algorithm, "123456789"), 9}};
   for (const ListedFile& entry : list.entries) WidenFor(list.columns, entry);
   return {incomplete ? Outcome::Aborted : Outcome::Done, std::move(list)};
 }
@@ -165,6 +176,140 @@ TEST(LogSaveTest, SfvNamesBeforeTheRun) {
             "--save-log set.SFV: only crc-list saves an SFV (a name ending in .sfv)");
 }
 
+// The form a list is saved in, by either saver, and the command line's
+// check before its run: the form asked for, else the one the name tells,
+// in any case (a name of a list of digests the GNU form, ".sfv" an SFV,
+// any other the columns). Refused, by all three alike: a name that tells
+// another algorithm than the list's, in either line form; a CRC-16 list
+// in either line form; a CRC-32 list in the GNU form, whose 8 digits tell
+// no algorithm (its BSD form names it, and rhash reads it); a hash's list
+// as an SFV.
+TEST(LogSaveTest, TheFormOfAListByItsNameAndTheFormAsked) {
+  using A = Algorithm;
+  using F = LogForm;
+  TempDir dir;
+  const std::string base = dir.path() + "/";
+  const auto other_name = [](const std::string& name, const char* named, const char* list) {
+    return "「" + name + "」は" + named + "のリストの名前です。" + list +
+           "のリストは別の名前で保存してください";
+  };
+  const auto says = [](const std::string& name, const char* named, const char* list) {
+    return "--save-log " + name + ": the name says " + named + ", and the list is " + list;
+  };
+  const std::string crc16 = "16bitのCRCリストはチェックサムファイルとして保存できません";
+  const std::string gnu32 =
+      "CRC32のリストはGNU形式で保存できません。BSD形式かSFVで保存してください";
+  const auto no_form = [](const std::string& name, const char* list) {
+    return "--save-log " + name + ": a " + list + " list has no such form";
+  };
+  const std::string cli_no_form = "the log holds no list that can be written in that form";
+  const std::string cli_no_sfv = "the log holds no CRC-32 list to make an SFV of";
+  const auto form_name = [](std::optional<LogForm> form) -> std::string {
+    if (!form) return "nothing";
+    switch (*form) {
+      case F::Text:
+        return "text";
+      case F::Columns:
+        return "columns";
+      case F::Sfv:
+        return "SFV";
+      case F::Gnu:
+        return "GNU";
+      case F::Bsd:
+        return "BSD";
+    }
+    return "?";
+  };
+  struct Case {
+    std::string name;
+    Algorithm algorithm;
+    std::optional<LogForm> asked;
+    LogForm form;  // when saved
+    // When refused: the window's text, the command line's reason after
+    // the run, and the start of its text before the run (the advice that
+    // follows is left out).
+    std::optional<std::string> refusal = std::nullopt;
+    std::string cli = {};
+    std::string usage = {};
+  };
+  const std::vector<Case> cases = {
+      {"SHA256SUMS", A::Sha256, std::nullopt, F::Gnu},
+      {"SHA256SUMS.txt", A::Sha256, std::nullopt, F::Gnu},
+      {"sha256sums", A::Sha256, std::nullopt, F::Gnu},
+      {"x.iso.sha256", A::Sha256, std::nullopt, F::Gnu},
+      {"X.ISO.SHA256", A::Sha256, std::nullopt, F::Gnu},
+      {"x.sha256sum", A::Sha256, std::nullopt, F::Gnu},
+      {"B2SUMS", A::Blake2b, std::nullopt, F::Gnu},
+      {"x.b2", A::Blake2b, std::nullopt, F::Gnu},
+      {"x.xxh128", A::Xxh128, std::nullopt, F::Gnu},
+      {"x.xxh3", A::Xxh3, std::nullopt, F::Gnu},
+      {"SHA256SUMS", A::Sha256, F::Bsd, F::Bsd},
+      {"x.iso.sha256", A::Sha256, F::Columns, F::Columns},
+      {"SHA256SUMS.gpg", A::Sha256, std::nullopt, F::Columns},
+      {"x.txt", A::Sha256, std::nullopt, F::Columns},
+      {"x.txt", A::Sha256, F::Gnu, F::Gnu},
+      {"x.txt", A::Sha256, F::Bsd, F::Bsd},
+      {"x.txt", A::Crc32, F::Bsd, F::Bsd},
+      {"x.sfv", A::Crc32, std::nullopt, F::Sfv},
+      {"x.crc", A::Crc32, std::nullopt, F::Columns},
+      {"x.md5", A::Sha256, std::nullopt, F::Text, other_name("x.md5", "MD5", "SHA256"), cli_no_form,
+       says("x.md5", "MD5", "SHA256")},
+      {"X.MD5", A::Sha256, F::Gnu, F::Text, other_name("X.MD5", "MD5", "SHA256"), cli_no_form,
+       says("X.MD5", "MD5", "SHA256")},
+      {"SHA512SUMS", A::Sha256, F::Bsd, F::Text, other_name("SHA512SUMS", "SHA512", "SHA256"),
+       cli_no_form, says("SHA512SUMS", "SHA512", "SHA256")},
+      // As many digits as the named algorithm: only the name tells them apart.
+      {"x.b2", A::Sha512, std::nullopt, F::Text, other_name("x.b2", "BLAKE2b", "SHA512"),
+       cli_no_form, says("x.b2", "BLAKE2b", "SHA512")},
+      {"x.xxh128", A::Md5, std::nullopt, F::Text, other_name("x.xxh128", "XXH128", "MD5"),
+       cli_no_form, says("x.xxh128", "XXH128", "MD5")},
+      {"x.txt", A::Crc16, F::Gnu, F::Text, crc16, cli_no_form, no_form("x.txt", "CRC16")},
+      {"x.txt", A::Crc16, F::Bsd, F::Text, crc16, cli_no_form, no_form("x.txt", "CRC16")},
+      {"x.sha256", A::Crc16, std::nullopt, F::Text, crc16, cli_no_form,
+       no_form("x.sha256", "CRC16")},
+      {"x.txt", A::Crc32, F::Gnu, F::Text, gnu32, cli_no_form, no_form("x.txt", "CRC32")},
+      {"x.md5", A::Crc32, std::nullopt, F::Text, gnu32, cli_no_form, no_form("x.md5", "CRC32")},
+      {"x.md5", A::Crc32, F::Bsd, F::Text, other_name("x.md5", "MD5", "CRC32"), cli_no_form,
+       says("x.md5", "MD5", "CRC32")},
+      {"x.iso.sha256", A::Sha256, F::Sfv, F::Text,
+       "SHA256のリストはSFVとして保存できません。SFVには32bitのCRCが必要です", cli_no_sfv,
+       "--save-log x.iso.sha256: an SFV holds CRC-32 values; leave out --algorithm"},
+  };
+  const FunctionRow& list_row = FunctionTable()[kListCrcFunction];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + ", " + std::string(InfoOf(c.algorithm).name) + " list, asked " +
+                 form_name(c.asked));
+    const RunResult run = ListRun(c.algorithm, base);
+    const std::string path = dir / c.name;
+    const LogSavePlan window = PlanLogSave(path, {LogSaver::Window, &run, true, {}, c.asked});
+    const LogSavePlan cli = PlanLogSave(path, {LogSaver::CommandLine, &run, true, {}, c.asked});
+    const std::optional<std::string> usage =
+        SaveLogUsageError(c.name, list_row, c.algorithm, c.asked);
+    EXPECT_EQ(window.refusal, c.refusal);
+    if (c.refusal) {
+      EXPECT_EQ(cli.refusal, "zkzk-cli: the log was not saved to \"" + path + "\": " + c.cli);
+      EXPECT_TRUE(usage && usage->starts_with(c.usage)) << usage.value_or("nothing");
+      continue;
+    }
+    for (const LogSavePlan* plan : {&window, &cli}) {
+      EXPECT_EQ(plan->refusal, std::nullopt);
+      EXPECT_EQ(plan->form, c.form);
+      EXPECT_EQ(plan->list, &*run.list);
+    }
+    EXPECT_EQ(usage, std::nullopt);
+  }
+
+  // A log that holds no list has no line form, whatever its name.
+  const RunResult verification{Outcome::Done, std::nullopt, Verification{}};
+  const std::string sums = dir / "SHA256SUMS";
+  EXPECT_EQ(PlanLogSave(sums, {LogSaver::Window, &verification}).refusal,
+            "チェックサムファイルとして保存できるのは、CRCの算出で作ったリストだけです");
+  EXPECT_EQ(PlanLogSave(sums, {LogSaver::CommandLine, &verification}).refusal,
+            "zkzk-cli: the log was not saved to \"" + sums + "\": " + cli_no_form);
+  EXPECT_EQ(SaveLogUsageError("SHA256SUMS", FunctionTable()[kVerifyCrcListFunction], A::Crc32),
+            "--save-log SHA256SUMS: only crc-list saves a list of checksums");
+}
+
 // Each form is written from the run's result, or from the log's text when
 // the run made no list; a refused save writes nothing and leaves a file of
 // that name as it was.
@@ -198,6 +343,47 @@ TEST(LogSaveTest, SavesInTheFormOfThePlan) {
   EXPECT_THROW(save("new.sfv", nullptr, kList32), Error);
   EXPECT_EQ(TempDir::Read(dir / "older.sfv"), "older");
   EXPECT_FALSE(fs::exists(dir / "new.sfv"));
+}
+
+// A list saved in a line form is exactly its lines: LF after each,
+// lower-case digits (a CRC's too), "/" between folders, a name with a "\"
+// or a line break escaped as the checking programs read it, and a stopped
+// list's comment at the end.
+TEST(LogSaveTest, DigestLinesSavedByteForByte) {
+  TempDir dir;
+  const std::string base = dir.path() + "/";
+  const std::string abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  const std::string digits = "15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225";
+  RunResult sha256 = ListRun(Algorithm::Sha256, base);
+  sha256.list->entries[1].name = "sub/b\\c\nd.txt";
+  sha256.list->entries[1].escaped = true;
+  const RunResult crc32 = ListRun(Algorithm::Crc32, base);
+  const RunResult stopped = ListRun(Algorithm::Crc32, base, true);
+  const std::string crc32_lines = "CRC32 (a.txt) = 352441c2\nCRC32 (sub/b.txt) = cbf43926\n";
+  struct Case {
+    std::string name;
+    const RunResult* latest;
+    std::optional<LogForm> asked;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"SHA256SUMS", &sha256, std::nullopt,
+       abc + "  a.txt\n\\" + digits + "  sub/b\\\\c\\nd.txt\n"},
+      {"list.txt", &sha256, LogForm::Gnu, abc + "  a.txt\n\\" + digits + "  sub/b\\\\c\\nd.txt\n"},
+      {"SHA256SUMS", &sha256, LogForm::Bsd,
+       "SHA256 (a.txt) = " + abc + "\n\\SHA256 (sub/b\\\\c\\nd.txt) = " + digits + "\n"},
+      {"list.txt", &crc32, LogForm::Bsd, crc32_lines},
+      {"stopped.txt", &stopped, LogForm::Bsd,
+       crc32_lines + "# Stopped before the end: this list is incomplete\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / c.name;
+    const LogSavePlan plan = PlanLogSave(path, {LogSaver::Window, c.latest, true, {}, c.asked});
+    ASSERT_EQ(plan.refusal, std::nullopt);
+    EXPECT_EQ(SaveLog(path, plan, kOtherLog), std::nullopt);
+    EXPECT_EQ(TempDir::Read(path), c.bytes);
+  }
 }
 
 // A save that fails names the file and says why, in every form: no such
