@@ -37,6 +37,10 @@ struct Request {
   Reading reading = {};
   // What the collection could not read, in the order met.
   std::vector<LeftOut> left_out = {};
+  // The paths the drop named, files and folders, as `files` names them: a
+  // file among them was dropped by its own name, any other came from a
+  // dropped folder. Empty: every file was dropped by its name.
+  std::vector<std::string> dropped = {};
 };
 
 }  // namespace zk

@@ -75,8 +75,16 @@ Outcome ListCrc32(Services& ui, std::span<const std::string> files);
 // the files its lists describe along with the lists. Then the total of all
 // marks. One list that cannot be read raises. The box ends every run that
 // checked a list, or failed to read one.
+//
+// Where a folder was dropped (`dropped` names what the drop named, and
+// `paths` holds files that it does not name), a file from the folder that
+// is no list gets no note: it is one of the files the lists are of. After
+// the lists, the files from the folder that no entry of any list found
+// are counted and named below `folder` ("not covered by any list"); they
+// are no finding, and the box says how many there are.
 Verification CheckCrcLists(Services& ui, std::span<const std::string> paths,
-                           const Reading& reading = {});
+                           const Reading& reading = {}, std::span<const std::string> dropped = {},
+                           const std::string& folder = {});
 // The verification of the request's files, each a list, read with the
 // request's threads.
 Verification CheckCrcLists(Services& ui, const Request& request);

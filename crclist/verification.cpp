@@ -187,16 +187,40 @@ std::vector<std::string> VerificationLog::Closing(const ListCheck& list) {
   return texts;
 }
 
+namespace {
+
+// The files below a dropped folder that no list covers: their count, then
+// each name on a line of its own.
+std::vector<std::string> CoverageTexts(const Verification& verification) {
+  if (!verification.coverage) return {};
+  const std::size_t count = verification.not_covered.size();
+  std::vector<std::string> texts = {
+      "", count == 1
+              ? Tr("どのリストにも載っていないファイル：1個")
+              : Fill(Tr("どのリストにも載っていないファイル：{0}個"), {std::to_string(count)})};
+  for (const std::string& name : verification.not_covered) texts.push_back("  " + LogName(name));
+  return texts;
+}
+
+}  // namespace
+
 std::vector<std::string> VerificationLog::End(const Verification& verification) const {
-  if (!several_) return {};
+  std::vector<std::string> texts;
   const std::uint64_t checked = verification.CheckedLists();
-  if (checked == 0 && verification.AllRead()) return {Tr(kBadFormatText)};  // no list among them
-  // One list among other files: English counts it in the singular; the
-  // Japanese text is the same either way.
-  const std::string total = CountsText(verification.Total());
-  return {"", checked == 1
-                  ? Fill(Tr("合計（CRCリスト1個）  {0}"), {total})
-                  : Fill(Tr("合計（CRCリスト{0}個）  {1}"), {std::to_string(checked), total})};
+  if (!several_) {
+    texts = {};
+  } else if (checked == 0 && verification.AllRead()) {
+    texts = {Tr(kBadFormatText)};  // no list among them
+  } else {
+    // One list among other files: English counts it in the singular; the
+    // Japanese text is the same either way.
+    const std::string total = CountsText(verification.Total());
+    texts = {"", checked == 1
+                     ? Fill(Tr("合計（CRCリスト1個）  {0}"), {total})
+                     : Fill(Tr("合計（CRCリスト{0}個）  {1}"), {std::to_string(checked), total})};
+  }
+  for (std::string& text : CoverageTexts(verification)) texts.push_back(std::move(text));
+  return texts;
 }
 
 std::vector<std::string> VerificationLogTexts(const Verification& verification) {

@@ -87,6 +87,11 @@ struct Verification {
   // checked without either.
   bool several = false;
   std::vector<ListCheck> lists = {};  // in the order given, up to a stop
+  // A folder was dropped: the files below it that are no list were looked
+  // for in the lists, and those that no entry of any list found are
+  // `not_covered`, as the log names them (below the drop's folder).
+  bool coverage = false;
+  std::vector<std::string> not_covered = {};
 
   // The lists that were checked (Status::Checked), and their marks added up.
   std::uint64_t CheckedLists() const;
@@ -113,7 +118,8 @@ class VerificationLog {
   // incomplete list.
   static std::vector<std::string> Closing(const ListCheck& list);
   // After the last list: the total, or the format line when no file was
-  // a list and none failed to be read.
+  // a list and none failed to be read; then, where a folder was dropped,
+  // the count of the files no list covers and their names.
   std::vector<std::string> End(const Verification& verification) const;
 
  private:

@@ -182,6 +182,15 @@ Lookup LookUp(const Folder& folder, const ListedFile& entry, bool cp932,
 
 constexpr std::size_t kNoJob = SIZE_MAX;
 
+// The files that the entries of the lists checked found, by identity: what
+// a dropped folder holds beyond them is covered by no list.
+struct FileIdHash {
+  std::size_t operator()(const FileId& id) const {
+    return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
+  }
+};
+using CoveredFiles = std::unordered_set<FileId, FileIdHash>;
+
 // The algorithm an entry's value is of: its own, where its line named it or
 // the list's name or the digits told it (TellAlgorithms), else the list's;
 // nothing for a digest line that nothing tells.
@@ -250,7 +259,8 @@ struct SumPlan {
 };
 
 SumPlan PlanSums(const Folder& folder, const CrcList& list,
-                 const std::unordered_set<std::string>& exact, const FileId& list_id) {
+                 const std::unordered_set<std::string>& exact, const FileId& list_id,
+                 CoveredFiles& covered) {
   SumPlan plan;
   const std::vector<ListedFile>& entries = list.entries;
   // Each entry that finds a regular file, with the file; then in the
@@ -276,6 +286,7 @@ SumPlan PlanSums(const Folder& folder, const CrcList& list,
     // The list itself, named in it (a list saved where it was made, then
     // made again): never summed, as nothing it holds can be its own CRC.
     if (file == nullptr || file->id == list_id) continue;
+    covered.insert(file->id);
     const std::string* name = &entries[index].name;
     if (file->path != *name) name = &plan.found_names.emplace_back(file->path);
     found.push_back({file->id, *algorithm, static_cast<std::uint64_t>(file->size), name, index});
@@ -324,11 +335,12 @@ FileSums::Sum SumAlone(Services& ui, const Reading& reading, const Folder& folde
 }
 
 // Checks the list at `path`, writing each part into the log through `log`
-// as it is decided: its opening, a mark per entry, its closing. On abort,
-// the file being summed gets no mark and the check ends there. Raises when
-// the list cannot be read.
+// as it is decided: its opening, a mark per entry, its closing; a file
+// that is no list gets its note only where `note_no_list`. The files its
+// entries find go into `covered`. On abort, the file being summed gets no
+// mark and the check ends there. Raises when the list cannot be read.
 ListCheck CheckList(Services& ui, const std::string& path, const Reading& reading,
-                    VerificationLog& log) {
+                    VerificationLog& log, bool note_no_list, CoveredFiles& covered) {
   ListCheck check;
   check.path = path;
   // The listed names are names of files below the list's folder.
@@ -337,6 +349,7 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
   std::optional<CrcList> list = ReadListFile(folder, ExtractFileName(path), list_id);
   check.status =
       list && !list->entries.empty() ? ListCheck::Status::Checked : ListCheck::Status::NoList;
+  if (check.status != ListCheck::Status::Checked && !note_no_list) return check;
   for (const std::string& text : log.Opening(check)) ui.Log(text);
   if (check.status != ListCheck::Status::Checked) return check;
   check.incomplete = list->incomplete;
@@ -355,7 +368,7 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
     std::unordered_set<std::string> exact;
     for (const ListedFile& entry : entries)
       if (entry.escaped) exact.insert(entry.name);
-    SumPlan plan = PlanSums(folder, check.list, exact, list_id);
+    SumPlan plan = PlanSums(folder, check.list, exact, list_id, covered);
     FileSums sums(reading, std::move(plan.jobs));
     ui.SetProgressMax(static_cast<std::int64_t>(plan.total / 100));
     ui.SetProgressPosition(0);
@@ -458,6 +471,9 @@ std::string EndBoxWarning(const Verification& verification) {
   if (incomplete)
     lines.push_back(
         Tr("途中で中止されたCRCリストがあり、全てのファイルが載っているとは限りません"));
+  if (const std::size_t uncovered = verification.not_covered.size(); uncovered > 0)
+    lines.push_back(
+        Fill(Tr("どのリストにも載っていないファイルが{0}個あります"), {std::to_string(uncovered)}));
   std::string warning;
   for (const std::string& line : lines) warning += (warning.empty() ? "" : "\r\n") + line;
   return warning;
@@ -465,21 +481,42 @@ std::string EndBoxWarning(const Verification& verification) {
 
 }  // namespace
 
-Verification CheckCrcLists(Services& ui, std::span<const std::string> paths,
-                           const Reading& reading) {
+Verification CheckCrcLists(Services& ui, std::span<const std::string> paths, const Reading& reading,
+                           std::span<const std::string> dropped, const std::string& folder) {
   ui.ClearLog();
   Verification verification;
   verification.several = paths.size() != 1;
   VerificationLog log(verification.several);
+  // A file that the drop named is a list, or is said to be none; one that
+  // came from a dropped folder is a list, or one of the files the lists
+  // are of, and is looked for among their entries at the end.
+  const std::unordered_set<std::string> named(dropped.begin(), dropped.end());
+  const bool by_name_only = named.empty();
+  verification.coverage =
+      !by_name_only && std::any_of(paths.begin(), paths.end(),
+                                   [&](const std::string& path) { return !named.contains(path); });
+  CoveredFiles covered;
+  std::vector<std::string> data_files;
   for (const std::string& path : paths) {
+    const bool note_no_list = by_name_only || named.contains(path);
     if (!verification.several) {
       // A list that cannot be read ends the check with an error that names it.
-      verification.lists.push_back(
-          NamingFile(path, kReadFailedText, [&] { return CheckList(ui, path, reading, log); }));
+      ListCheck check = NamingFile(path, kReadFailedText, [&] {
+        return CheckList(ui, path, reading, log, note_no_list, covered);
+      });
+      if (check.status == ListCheck::Status::NoList && !note_no_list)
+        data_files.push_back(path);
+      else
+        verification.lists.push_back(std::move(check));
       break;
     }
     try {
-      verification.lists.push_back(CheckList(ui, path, reading, log));
+      ListCheck check = CheckList(ui, path, reading, log, note_no_list, covered);
+      if (check.status == ListCheck::Status::NoList && !note_no_list) {
+        data_files.push_back(path);
+        continue;
+      }
+      verification.lists.push_back(std::move(check));
     } catch (const Error& e) {
       // A list that cannot be read (gone, no right to it, held by another
       // run) is named with the reason; the others are checked all the same.
@@ -490,13 +527,21 @@ Verification CheckCrcLists(Services& ui, std::span<const std::string> paths,
     }
     if (verification.lists.back().stopped) break;
   }
+  if (verification.coverage && !verification.Stopped()) {
+    for (const std::string& path : data_files) {
+      const FileStatus status = StatusOf(path);
+      if (status.kind == FileStatus::Kind::RegularFile && covered.contains(status.id)) continue;
+      verification.not_covered.push_back(path.starts_with(folder) ? path.substr(folder.size())
+                                                                  : path);
+    }
+  }
   for (const std::string& text : log.End(verification)) ui.Log(text);
   if (OutcomeOf(verification) != Outcome::Refused) ShowEndBox(ui, EndBoxWarning(verification));
   return verification;
 }
 
 Verification CheckCrcLists(Services& ui, const Request& request) {
-  return CheckCrcLists(ui, request.files, request.reading);
+  return CheckCrcLists(ui, request.files, request.reading, request.dropped, request.folder);
 }
 
 // How a check of lists ends: no list at all, then an abort, then an error,

@@ -76,6 +76,7 @@ RunResult RunDrop(Services& ui, const std::vector<std::string>& paths, int funct
   const std::vector<std::string> items = NameableDropPaths(paths);
   const Collection collection = CollectDrop(ui, request.files, request.left_out, items, max_files);
   request.folder = BaseFolderOf(items);
+  request.dropped = items;
   request.options = options;
   request.reading = reading;
   if (before_dispatch) before_dispatch(request);

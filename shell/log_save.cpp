@@ -155,6 +155,8 @@ std::optional<std::string> SaveLogUsageError(const std::string& path, const Func
       return Fill(Tr("--save-log {0}: only crc-list saves a list of checksums"), {path});
     CrcList list;
     list.algorithm = algorithm;
+    if (algorithm == Algorithm::Crc16)
+      return Fill(Tr("--save-log {0}: a CRC16 list has no such form; save it as .crc"), {path});
     if (!HoldsDigestLines(list, form == LogForm::Bsd))
       return Fill(Tr("--save-log {0}: a {1} list has no such form; save it as .crc or .sfv, or "
                      "with --save-form bsd"),

@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -709,6 +710,55 @@ TEST_F(VerifyCrcListTest, SfvFiles) {
       (std::vector<std::string>{
           "◎ a.txt", "", "◎ 1  × 0  △ 0",
           "このCRCリストは途中で中止されたもので、全てのファイルが載っているとは限りません"}));
+}
+
+// A dropped folder: its lists, in any form, are checked each under its
+// heading; its other files get no note each, and those that no entry of any
+// list found are counted and named below the folder at the end. They are
+// no finding; the box says how many. A file the drop named itself keeps
+// its note, and is looked for as well.
+TEST_F(VerifyCrcListTest, AFolderDroppedWhole) {
+  fs::create_directories(dir / "set/a");
+  fs::create_directories(dir / "set/b");
+  const std::string x = dir.Write("set/a/x.txt", "abc");
+  const std::string sums =
+      dir.Write("set/a/SHA256SUMS",
+                "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  x.txt\n");
+  const std::string z = dir.Write("set/b/z.txt", "abc");
+  const std::string md5 = dir.Write("set/b/z.md5", "900150983cd24fb0d6963f7d28e17f72  z.txt\n");
+  const std::string loose = dir.Write("set/loose.txt", "1");
+  const std::string folder = dir / "set/";
+  const std::vector<std::string> paths = {sums, x, md5, z, loose};
+
+  const Verification verification =
+      CheckCrcLists(ui, paths, {}, std::vector<std::string>{dir / "set"}, folder);
+  EXPECT_EQ(OutcomeOf(verification), Outcome::Done);
+  EXPECT_EQ(Logged(VerificationLogTexts(verification)), ui.lines);
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{
+                          "CRCリスト「" + sums + "」", "◎ x.txt", "", "◎ 1  × 0  △ 0", "",
+                          "CRCリスト「" + md5 + "」", "◎ z.txt", "", "◎ 1  × 0  △ 0", "",
+                          "合計（CRCリスト2個）  ◎ 2  × 0  △ 0", "",
+                          "どのリストにも載っていないファイル：1個", "  loose.txt"}));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "どのリストにも載っていないファイルが1個あります");
+
+  // The loose file dropped by its name beside the folder's lists.
+  FakeServices named;
+  const Verification by_name =
+      CheckCrcLists(named, std::vector<std::string>{sums, x, loose}, {},
+                    std::vector<std::string>{dir / "set/a", loose}, folder);
+  EXPECT_EQ(by_name.not_covered, (std::vector<std::string>{}));
+  EXPECT_NE(std::find(named.lines.begin(), named.lines.end(),
+                      "「" + loose + "」はCRCリストではないため読み飛ばしました"),
+            named.lines.end());
+  EXPECT_EQ(named.lines.back(), "どのリストにも載っていないファイル：0個");
+
+  // Every file covered: the count says so.
+  FakeServices all;
+  EXPECT_TRUE(CheckCrcLists(all, std::vector<std::string>{sums, x}, {},
+                            std::vector<std::string>{dir / "set/a"}, dir / "set/a/")
+                  .not_covered.empty());
+  EXPECT_EQ(all.lines.back(), "どのリストにも載っていないファイル：0個");
 }
 
 // Several lists, CRC lists and SFV mixed: each in turn under a heading
