@@ -14,6 +14,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLatin1String>
 #include <QMenu>
 #include <QMetaObject>
@@ -41,6 +42,7 @@
 #include "app/file_dialogs.h"
 #include "app/fonts.h"
 #include "app/message_boxes.h"
+#include "app/modal_seam.h"
 #include "app/name_filters.h"
 #include "app/narrow_arrow_style.h"
 #include "app/qt_strings.h"
@@ -787,6 +789,33 @@ std::optional<std::string> MainWindow::ChooseFile(const FileChoice& choice) {
   if (!chosen) return std::nullopt;
   settings_.SetLastFolder(WindowSettings::Dialog::Open, QFileInfo(*chosen).absolutePath());
   return LocalPathBytes(*chosen);
+}
+
+std::optional<std::string> MainWindow::AskText(const TextQuestion& question) {
+  if (OnRunThread()) {
+    std::optional<std::string> answer;
+    run_thread_.Ask([&] { answer = AskText(question); });
+    return answer;
+  }
+  ShowPendingLog(SIZE_MAX);
+  if (stopping_) return std::nullopt;
+  QInputDialog dialog(this);
+  dialog.setWindowTitle(question.title.empty() ? QString::fromUtf8(kAppTitle)
+                                               : ToQString(question.title));
+  dialog.setLabelText(ToQString(question.text));
+  if (question.choices.empty()) {
+    dialog.setInputMode(QInputDialog::TextInput);
+    // A digest pasted from a web page is a long line: room for all of it.
+    dialog.resize(std::max(dialog.sizeHint().width(), 520), dialog.sizeHint().height());
+  } else {
+    QStringList items;
+    for (const std::string& choice : question.choices) items.push_back(ToQString(choice));
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+  }
+  const std::optional<QString> answer = ModalSeam::Run(dialog);
+  if (!answer) return std::nullopt;
+  return answer->toStdString();
 }
 
 }  // namespace zk

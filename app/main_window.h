@@ -110,6 +110,7 @@ class MainWindow : public QWidget, public Services {
   void ClearLog() override;
   MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
+  std::optional<std::string> AskText(const TextQuestion& question) override;
 
   // Shows what the run has done: the bar, the count of collected files,
   // the file at hand and the rate. The window's timer calls it a few times

@@ -1,6 +1,7 @@
 #include "app/modal_seam.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QStringList>
 #include <utility>
 
@@ -17,7 +18,16 @@ ModalSeam::FileAnswerer& FileAnswererSlot() {
   return answerer;
 }
 
+ModalSeam::InputAnswerer& InputAnswererSlot() {
+  static ModalSeam::InputAnswerer answerer;
+  return answerer;
+}
+
 }  // namespace
+
+void ModalSeam::SetInputAnswerer(InputAnswerer answerer) {
+  InputAnswererSlot() = std::move(answerer);
+}
 
 void ModalSeam::SetBoxAnswerer(BoxAnswerer answerer) { BoxAnswererSlot() = std::move(answerer); }
 
@@ -35,6 +45,12 @@ std::optional<QString> ModalSeam::Run(QFileDialog& dialog) {
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.front();
+}
+
+std::optional<QString> ModalSeam::Run(QInputDialog& dialog) {
+  if (InputAnswererSlot()) return InputAnswererSlot()(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
 }
 
 }  // namespace zk

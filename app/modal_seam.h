@@ -6,6 +6,7 @@
 #include <optional>
 
 class QFileDialog;
+class QInputDialog;
 
 namespace zk {
 
@@ -20,16 +21,22 @@ class ModalSeam {
   using BoxAnswerer = std::function<QMessageBox::StandardButton(QMessageBox& box)>;
   // Returns the chosen full path, or nothing for a cancelled dialog.
   using FileAnswerer = std::function<std::optional<QString>(QFileDialog& dialog)>;
+  // Returns the text typed or the item picked, or nothing for a cancelled
+  // dialog.
+  using InputAnswerer = std::function<std::optional<QString>(QInputDialog& dialog)>;
 
   // An empty function restores the real dialogs.
   static void SetBoxAnswerer(BoxAnswerer answerer);
   static void SetFileAnswerer(FileAnswerer answerer);
+  static void SetInputAnswerer(InputAnswerer answerer);
 
   // Runs the box modally; the clicked standard button, or NoButton when the
   // box was closed without one.
   static QMessageBox::StandardButton Run(QMessageBox& box);
   // Runs the dialog modally; the chosen path, or nothing when cancelled.
   static std::optional<QString> Run(QFileDialog& dialog);
+  // Runs the dialog modally; the text or the item, or nothing when cancelled.
+  static std::optional<QString> Run(QInputDialog& dialog);
 };
 
 }  // namespace zk

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     return box.button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
   });
   zk::ModalSeam::SetFileAnswerer([](auto&) { return std::optional<QString>(); });
+  zk::ModalSeam::SetInputAnswerer([](auto&) { return std::optional<QString>(); });
 
   auto* window = new zk::MainWindow;
   window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -116,8 +117,7 @@ int main(int argc, char** argv) {
   std::printf("wait_median_ms %.1f\n", at(0.5) / 1000.0);
   std::printf("wait_p99_ms %.1f\n", at(0.99) / 1000.0);
   std::printf("wait_max_ms %.1f\n", at(1.0) / 1000.0);
-  if (stop_asked >= 0)
-    std::printf("stop_to_end_ms %.1f\n", (ended - stop_asked) / 1000.0);
+  if (stop_asked >= 0) std::printf("stop_to_end_ms %.1f\n", (ended - stop_asked) / 1000.0);
   std::printf("window_visible %d\n", window->isVisible() ? 1 : 0);
   delete window;
   return 0;

@@ -186,4 +186,13 @@ void CliServices::EraseProgressLocked() {
 
 void InstallSignalHandlers() { InstallStopSignals(); }
 
+std::optional<std::string> CliServices::AskText(const TextQuestion& question) {
+  if (question.choices.empty()) return answers_.text;
+  const auto& choices = question.choices;
+  if (answers_.choice &&
+      std::find(choices.begin(), choices.end(), *answers_.choice) != choices.end())
+    return answers_.choice;
+  return std::nullopt;
+}
+
 }  // namespace zk::cli

@@ -21,6 +21,11 @@ namespace zk::cli {
 struct Answers {
   bool yes = false;                   // the answer to every Yes/No box
   std::optional<std::string> choose;  // the open dialog's pick; none cancels
+  // The text typed at a question of a line; none cancels.
+  std::optional<std::string> text;
+  // The pick at a question of choices, where it is one of them; else the
+  // question is cancelled.
+  std::optional<std::string> choice;
 };
 
 // The window services on a terminal: the log goes to stdout line by line as
@@ -54,6 +59,7 @@ class CliServices : public Services {
   void ClearLog() override { lines_.clear(); }
   MsgResult MessageDlg(const std::string& text, MsgKind kind, MsgButtons buttons) override;
   std::optional<std::string> ChooseFile(const FileChoice&) override { return answers_.choose; }
+  std::optional<std::string> AskText(const TextQuestion& question) override;
   // While a drop is collected, the line of the progress bar counts the
   // files instead; it goes when the collection ends.
   void EndCollecting() override;

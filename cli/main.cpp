@@ -225,6 +225,12 @@ int main(int argc, char** argv) {
                     ".sha256, .md5, ... the GNU form, any other the columns)"))
       ->type_name("FORM")
       ->check(CLI::IsMember({"columns", "sfv", "gnu", "bsd"}));
+  std::string expect;
+  app.add_option("--expect", expect,
+                 Tr("crc-verify: the published checksum of a file that no list beside it names "
+                    "(--algorithm picks among algorithms of as many digits)"))
+      ->type_name("HEX")
+      ->check(named);
   app.add_flag("--dry-run", dry_run, Tr("List the files that the paths collect, run nothing"));
   app.add_option("--threads", reading.threads,
                  zk::Fill(Tr("Threads that read and checksum files at once, 1 to {0} (1: one file "
@@ -247,6 +253,9 @@ int main(int argc, char** argv) {
   const std::string current_folder = zk::CurrentFolder();
   for (std::string& path : paths) path = zk::DropPathFromArgument(path, current_folder);
   if (!choose.empty()) answers.choose = zk::DropPathFromArgument(choose, current_folder);
+  if (!expect.empty()) answers.text = expect;
+  if (app.count("--algorithm") > 0)
+    answers.choice = std::string(zk::InfoOf(values.Get(zk::kAlgorithmOption)).name);
   if (!save_log.empty()) save_log = zk::DropPathFromArgument(save_log, current_folder);
   const int function_index = FunctionNames().at(function);
   const zk::FunctionRow& row = zk::FunctionTable()[static_cast<std::size_t>(function_index)];

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/outcome.h"
 #include "core/request.h"
@@ -26,6 +27,14 @@ struct FileChoice {
   std::string pattern;        // the names offered, as a wildcard: "*.avi"
   std::string proposed_name;  // what the name field holds at first
   std::string folder;         // where the dialog opens; empty: the current folder
+};
+
+// What a run asks the user to type or pick: a line of text, or one of the
+// `choices`.
+struct TextQuestion {
+  std::string title;                      // empty: the program's name
+  std::string text;                       // the question
+  std::vector<std::string> choices = {};  // empty: a line of text
 };
 
 // The window services through which every function talks to its front end:
@@ -82,6 +91,11 @@ class Services {
   // --- choosing a file ---
   // Asks for a file: the chosen full path, or nothing when cancelled.
   virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;
+
+  // --- asking for a text ---
+  // The line typed, or the choice picked; nothing when cancelled, as a
+  // front end that cannot ask answers.
+  virtual std::optional<std::string> AskText(const TextQuestion&) { return std::nullopt; }
 
   // --- the collection of a drop's files ---
   // While a drop collects its files and walks its folders: how many files

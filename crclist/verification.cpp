@@ -29,6 +29,7 @@ std::string CountsText(const MarkCounts& counts) {
 }
 
 std::string HeadingOf(const ListCheck& list) {
+  if (list.typed) return Fill(Tr("「{0}」と、入力されたチェックサム"), {LogName(list.path)});
   return Fill(Tr("CRCリスト「{0}」"), {LogName(list.path)});
 }
 
@@ -142,6 +143,13 @@ bool Verification::Stopped() const {
                      [](const ListCheck& list) { return list.stopped; });
 }
 
+std::vector<std::string> VerificationLog::Heading(const ListCheck& list) {
+  std::vector<std::string> texts = {last_ != Last::Nothing ? "\r\n" + HeadingOf(list)
+                                                           : HeadingOf(list)};
+  last_ = Last::List;
+  return texts;
+}
+
 std::vector<std::string> VerificationLog::Opening(const ListCheck& list) {
   if (!several_) {
     if (list.status == ListCheck::Status::Checked) return {};
@@ -227,7 +235,8 @@ std::vector<std::string> VerificationLogTexts(const Verification& verification) 
   VerificationLog log(verification.several);
   std::vector<std::string> texts;
   for (const ListCheck& list : verification.lists) {
-    for (std::string& text : log.Opening(list)) texts.push_back(std::move(text));
+    for (std::string& text : list.headed ? log.Heading(list) : log.Opening(list))
+      texts.push_back(std::move(text));
     if (list.status != ListCheck::Status::Checked) continue;
     for (std::size_t i = 0; i < list.marks.size(); ++i)
       texts.push_back(VerificationLog::MarkLine(list.NameOf(i), list.FileAt(i)));

@@ -64,6 +64,12 @@ struct ListCheck {
   std::vector<std::string> reason_texts = {};
   // The list is that of a report stopped by the abort button.
   bool incomplete = false;
+  // No list: the value the user typed for the file at `path`, whose one
+  // entry the list holds.
+  bool typed = false;
+  // Checked for a file dropped by its name (a download), under a heading
+  // however many files were given.
+  bool headed = false;
   // The abort button stopped the check in this list: the files after the
   // last one marked were not checked.
   bool stopped = false;
@@ -112,6 +118,9 @@ class VerificationLog {
   // What comes before a list's marks: its heading; or, for a list that is
   // no list or cannot be read, all that is said of it.
   std::vector<std::string> Opening(const ListCheck& list);
+  // The heading of a checked list, whether several files were given or
+  // not: the lists a download was checked against are always named.
+  std::vector<std::string> Heading(const ListCheck& list);
   static std::string MarkLine(const std::string& shown_name, const CheckedFile& file);
   // After a checked list's marks: the stop line when the check was
   // stopped, the summary after an empty line, and the note of an

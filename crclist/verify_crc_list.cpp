@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -22,14 +23,17 @@
 #include "core/folders_below.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "crclist/columns.h"
 #include "crclist/crc_list_format.h"
 #include "crclist/crc_list_reader.h"
 #include "crclist/crclist.h"
 #include "crclist/digest_lines.h"
+#include "crclist/sfv.h"
 #include "crclist/verification.h"
 #include "system/error.h"
 #include "system/file.h"
 #include "system/file_queries.h"
+#include "system/folder_listing.h"
 #include "system/log_name.h"
 #include "system/path.h"
 #include "system/translate.h"
@@ -47,6 +51,34 @@ constexpr const char* kNotRegularText = TrLater("通常のファイルではあ�
 // A folder on the name's way is a link, which may lead anywhere.
 std::string ThroughLinkText() { return Tr("フォルダへのリンクを経由しています"); }
 
+// A file beside a download that holds its digest and nothing else, as
+// many release pages publish it ("x.iso.sha256" holding the digits alone):
+// a list of one entry, the file its name is of ("x.iso"). Only where the
+// name tells an algorithm whose digest has as many digits.
+std::optional<CrcList> SidecarList(File& file, const std::string& name) {
+  const std::optional<Algorithm> algorithm = AlgorithmOfListName(name);
+  const std::string stem = ExtractFileName(ChangeFileExt(name, ""));
+  if (!algorithm || stem.empty() || stem == name) return std::nullopt;
+  // The digits, a line end and maybe the file's name after them, which
+  // the lines of the two forms would have read: a few hundred bytes.
+  char head[512];
+  file.Seek(0);
+  const std::size_t got = file.ReadSome(head, sizeof head);
+  std::string_view text(head, got);
+  if (text.starts_with(sfv::kUtf8Bom)) text.remove_prefix(std::strlen(sfv::kUtf8Bom));
+  const std::size_t end = text.find_first_of(" \t\r\n");
+  const std::string_view digits = text.substr(0, end);
+  if (end != std::string_view::npos &&
+      text.find_first_not_of(" \t\r\n", end) != std::string_view::npos)
+    return std::nullopt;
+  if (digits.size() != 2 * InfoOf(*algorithm).bytes || !IsHexText(digits)) return std::nullopt;
+  CrcList list{*algorithm, {}, false, CrcList::Form::DigestLines};
+  ListedFile entry{stem, std::string(digits)};
+  entry.algorithm = algorithm;
+  list.entries.push_back(std::move(entry));
+  return list;
+}
+
 // The list, read line by line: both passes go over the entries read here,
 // so a list that changes on the disk meanwhile cannot mix two lists. A file
 // that shows early that it is no list is not read further; one that the
@@ -59,6 +91,7 @@ std::optional<CrcList> ReadListFile(const Folder& folder, const std::string& nam
   std::optional<CrcList> list =
       ReadCrcList([&file](char* buffer, std::size_t size) { return file.ReadSome(buffer, size); },
                   [&file] { file.Seek(0); });
+  if (!list) list = SidecarList(file, name);
   file.Close();
   return list;
 }
@@ -213,7 +246,9 @@ void TellAlgorithms(CrcList& list, const std::string& path) {
 // Why an entry whose algorithm nothing tells is not checked: the run says
 // what it cannot tell rather than guess, since a wrong guess would call a
 // good file changed.
-std::string UntoldReason(const ListedFile& entry, const std::string& path) {
+std::string UntoldReason(const ListedFile& entry, const std::string& path, bool typed) {
+  if (entry.crc_text.empty() || !IsHexText(entry.crc_text))
+    return Tr("入力された値は16進数のチェックサムではありません");
   const std::optional<Algorithm> by_name = AlgorithmOfListName(ExtractFileName(path));
   const std::string digits = std::to_string(entry.crc_text.size());
   if (by_name)
@@ -224,6 +259,7 @@ std::string UntoldReason(const ListedFile& entry, const std::string& path) {
   std::string names;
   for (const Algorithm candidate : verdict.candidates)
     names += (names.empty() ? "" : "/") + std::string(InfoOf(candidate).name);
+  if (typed) return Fill(Tr("{0}桁の値が{1}のどれなのか分かりません"), {digits, names});
   return Fill(Tr("{0}桁の値が{1}のどれなのか分かりません。リストの名前の拡張子で示してください"),
               {digits, names});
 }
@@ -339,6 +375,10 @@ FileSums::Sum SumAlone(Services& ui, const Reading& reading, const Folder& folde
 // that is no list gets its note only where `note_no_list`. The files its
 // entries find go into `covered`. On abort, the file being summed gets no
 // mark and the check ends there. Raises when the list cannot be read.
+ListCheck CheckEntries(Services& ui, ListCheck check, const Folder& folder, const FileId& list_id,
+                       const Reading& reading, VerificationLog& log, bool headed,
+                       CoveredFiles& covered);
+
 ListCheck CheckList(Services& ui, const std::string& path, const Reading& reading,
                     VerificationLog& log, bool note_no_list, CoveredFiles& covered) {
   ListCheck check;
@@ -349,12 +389,27 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
   std::optional<CrcList> list = ReadListFile(folder, ExtractFileName(path), list_id);
   check.status =
       list && !list->entries.empty() ? ListCheck::Status::Checked : ListCheck::Status::NoList;
-  if (check.status != ListCheck::Status::Checked && !note_no_list) return check;
-  for (const std::string& text : log.Opening(check)) ui.Log(text);
-  if (check.status != ListCheck::Status::Checked) return check;
+  if (check.status != ListCheck::Status::Checked) {
+    if (note_no_list)
+      for (const std::string& text : log.Opening(check)) ui.Log(text);
+    return check;
+  }
   check.incomplete = list->incomplete;
   TellAlgorithms(*list, path);
   check.list = std::move(*list);
+  return CheckEntries(ui, std::move(check), folder, list_id, reading, log, false, covered);
+}
+
+// Checks the entries of the list that `check` holds, its path that of the
+// list (or of the file whose value was typed), writing the log through
+// `log`: under a heading where `headed` or where several files were
+// given. The entry that names `list_id` is the list itself.
+ListCheck CheckEntries(Services& ui, ListCheck check, const Folder& folder, const FileId& list_id,
+                       const Reading& reading, VerificationLog& log, bool headed,
+                       CoveredFiles& covered) {
+  const std::string& path = check.path;
+  check.headed = headed;
+  for (const std::string& text : headed ? log.Heading(check) : log.Opening(check)) ui.Log(text);
   const std::vector<ListedFile>& entries = check.list.entries;
   const bool cp932 = check.list.cp932;
   check.marks.reserve(entries.size());
@@ -394,7 +449,7 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
       CheckedFile checked;
       const std::optional<Algorithm> algorithm = AlgorithmOf(check.list, entry);
       const Lookup found = algorithm ? LookUp(folder, entry, cp932, exact, way)
-                                     : Lookup(PassedOver{UntoldReason(entry, path)});
+                                     : Lookup(PassedOver{UntoldReason(entry, path, check.typed)});
       const auto* file = std::get_if<RegularFile>(&found);
       if (file && file->id == list_id) {
         checked.mark = Mark::TheListItself;
@@ -438,6 +493,121 @@ ListCheck CheckList(Services& ui, const std::string& path, const Reading& readin
   check.stopped = ui.AbortFlag() != 0;
   for (const std::string& text : VerificationLog::Closing(check)) ui.Log(text);
   return check;
+}
+
+// Whether a file's name may be that of a list beside a download: a name
+// that tells an algorithm ("SHA256SUMS", "x.iso.sha256"), an SFV or a list
+// in columns.
+bool MayBeListBeside(const std::string& name) {
+  if (AlgorithmOfListName(name)) return true;
+  std::string extension = ExtractFileExt(name);
+  for (char& c : extension)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return extension == ".sfv" || extension == ".crc";
+}
+
+// The value the user types for a file that no list names: its digits, and
+// the algorithm, told by their count or picked where the count is that of
+// several. Nothing when the user cancels; an entry without an algorithm
+// where nothing tells it, which the check marks with the reason.
+std::optional<ListedFile> TypedEntry(Services& ui, const std::string& path) {
+  const std::string name = ExtractFileName(path);
+  const std::optional<std::string> answer = ui.AskText(
+      {"", Fill(Tr("「{0}」の名前が載ったチェックサムのリストが同じフォルダにありません。"
+                   "公開されているチェックサムを入力してください"),
+                {LogName(name)})});
+  if (!answer) return std::nullopt;
+  // What a page shows around the digits (blanks, a name after them) is
+  // not typed by hand: the first word is taken.
+  const std::size_t begin = answer->find_first_not_of(" \t");
+  const std::size_t end = begin == std::string::npos ? begin : answer->find_first_of(" \t", begin);
+  std::string digits =
+      begin == std::string::npos ? std::string() : answer->substr(begin, end - begin);
+  ListedFile entry{name, digits};
+  // Digits that are none, or of no count this program knows, are checked
+  // all the same: the entry is marked with the reason (UntoldReason).
+  if (digits.empty() || !IsHexText(digits)) {
+    entry.crc_text = *answer;
+    return entry;
+  }
+  const DigitsVerdict verdict = AlgorithmOfDigits(digits.size(), std::nullopt);
+  entry.algorithm = verdict.algorithm;
+  if (verdict.ambiguous) {
+    TextQuestion which{"", Fill(Tr("{0}桁のチェックサムです。どの方式のものですか"),
+                                {std::to_string(digits.size())})};
+    for (const Algorithm candidate : verdict.candidates)
+      which.choices.emplace_back(InfoOf(candidate).name);
+    // Not picked: the entry says what could not be told.
+    if (const std::optional<std::string> picked = ui.AskText(which))
+      for (const Algorithm candidate : verdict.candidates)
+        if (InfoOf(candidate).name == *picked) entry.algorithm = candidate;
+  }
+  return entry;
+}
+
+// A file dropped by its own name that is no list: a download, checked
+// against the lists beside it that name it, each under its heading, and
+// against nothing else (the other entries of such a list are not looked
+// for). Where none names it, against the value the user types. A file
+// that a dropped list has checked already is not checked again. Nothing
+// checked (the user cancelled): the check that says the file is no list.
+std::vector<ListCheck> CheckDownload(Services& ui, const std::string& path, const Reading& reading,
+                                     VerificationLog& log, const std::vector<FileId>& checked_lists,
+                                     CoveredFiles& covered) {
+  const FileStatus data = StatusOf(path);
+  if (data.kind == FileStatus::Kind::RegularFile && covered.contains(data.id)) return {};
+  std::vector<ListCheck> checks;
+  const Folder folder = Folder::Holding(path);
+  if (data.kind == FileStatus::Kind::RegularFile) {
+    const std::string dir = ExtractFileDir(path);
+    std::vector<std::string> names;
+    const auto listing = ListFolder(dir.empty() ? "." : dir);
+    if (const auto* entries = std::get_if<std::vector<FolderEntry>>(&listing))
+      for (const FolderEntry& entry : *entries)
+        if (!entry.is_folder && MayBeListBeside(entry.name)) names.push_back(entry.name);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      FileId list_id;
+      std::optional<CrcList> list;
+      try {
+        list = ReadListFile(folder, name, list_id);
+      } catch (const Error&) {
+        continue;  // a list beside it that cannot be read names nothing
+      }
+      if (!list || list_id == data.id ||
+          std::find(checked_lists.begin(), checked_lists.end(), list_id) != checked_lists.end())
+        continue;
+      TellAlgorithms(*list, name);
+      // Only the entries that find this file.
+      FoldersBelow way;
+      std::erase_if(list->entries, [&](const ListedFile& entry) {
+        const Lookup found = LookUp(folder, entry, list->cp932, {}, way);
+        const auto* file = std::get_if<RegularFile>(&found);
+        return file == nullptr || !(file->id == data.id);
+      });
+      if (list->entries.empty()) continue;
+      ListCheck check;
+      check.path = dir + name;
+      check.list = std::move(*list);
+      checks.push_back(
+          CheckEntries(ui, std::move(check), folder, list_id, reading, log, true, covered));
+      if (checks.back().stopped) return checks;
+    }
+  }
+  if (!checks.empty()) return checks;
+  ListCheck check;
+  check.path = path;
+  std::optional<ListedFile> typed;
+  if (data.kind == FileStatus::Kind::RegularFile) typed = TypedEntry(ui, path);
+  if (!typed) {
+    check.status = ListCheck::Status::NoList;
+    for (const std::string& text : log.Opening(check)) ui.Log(text);
+    return {std::move(check)};
+  }
+  check.typed = true;
+  check.list.form = CrcList::Form::DigestLines;
+  check.list.entries.push_back(std::move(*typed));
+  return {CheckEntries(ui, std::move(check), folder, FileId{}, reading, log, true, covered)};
 }
 
 }  // namespace
@@ -497,26 +667,31 @@ Verification CheckCrcLists(Services& ui, std::span<const std::string> paths, con
                                    [&](const std::string& path) { return !named.contains(path); });
   CoveredFiles covered;
   std::vector<std::string> data_files;
+  // The files dropped by their names that are no lists: downloads, checked
+  // after the lists, which may have checked them already.
+  std::vector<std::string> downloads;
+  std::vector<FileId> checked_lists;
+  const auto take = [&](ListCheck check, bool named_file) {
+    if (check.status == ListCheck::Status::NoList) {
+      (named_file ? downloads : data_files).push_back(check.path);
+      return;
+    }
+    if (check.status == ListCheck::Status::Checked)
+      if (const FileStatus list = StatusOf(check.path); list.kind == FileStatus::Kind::RegularFile)
+        checked_lists.push_back(list.id);
+    verification.lists.push_back(std::move(check));
+  };
   for (const std::string& path : paths) {
-    const bool note_no_list = by_name_only || named.contains(path);
+    const bool named_file = by_name_only || named.contains(path);
     if (!verification.several) {
       // A list that cannot be read ends the check with an error that names it.
-      ListCheck check = NamingFile(path, kReadFailedText, [&] {
-        return CheckList(ui, path, reading, log, note_no_list, covered);
-      });
-      if (check.status == ListCheck::Status::NoList && !note_no_list)
-        data_files.push_back(path);
-      else
-        verification.lists.push_back(std::move(check));
+      take(NamingFile(path, kReadFailedText,
+                      [&] { return CheckList(ui, path, reading, log, false, covered); }),
+           named_file);
       break;
     }
     try {
-      ListCheck check = CheckList(ui, path, reading, log, note_no_list, covered);
-      if (check.status == ListCheck::Status::NoList && !note_no_list) {
-        data_files.push_back(path);
-        continue;
-      }
-      verification.lists.push_back(std::move(check));
+      take(CheckList(ui, path, reading, log, false, covered), named_file);
     } catch (const Error& e) {
       // A list that cannot be read (gone, no right to it, held by another
       // run) is named with the reason; the others are checked all the same.
@@ -525,7 +700,12 @@ Verification CheckCrcLists(Services& ui, std::span<const std::string> paths, con
       verification.lists.push_back(std::move(unreadable));
       continue;
     }
-    if (verification.lists.back().stopped) break;
+    if (!verification.lists.empty() && verification.lists.back().stopped) break;
+  }
+  for (const std::string& path : downloads) {
+    if (verification.Stopped()) break;
+    for (ListCheck& check : CheckDownload(ui, path, reading, log, checked_lists, covered))
+      verification.lists.push_back(std::move(check));
   }
   if (verification.coverage && !verification.Stopped()) {
     for (const std::string& path : data_files) {

@@ -18,6 +18,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -189,6 +190,14 @@ class MainWindowTest : public testing::Test {
       file_answers.pop_front();
       return answer;
     });
+    zk::ModalSeam::SetInputAnswerer([this](QInputDialog& dialog) -> std::optional<QString> {
+      inputs.push_back(&dialog);
+      if (on_input) on_input(dialog);
+      if (input_answers.empty()) return std::nullopt;
+      const std::optional<QString> answer = input_answers.front();
+      input_answers.pop_front();
+      return answer;
+    });
     window = std::make_unique<zk::MainWindow>();
   }
 
@@ -196,6 +205,7 @@ class MainWindowTest : public testing::Test {
     window.reset();
     zk::ModalSeam::SetBoxAnswerer({});
     zk::ModalSeam::SetFileAnswerer({});
+    zk::ModalSeam::SetInputAnswerer({});
     // No run changes the process's current folder.
     EXPECT_EQ(zk::CurrentFolder(), cwd_);
   }
@@ -218,6 +228,11 @@ class MainWindowTest : public testing::Test {
   std::function<void()> on_box;  // runs while the box is up
   std::vector<QFileDialog*> dialogs;
   std::deque<std::optional<QString>> file_answers;
+  // The questions of a line of text or of a choice, and their answers
+  // (else cancelled).
+  std::vector<QInputDialog*> inputs;
+  std::function<void(QInputDialog&)> on_input;
+  std::deque<std::optional<QString>> input_answers;
   std::function<void(QFileDialog&)> on_file_dialog;
 
  private:

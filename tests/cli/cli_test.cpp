@@ -874,10 +874,21 @@ TEST_F(CliTest, CrcListSavedAndVerified) {
   EXPECT_EQ(r.err, "Warning: 1 of 2 files failed: 1 changed\n");
   locale.clear();
 
+  // A file that is no list is checked against the lists beside it that
+  // name it; one that none names, against the value given with --expect.
   r = Run({"crc-verify", "docs/abc.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.OutLines(), (std::vector<std::string>{"CRCリスト「" + dir / "docs/list.crc" + "」",
+                                                    "◎ abc.txt", "", "◎ 1  × 0  △ 0"}));
+  dir.Write("docs/other.bin", "abc");
+  r = Run({"crc-verify", "docs/other.bin"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.OutLines(), std::vector<std::string>{"CRCリストのフォーマットが不正です"});
   EXPECT_EQ(r.err, "");
+  r = Run({"crc-verify", "docs/other.bin", "--expect",
+           "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.OutLines()[1], "◎ other.bin");
 
   r = Run({"crc-list", "--crc", "16", "docs/abc.txt"});
   EXPECT_EQ(r.status, 0);

@@ -761,6 +761,82 @@ TEST_F(VerifyCrcListTest, AFolderDroppedWhole) {
   EXPECT_EQ(all.lines.back(), "どのリストにも載っていないファイル：0個");
 }
 
+// A file dropped by its own name that is no list is a download: it is
+// checked against the lists beside it that name it, each under its
+// heading, and only it (the other entries are not reported missing); a
+// file beside it holding the digits alone counts. Dropped with a list that
+// names it, it is not checked again, and nothing is asked.
+TEST_F(VerifyCrcListTest, ADownloadAgainstTheListsBesideIt) {
+  const std::string iso = dir.Write("x.iso", "abc");
+  const std::string sums =
+      dir.Write("SHA256SUMS",
+                "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  x.iso\n"
+                "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855  other.bin\n");
+  const std::string md5 = dir.Write("x.iso.md5", "900150983cd24fb0d6963f7d28e17f72\n");
+  dir.Write("notes.txt", "not a list");
+  const std::vector<std::string> both = {
+      "CRCリスト「" + sums + "」", "◎ x.iso", "", "◎ 1  × 0  △ 0", "",
+      "CRCリスト「" + md5 + "」",  "◎ x.iso", "", "◎ 1  × 0  △ 0"};
+  EXPECT_EQ(VerifyCrcList(ui, iso), Outcome::Done);
+  EXPECT_EQ(ui.lines, Logged(both));
+  EXPECT_TRUE(ui.text_questions.empty());
+
+  dir.Write("x.iso", "abd");
+  FakeServices changed;
+  EXPECT_EQ(VerifyCrcList(changed, iso), Outcome::Finding);
+  EXPECT_EQ(changed.lines[1], "× x.iso");
+  EXPECT_EQ(changed.lines[6], "× x.iso");
+
+  // With the list that names it: checked once, by the list.
+  dir.Write("x.iso", "abc");
+  FakeServices with_list;
+  const Verification verification = CheckCrcLists(with_list, std::vector<std::string>{sums, iso});
+  EXPECT_EQ(verification.lists.size(), 1u);
+  EXPECT_EQ(OutcomeOf(verification), Outcome::Finding);  // other.bin is missing
+  EXPECT_TRUE(with_list.text_questions.empty());
+  EXPECT_EQ(Logged(VerificationLogTexts(verification)), with_list.lines);
+}
+
+// A download that no list beside it names is checked against the digits
+// the user types; their count tells the algorithm, or the user picks one.
+// Cancelled, the file is no list, as before.
+TEST_F(VerifyCrcListTest, ADownloadAgainstTheDigitsTyped) {
+  const std::string file = dir.Write("y.bin", "abc");
+  const std::string sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  const std::string blake2b =
+      "ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d17d87c5392aab792dc252d5de45"
+      "33cc9518d38aa8dbf1925ab92386edd4009923";
+  const std::string heading = "「" + file + "」と、入力されたチェックサム";
+  struct Case {
+    std::vector<std::optional<std::string>> answers;
+    Outcome outcome;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {{sha256}, Outcome::Done, {heading, "◎ y.bin", "", "◎ 1  × 0  △ 0"}},
+      {{"  " + sha256 + "  y.bin"}, Outcome::Done, {heading, "◎ y.bin", "", "◎ 1  × 0  △ 0"}},
+      {{std::string(64, '0')}, Outcome::Finding, {heading, "× y.bin", "", "◎ 0  × 1  △ 0"}},
+      {{blake2b, "BLAKE2b"}, Outcome::Done, {heading, "◎ y.bin", "", "◎ 1  × 0  △ 0"}},
+      {{blake2b, std::nullopt},
+       Outcome::Finding,
+       {heading, "△ y.bin（128桁の値がSHA512/BLAKE2bのどれなのか分かりません）", "",
+        "◎ 0  × 0  △ 1"}},
+      {{"zz"},
+       Outcome::Finding,
+       {heading, "△ y.bin（入力された値は16進数のチェックサムではありません）", "",
+        "◎ 0  × 0  △ 1"}},
+      {{std::nullopt}, Outcome::Refused, {"CRCリストのフォーマットが不正です"}},
+  };
+  for (const Case& c : cases) {
+    FakeServices typed;
+    typed.text_answers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_EQ(VerifyCrcList(typed, file), c.outcome) << c.answers.front().value_or("cancel");
+    EXPECT_EQ(typed.lines, Logged(c.lines)) << c.answers.front().value_or("cancel");
+    ASSERT_FALSE(typed.text_questions.empty());
+    EXPECT_NE(typed.text_questions[0].text.find("y.bin"), std::string::npos);
+  }
+}
+
 // Several lists, CRC lists and SFV mixed: each in turn under a heading
 // naming it, with its marks and summary; a file that is no list gets a
 // one-line note (no finding) and a list that cannot be read the reason, and
@@ -779,11 +855,14 @@ TEST_F(VerifyCrcListTest, SeveralLists) {
   EXPECT_EQ(OutcomeOf(verification), Outcome::Failed);
   EXPECT_EQ(Logged(VerificationLogTexts(verification)), ui.lines);
   EXPECT_EQ(ui.lines, (std::vector<std::string>{
-                          heading(good), "◎ a.txt", "", "◎ 1  × 0  △ 0", "",          //
-                          heading(bad), "× a.txt", "", "◎ 0  × 1  △ 0", "",           //
-                          "「" + data + "」はCRCリストではないため読み飛ばしました",  //
-                          "", heading(gone),
+                          heading(good), "◎ a.txt", "", "◎ 1  × 0  △ 0", "",  //
+                          heading(bad), "× a.txt", "", "◎ 0  × 1  △ 0", "",   //
+                          heading(gone),
                           "このCRCリストを読み込めませんでした（ファイルが見つかりません）",  //
+                          "",
+                          // After the lists: a file that is no list and that
+                          // none names, whose value the user did not give.
+                          "「" + data + "」はCRCリストではないため読み飛ばしました",  //
                           "", "合計（CRCリスト2個）  ◎ 1  × 1  △ 0"}));
   // The box says what the check found, a line for the files, one for the
   // lists: the total line counts neither the error nor the list.

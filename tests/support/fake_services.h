@@ -24,11 +24,12 @@ class FakeServices : public Services {
   };
 
   // --- what happened ---
-  std::vector<std::string> lines;       // the log
-  std::vector<Box> boxes;               // message boxes shown
-  std::vector<FileChoice> dialogs;      // every file the run asked for
-  std::vector<std::int64_t> positions;  // every position set
-  int stop_looks = 0;                   // every look at the stop token (Services::GoOn)
+  std::vector<std::string> lines;            // the log
+  std::vector<Box> boxes;                    // message boxes shown
+  std::vector<FileChoice> dialogs;           // every file the run asked for
+  std::vector<TextQuestion> text_questions;  // every text the run asked for
+  std::vector<std::int64_t> positions;       // every position set
+  int stop_looks = 0;                        // every look at the stop token (Services::GoOn)
   int clear_calls = 0;
   std::vector<std::size_t> collecting;  // every count of collected files shown
   int end_collecting_calls = 0;
@@ -37,6 +38,7 @@ class FakeServices : public Services {
   std::deque<MsgResult> box_answers;  // then: Ok, or unscripted_answer to a question
   MsgResult unscripted_answer = MsgResult::No;
   std::deque<std::optional<std::string>> dialog_answers;  // empty: cancel
+  std::deque<std::optional<std::string>> text_answers;    // empty: cancel
   int abort_at_look = 0;  // sets the stop token at this look (1-based)
   // Sets the stop token as the log gets this line (1-based): a point that
   // a run on one thread and on several reach alike.
@@ -62,6 +64,13 @@ class FakeServices : public Services {
       return answer;
     }
     return buttons == MsgButtons::Ok ? MsgResult::Ok : unscripted_answer;
+  }
+  std::optional<std::string> AskText(const TextQuestion& question) override {
+    text_questions.push_back(question);
+    if (text_answers.empty()) return std::nullopt;
+    std::optional<std::string> answer = text_answers.front();
+    text_answers.pop_front();
+    return answer;
   }
   std::optional<std::string> ChooseFile(const FileChoice& choice) override {
     dialogs.push_back(choice);
