@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "core/text.h"
+#include "crclist/columns.h"
 #include "crclist/crc_list_reader.h"
 #include "crclist/name_escape.h"
 #include "system/text_conversion.h"
@@ -35,6 +36,16 @@ void RequireSound(const zk::CrcList& list, const std::string& text) {
   for (const zk::ListedFile& entry : list.entries) {
     Require(zk::IsValidUtf8(zk::ShownName(entry, list.cp932)));
     Require(zk::SlashSeparated(entry.name, list.cp932).size() == entry.name.size());
+    if (list.form == zk::CrcList::Form::DigestLines) {
+      // Exactly the name the line held: escaped where the columns would
+      // escape it, the digits those of its algorithm where it has one.
+      Require(entry.escaped == zk::NeedsEscape(entry.name));
+      Require(zk::IsHexText(entry.crc_text) && entry.crc_text.size() % 2 == 0 &&
+              entry.crc_text.size() >= 8 && entry.crc_text.size() <= 128);
+      if (entry.algorithm) Require(entry.crc_text.size() == 2 * zk::InfoOf(*entry.algorithm).bytes);
+      continue;
+    }
+    Require(!entry.algorithm);
     if (entry.escaped) {
       Require(list.form == zk::CrcList::Form::Columns);
       Require(zk::NeedsEscape(entry.name) || !zk::IsValidUtf8(entry.name));
@@ -64,7 +75,9 @@ bool Same(const std::optional<zk::CrcList>& a, const std::optional<zk::CrcList>&
   for (std::size_t i = 0; i < a->entries.size(); ++i) {
     const zk::ListedFile& x = a->entries[i];
     const zk::ListedFile& y = b->entries[i];
-    if (x.name != y.name || x.escaped != y.escaped || x.crc_text != y.crc_text) return false;
+    if (x.name != y.name || x.escaped != y.escaped || x.crc_text != y.crc_text ||
+        x.algorithm != y.algorithm)
+      return false;
   }
   return true;
 }

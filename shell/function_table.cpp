@@ -60,8 +60,9 @@ constexpr FunctionRow kRows[kFunctionCount] = {
      .item_text = TrLater("CRCの算出"),
      .cli_help = TrLater("list the checksum of every file (--algorithm; a CRC by default),\n"
                          "named by their path below the dropped folder (or the folder\n"
-                         "that holds them all); --save-log NAME.sfv saves a CRC-32 list\n"
-                         "as SFV"),
+                         "that holds them all); --save-log saves the list by its name:\n"
+                         "NAME.sfv an SFV (CRC-32), NAME.sha256, SHA256SUMS, ... the\n"
+                         "lines of checksum files (--save-form bsd: their BSD form)"),
      .files = FunctionRow::Files::Any,
      .options = kListOptions,
      .save_suffix = "crc",
@@ -71,8 +72,11 @@ constexpr FunctionRow kRows[kFunctionCount] = {
      .run = RunListCrc},
     {.cli_name = "crc-verify",
      .item_text = TrLater("CRCの比較"),
-     .cli_help = TrLater("verify files against saved CRC lists or SFV files, each in\n"
-                         "turn, then the total"),
+     .cli_help = TrLater("verify files against saved lists (CRC lists, SFV, the GNU and\n"
+                         "BSD lines of checksum files), each in turn, then the total; a\n"
+                         "folder: every list below it, then the files no list covers;\n"
+                         "a file that is no list: against the lists beside it that\n"
+                         "name it, else against --expect"),
      .files = FunctionRow::Files::OneOrMore,
      .run = RunVerifyCrcLists},
     {.cli_name = "tag",
