@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QThread>
 #include <QTreeView>
 #include <QUrl>
 #include <algorithm>
@@ -1299,6 +1300,32 @@ TEST_F(MainWindowTest, AHashsListIsSavedInTheGnuAndBsdForms) {
     EXPECT_EQ(window->LogLines().back(), "◎ 1  × 0  △ 0") << c.name;
     window->function_list->setCurrentIndex(1);
   }
+}
+
+// A download that no list names: the window asks for the published
+// checksum on its own thread while the run waits, with the file's name in
+// the question; where its digits fit several algorithms, it offers them.
+TEST_F(MainWindowTest, ADownloadIsCheckedAgainstTheChecksumTyped) {
+  const std::string file = dir.Write("tool.zip", "abc");
+  window->function_list->setCurrentIndex(2);
+  QString asked;
+  QStringList offered;
+  on_input = [&](QInputDialog& dialog) {
+    EXPECT_EQ(QThread::currentThread(), window->thread());
+    asked += dialog.labelText();
+    offered = dialog.comboBoxItems();
+  };
+  input_answers = {Q("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad")};
+  Run({file});
+  EXPECT_TRUE(asked.contains(Q("tool.zip"))) << asked.toStdString();
+  EXPECT_EQ(window->LogLines(),
+            (std::vector<std::string>{"「" + file + "」と、入力されたチェックサム", "◎ tool.zip",
+                                      "", "◎ 1  × 0  △ 0"}));
+
+  input_answers = {QString(128, QLatin1Char('a')), Q("SHA512")};
+  Run({file});
+  EXPECT_EQ(offered, (QStringList{Q("SHA512"), Q("BLAKE2b")}));
+  EXPECT_EQ(window->LogLines()[1], "× tool.zip");
 }
 
 // A CRC list saved outside the folder its names start from verifies only
