@@ -513,7 +513,7 @@ bool MayBeListBeside(const std::string& name) {
 std::optional<ListedFile> TypedEntry(Services& ui, const std::string& path) {
   const std::string name = ExtractFileName(path);
   const std::optional<std::string> answer = ui.AskText(
-      {"", Fill(Tr("「{0}」の名前が載ったチェックサムのリストが同じフォルダにありません。"
+      {"", Fill(Tr("「{0}」の名前が載ったチェックサムのリストが同じフォルダにありません。\n"
                    "公開されているチェックサムを入力してください"),
                 {LogName(name)})});
   if (!answer) return std::nullopt;
