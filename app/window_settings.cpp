@@ -6,6 +6,8 @@
 
 #include "app/option_controls.h"
 #include "app/qt_strings.h"
+#include "checksum/algorithm_option.h"
+#include "checksum/crc_width_option.h"
 #include "shell/function_table.h"
 
 namespace zk {
@@ -53,6 +55,11 @@ void WindowSettings::RestoreOptions(OptionControls& options) const {
     // removed) is passed over.
     if (settings_.contains(key)) values.SetText(*option, ToUtf8(settings_.value(key).toString()));
   }
+  // The list chose its CRC with the CRC width before it had hashes: a user
+  // who kept 16 bits for it keeps them until choosing an algorithm.
+  if (!settings_.contains(Key(kOptionsGroup, kAlgorithmOption.flag)) &&
+      values.Get(kCrcWidthOption) == CrcWidth::Crc16)
+    values.Set(kAlgorithmOption, Algorithm::Crc16);
   options.SetValues(values);
 }
 

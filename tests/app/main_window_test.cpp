@@ -1608,6 +1608,21 @@ TEST_F(MainWindowTest, RemembersTheFunctionTheOptionsAndTheWindowBetweenStarts) 
   EXPECT_EQ(OptionControlsOf(first).crc_width_list->currentText(), "32bit");
 }
 
+// Settings stored before the list had hashes: the list's 16 bits, kept
+// with the CRC width, carry over to its algorithm until one is stored.
+TEST_F(MainWindowTest, TheListKeepsItsSixteenBitsFromOlderSettings) {
+  RememberedSettings().clear();
+  RememberedSettings().setValue("options/crc", "16");
+  {
+    zk::MainWindow started;
+    EXPECT_EQ(OptionControlsOf(started).algorithm_list->currentText(), "CRC16");
+  }
+  RememberedSettings().setValue("options/algorithm", "md5");
+  zk::MainWindow chosen;
+  EXPECT_EQ(OptionControlsOf(chosen).algorithm_list->currentText(), "MD5");
+  EXPECT_EQ(OptionControlsOf(chosen).crc_width_list->currentText(), "16bit");
+}
+
 // The options are stored by the texts that their flags take, so that the
 // settings of every build load in every other: a stored text is taken when
 // the option takes it, else passed over, the control keeping its default.
@@ -1620,6 +1635,8 @@ TEST_F(MainWindowTest, StoredOptionsAreTheirFlagsTexts) {
   const Case cases[] = {
       {"options/crc", "16", "16bit"},
       {"options/crc", "16bit", "32bit"},  // the item's shown text is no value
+      {"options/algorithm", "sha256", "SHA-256"},
+      {"options/algorithm", "SHA-256", "CRC32"},
       {"options/crc", "", "32bit"},
       {"options/tag-form", "bare", "[XXXXXXXX]"},
       {"options/tag-form", "Bare", "[CRC32_XXXXXXXX]"},

@@ -201,6 +201,12 @@ TEST_F(VerifyCrcListTest, TheAlgorithmOfADigestLine) {
        {"△ a.txt（リストの名前はSHA256を示していますが、値の桁数（32桁）が合いません）", "",
         "◎ 0  × 0  △ 1"}},
       {"sums.txt", md5 + "  a.txt\n", Outcome::Done, {"◎ a.txt", "", "◎ 1  × 0  △ 0"}},
+      // The rules of every list: nothing outside its folder is read.
+      {"up.md5",
+       md5 + "  ../a.txt\nMD5 (/etc/passwd) = " + md5 + "\n",
+       Outcome::Finding,
+       {"△ ../a.txt（リストのあるフォルダの外を指しています）",
+        "△ /etc/passwd（リストのあるフォルダの外を指しています）", "", "◎ 0  × 0  △ 2"}},
       {"both.txt",
        "MD5 (a.txt) = " + md5 + "\nBLAKE2b (a.txt) = " + blake2b + "\n",
        Outcome::Done,
