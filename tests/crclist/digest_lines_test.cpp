@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "checksum/algorithm.h"
+#include "support/peer_programs.h"
 #include "support/temp_dir.h"
 
 namespace zk {
@@ -306,31 +307,10 @@ TEST(DigestLinesTest, AlgorithmsOfDigits) {
 // Both ways with the programs themselves, over a folder of files whose
 // names hold what the forms must carry.
 
-struct ShellRun {
-  int status;
-  std::string output;
-};
-
-ShellRun RunShell(const std::string& command) {
-  ShellRun run{-1, ""};
-  std::FILE* out = ::popen(("(" + command + ") 2>&1").c_str(), "r");
-  if (out == nullptr) return run;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
-    run.output.append(buffer, n);
-  run.status = ::pclose(out);
-  return run;
-}
-
-bool Installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using test::Installed;
+using test::Quoted;
+using test::RunShell;
+using test::ShellRun;
 
 const std::vector<std::string> kPeerNames = {
     "a.txt",  "sp ace.txt", "日本語.txt", " lead", "*star",

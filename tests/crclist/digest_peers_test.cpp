@@ -24,6 +24,7 @@
 #include "shell/log_save.h"
 #include "shell/run_result.h"
 #include "support/fake_services.h"
+#include "support/peer_programs.h"
 #include "support/temp_dir.h"
 
 namespace zk {
@@ -33,31 +34,10 @@ namespace fs = std::filesystem;
 using test::FakeServices;
 using test::TempDir;
 
-struct ShellRun {
-  int status;
-  std::string output;
-};
-
-ShellRun RunShell(const std::string& command) {
-  ShellRun run{-1, ""};
-  std::FILE* out = ::popen(("(" + command + ") 2>&1").c_str(), "r");
-  if (out == nullptr) return run;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
-    run.output.append(buffer, n);
-  run.status = ::pclose(out);
-  return run;
-}
-
-bool Installed(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using test::Installed;
+using test::Quoted;
+using test::RunShell;
+using test::ShellRun;
 
 // The folder's files, by their names below it.
 const std::vector<std::string> kNames = {
