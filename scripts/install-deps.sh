@@ -15,7 +15,7 @@ set -eu
 PACKAGES="
   build-essential cmake ninja-build pkg-config gettext
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libcli11-dev libisal-dev libssl-dev libxxhash-dev xxhash
+  libcli11-dev libisal-dev libssl-dev libxxhash-dev xxhash rhash
   googletest libgtest-dev libgmock-dev
   fonts-ipafont-gothic qt6-translations-l10n
   xvfb xauth xdotool x11-utils
@@ -24,12 +24,13 @@ PACKAGES="
 "
 # The fuzz targets (clang and its libFuzzer; llvm-symbolizer, for the stack
 # of an input that breaks one), the benchmarks and their baselines (Google
-# Benchmark, zlib, rhash), the programs the SFV tests check against
-# (rhash, cksfv), lintian, and the MinGW-w64 compiler that checks the
+# Benchmark, zlib, openssl's command; rhash comes with the base list, as
+# the checksum files' peer tests check against it in both tiers), the
+# other program the SFV tests check against (cksfv), lintian, and the MinGW-w64 compiler that checks the
 # sources above the seam compile for Windows.
 FULL_PACKAGES="
   clang libclang-rt-dev llvm
-  libbenchmark-dev zlib1g-dev rhash cksfv
+  libbenchmark-dev zlib1g-dev openssl cksfv
   lintian
   g++-mingw-w64-x86-64-posix
 "
