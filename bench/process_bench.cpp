@@ -10,14 +10,29 @@
 //   crc-list/tree         the CRC list of the same folder
 // and every zkzk-cli run again with --threads 1 ("…/1-thread"), the program
 // on one core. The file runs are timed against cat, the tree against rhash.
-// Both write to /dev/null. The largest resident memory of any zkzk-cli run
-// is shown at the end. ZKZK_BENCH_BEFORE=/path/to/zkzk-cli adds the same
-// runs of another build ("…/before" and "…/before/1-thread"), an earlier
-// one, in the same run.
+// The hashes of the CRC list, each against the program that sums the same
+// files (all under "digest/", so --benchmark_filter=digest/ runs them alone):
+//   digest/cat/file                 cat FILE, the same file as above
+//   digest/openssl-sha256/file      openssl dgst -sha256 FILE
+//   digest/sha256sum/file           sha256sum FILE
+//   digest/openssl-md5/file         openssl dgst -md5 FILE
+//   digest/rhash-sha256/tree        rhash --sha256 -r over the 10,000 files
+//   digest/crc-list-sha256/file     crc-list --algorithm sha256 FILE
+//   digest/crc-list-md5/file        crc-list --algorithm md5 FILE
+//   digest/crc-list-xxh128/file     crc-list --algorithm xxh128 FILE
+//   digest/crc-list-sha256/two-files  one run over FILE and a second file of
+//                                   its size, against twice the one-file run
+//   digest/crc-list-sha256/tree     crc-list --algorithm sha256 over the tree
+// All write to /dev/null. The largest resident memory of any zkzk-cli run
+// is shown at the end, and that of each digest run. ZKZK_BENCH_BEFORE=
+// /path/to/zkzk-cli adds the same runs of another build ("…/before" and
+// "…/before/1-thread"), an earlier one, in the same run.
 //
-// rhash is a baseline of the benchmark only (Debian's package "rhash"); the
-// program does not use it. Without it the rhash figures and their ratios
-// show as not run.
+// rhash, openssl and sha256sum are baselines of the benchmark only (Debian's
+// packages "rhash", "openssl", "coreutils"); the program does not run them.
+// Without rhash the rhash figures and their ratios show as not run; a digest
+// comparison whose baseline is not on the PATH is not registered, and says
+// so before the table.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -33,6 +48,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -61,9 +77,12 @@ std::string g_dir;  // holds everything; removed at the end
 std::string g_tree;
 std::string g_good;     // good/movie.bin
 std::string g_damaged;  // damaged/movie.bin
+std::string g_second;   // second/other.bin: as large as movie.bin, other bytes
 std::string g_info;     // the info file in good/, from the damaged copy
 std::string g_repair;   // the repair file in damaged/, from the good copy
 long g_peak_kib = 0;    // the most memory a zkzk-cli run held
+// The most memory a zkzk-cli run held, benchmark by benchmark.
+std::map<std::string, long> g_peak_of;
 
 void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -169,6 +188,25 @@ void PrepareData() {
     ::close(fd);
   }
 
+  // A second file of the same size for the digest of two files at once,
+  // of its own bytes, written in the same 1 MiB pieces.
+  fs::create_directories(g_dir + "/second");
+  g_second = g_dir + "/second/other.bin";
+  {
+    std::mt19937_64 other(3);
+    const int fd = ::open(g_second.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (std::uint64_t at = 0; at < size; at += piece.size()) {
+      for (std::size_t j = 0; j + 8 <= piece.size(); j += 8) {
+        const std::uint64_t v = other();
+        std::memcpy(&piece[j], &v, 8);
+      }
+      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), size - at));
+      if (::write(fd, piece.data(), n) != static_cast<ssize_t>(n))
+        throw std::runtime_error("cannot write " + g_second);
+    }
+    ::close(fd);
+  }
+
   // The info file of the damaged copy goes to the good side, the repair
   // file back to the damaged side.
   const std::string name = "[ZKZK] movie.bin (" + SizeText(size) + ")";
@@ -180,6 +218,24 @@ void PrepareData() {
   fs::rename(g_dir + "/good/" + name + ".zkr", g_repair);
   ReadOnce(g_good);
   ReadOnce(g_damaged);
+  ReadOnce(g_second);
+  for (const auto& entry : fs::recursive_directory_iterator(g_tree))
+    if (entry.is_regular_file()) ReadOnce(entry.path());
+}
+
+// Whether a program of that name is on the PATH, as posix_spawnp finds it.
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t from = 0;
+  while (from <= dirs.size()) {
+    std::size_t to = dirs.find(':', from);
+    if (to == std::string::npos) to = dirs.size();
+    const std::string dir = to > from ? dirs.substr(from, to - from) : ".";
+    if (::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    from = to + 1;
+  }
+  return false;
 }
 
 // --- the runs ----------------------------------------------------------------
@@ -217,14 +273,15 @@ std::vector<std::string> InputsOf(const std::vector<std::string>& args) {
       inputs.insert(inputs.end(), {g_info, g_good});
     } else if (arg == g_repair) {
       inputs.insert(inputs.end(), {g_repair, g_damaged});
-    } else if (arg == g_good || arg == g_damaged) {
+    } else if (arg == g_good || arg == g_damaged || arg == g_second) {
       inputs.push_back(arg);
     }
   }
   return inputs;
 }
 
-void Process(benchmark::State& state, std::vector<std::string> args, bool ours) {
+void Process(benchmark::State& state, const std::string& name, std::vector<std::string> args,
+             bool ours) {
   long peak = 0;
   const std::vector<std::string> inputs = InputsOf(args);
   for (auto _ : state) {
@@ -237,6 +294,7 @@ void Process(benchmark::State& state, std::vector<std::string> args, bool ours) 
     }
   }
   g_peak_kib = std::max(g_peak_kib, peak);
+  if (ours) g_peak_of[name] = std::max(g_peak_of[name], peak);
 }
 
 void Add(RatioReporter& reporter, const std::string& name, const std::string& baseline,
@@ -245,8 +303,8 @@ void Add(RatioReporter& reporter, const std::string& name, const std::string& ba
   // Google Benchmark's own minimum time (half a second, or
   // --benchmark_min_time): a run of the whole table stays short enough to
   // fit between other work on a shared machine.
-  benchmark::RegisterBenchmark(name.c_str(),
-                               [args, ours](benchmark::State& s) { Process(s, args, ours); })
+  benchmark::RegisterBenchmark(
+      name.c_str(), [name, args, ours](benchmark::State& s) { Process(s, name, args, ours); })
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);
   reporter.SetBaseline(name, baseline);
@@ -267,6 +325,66 @@ void AddOurs(RatioReporter& reporter, const std::string& name, const std::string
   if (const char* before = std::getenv("ZKZK_BENCH_BEFORE")) add(before, name + "/before");
 }
 
+// A zkzk-cli run of a digest, and the same run of the earlier build when
+// there is one; with the default threads only. A build without --algorithm
+// fails its runs, which then show as not run.
+void AddDigest(RatioReporter& reporter, const std::string& name, const std::string& baseline,
+               const std::vector<std::string>& args) {
+  std::vector<std::string> run = args;
+  run.insert(run.begin(), ZKZK_CLI_PATH);
+  Add(reporter, name, baseline, run);
+  if (const char* before = std::getenv("ZKZK_BENCH_BEFORE")) {
+    run.front() = before;
+    Add(reporter, name + "/before", baseline, run);
+  }
+}
+
+void RegisterDigests(RatioReporter& reporter) {
+  const bool cat = OnPath("cat");
+  const bool openssl = OnPath("openssl");
+  const bool sha256sum = OnPath("sha256sum");
+  const bool rhash = OnPath("rhash");
+  for (const auto& [found, program] :
+       {std::pair{cat, "cat"}, {openssl, "openssl"}, {sha256sum, "sha256sum"}, {rhash, "rhash"}}) {
+    if (!found)
+      std::printf("%s is not on the PATH: the digest figures against it are not run\n", program);
+  }
+  if (cat) Add(reporter, "digest/cat/file", "digest/cat/file", {"cat", g_good});
+  if (openssl) {
+    Add(reporter, "digest/openssl-sha256/file", "digest/openssl-sha256/file",
+        {"openssl", "dgst", "-sha256", g_good});
+  }
+  if (sha256sum) {
+    Add(reporter, "digest/sha256sum/file", "digest/openssl-sha256/file", {"sha256sum", g_good});
+  }
+  if (openssl) {
+    Add(reporter, "digest/openssl-md5/file", "digest/openssl-md5/file",
+        {"openssl", "dgst", "-md5", g_good});
+  }
+  if (rhash) {
+    Add(reporter, "digest/rhash-sha256/tree", "digest/rhash-sha256/tree",
+        {"rhash", "--sha256", "-r", g_tree});
+  }
+  // The one-file SHA-256 is also the measure of the two files at once, so it
+  // runs whatever baselines there are.
+  AddDigest(reporter, "digest/crc-list-sha256/file", "digest/openssl-sha256/file",
+            {"crc-list", "--algorithm", "sha256", g_good});
+  if (openssl) {
+    AddDigest(reporter, "digest/crc-list-md5/file", "digest/openssl-md5/file",
+              {"crc-list", "--algorithm", "md5", g_good});
+  }
+  if (cat) {
+    AddDigest(reporter, "digest/crc-list-xxh128/file", "digest/cat/file",
+              {"crc-list", "--algorithm", "xxh128", g_good});
+  }
+  AddDigest(reporter, "digest/crc-list-sha256/two-files", "digest/crc-list-sha256/file",
+            {"crc-list", "--algorithm", "sha256", g_good, g_second});
+  if (rhash) {
+    AddDigest(reporter, "digest/crc-list-sha256/tree", "digest/rhash-sha256/tree",
+              {"crc-list", "--algorithm", "sha256", g_tree});
+  }
+}
+
 void RegisterAll(RatioReporter& reporter) {
   Add(reporter, "cat/file", "cat/file", {"cat", g_good});
   AddOurs(reporter, "repair/info", "cat/file", {"repair", g_damaged});
@@ -276,6 +394,16 @@ void RegisterAll(RatioReporter& reporter) {
   Add(reporter, "rhash/file", "cat/file", {"rhash", "--crc32", g_good});
   Add(reporter, "rhash/tree", "rhash/tree", {"rhash", "--crc32", "-r", g_tree});
   AddOurs(reporter, "crc-list/tree", "rhash/tree", {"crc-list", g_tree});
+  RegisterDigests(reporter);
+}
+
+void PrintMemory(const char* what, long kib) {
+  if (kib <= 0) {
+    std::printf("%-44s %7s  (not run)\n", what, "-");
+    return;
+  }
+  const double mib = static_cast<double>(kib) / 1024;
+  std::printf("%-44s %7.1f  MiB (goal < 32: %s)\n", what, mib, mib < 32 ? "met" : "NOT met");
 }
 
 void PrintTargets(const RatioReporter& r) {
@@ -311,8 +439,53 @@ void PrintTargets(const RatioReporter& r) {
              run + "/before/1-thread", 1.05);
     }
   }
-  std::printf("%-44s %7.1f  MiB (goal <= 32)\n", "largest memory of a zkzk-cli run",
-              static_cast<double>(g_peak_kib) / 1024);
+
+  std::printf(
+      "\nThe checksums of the CRC list (time of a whole zkzk-cli run / time of its "
+      "baseline)\n");
+  target("SHA-256 of the file / openssl dgst -sha256", "digest/crc-list-sha256/file",
+         "digest/openssl-sha256/file", 1.0);
+  target("SHA-256 of the file / sha256sum", "digest/crc-list-sha256/file", "digest/sha256sum/file",
+         0.3);
+  target("MD5 of the file / openssl dgst -md5", "digest/crc-list-md5/file",
+         "digest/openssl-md5/file", 1.05);
+  target("XXH128 of the file / cat", "digest/crc-list-xxh128/file", "digest/cat/file", 1.1);
+  // Two files at once against the one file summed twice, one after the
+  // other: both files on their own thread would take the time of one.
+  const double one = r.Seconds("digest/crc-list-sha256/file");
+  const double two = r.Seconds("digest/crc-list-sha256/two-files");
+  zk::bench::PrintTarget("SHA-256 of two files at once / 2 x one file",
+                         one > 0 && two > 0 ? two / (2 * one) : 0.0, Goal::AtMost, 0.6);
+  target("SHA-256 of 10,000 files / rhash --sha256 -r", "digest/crc-list-sha256/tree",
+         "digest/rhash-sha256/tree", 0.5);
+  if (std::getenv("ZKZK_BENCH_BEFORE") != nullptr) {
+    for (const char* run :
+         {"digest/crc-list-sha256/file", "digest/crc-list-md5/file", "digest/crc-list-xxh128/file",
+          "digest/crc-list-sha256/two-files", "digest/crc-list-sha256/tree"}) {
+      const std::string name = run;
+      target(name.substr(sizeof("digest/crc-list-") - 1) + " / before", name, name + "/before",
+             1.05);
+    }
+  }
+
+  // The figure of a child includes the resident memory of the process that
+  // started it, this one, at the start (the child is a copy of it until it
+  // runs zkzk-cli): this process's own largest figure is the floor.
+  std::printf("\nLargest resident memory (max RSS from wait4)\n");
+  const auto peak = [](const std::string& name) {
+    auto it = g_peak_of.find(name);
+    return it == g_peak_of.end() ? 0L : it->second;
+  };
+  PrintMemory("SHA-256 of the file", peak("digest/crc-list-sha256/file"));
+  PrintMemory("MD5 of the file", peak("digest/crc-list-md5/file"));
+  PrintMemory("XXH128 of the file", peak("digest/crc-list-xxh128/file"));
+  PrintMemory("SHA-256 of two files at once", peak("digest/crc-list-sha256/two-files"));
+  PrintMemory("SHA-256 of 10,000 files", peak("digest/crc-list-sha256/tree"));
+  PrintMemory("largest memory of any zkzk-cli run", g_peak_kib);
+  struct rusage self = {};
+  ::getrusage(RUSAGE_SELF, &self);
+  std::printf("%-44s %7.1f  MiB (the floor of the figures above)\n", "this benchmark's own",
+              static_cast<double>(self.ru_maxrss) / 1024);
 }
 
 }  // namespace
@@ -321,8 +494,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   PrepareData();
-  std::printf("tree %s, %d files of %zu bytes; file %s and its damaged copy\n", g_tree.c_str(),
-              kTreeFolders * kFilesPerFolder, kTreeFileSize, g_good.c_str());
+  std::printf("tree %s, %d files of %zu bytes; file %s, its damaged copy and %s\n", g_tree.c_str(),
+              kTreeFolders * kFilesPerFolder, kTreeFileSize, g_good.c_str(), g_second.c_str());
   RatioReporter reporter(RatioReporter::Kind::Time);
   RegisterAll(reporter);
   benchmark::RunSpecifiedBenchmarks(&reporter);
