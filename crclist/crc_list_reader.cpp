@@ -217,7 +217,7 @@ class Readings {
     // its BSD form, an SFV's name starting with "#"), and which of them
     // wins may change back and forth with what they have taken.
     if (!known.no_sfv) as_sfv_.emplace(true);
-    if (!known.no_digest_lines) as_digest_lines_.emplace(true);
+    if (!known.no_digest_lines) as_digest_lines_.emplace();
     keeper_ = Winner();
     Keep(keeper_);
   }
@@ -314,7 +314,6 @@ class Readings {
     if (kind == Kind::Utf8List) as_utf8_->Keep();
     if (kind == Kind::Cp932List) as_cp932_->Keep();
     if (kind == Kind::Sfv) as_sfv_->Keep();
-    if (kind == Kind::DigestLines) as_digest_lines_->Keep();
   }
 
   bool all_utf8_;

@@ -275,9 +275,9 @@ DigitsVerdict AlgorithmOfDigits(std::size_t digits, std::optional<Algorithm> by_
   }
 }
 
-bool HoldsDigestLines(const CrcList& list, bool bsd) {
-  if (list.algorithm == Algorithm::Crc16) return false;
-  return bsd || list.algorithm != Algorithm::Crc32;
+bool HoldsDigestLines(Algorithm algorithm, bool bsd) {
+  if (algorithm == Algorithm::Crc16) return false;
+  return bsd || algorithm != Algorithm::Crc32;
 }
 
 std::string DigestLinesText(const CrcList& list, bool bsd) {
@@ -301,7 +301,6 @@ bool DigestLinesReading::Take(std::string_view line) {
     return taken_ > 0;
   }
   ++taken_;
-  if (!keep_) return true;
   ListedFile entry{std::move(read->name), std::move(read->hex)};
   // Exactly the file's name, as the column layout's escape is: a name that
   // holds a control character names no other file.

@@ -137,13 +137,14 @@ DigitsVerdict AlgorithmOfDigits(std::size_t digits, std::optional<Algorithm> by_
 // order, LF after each: the GNU form, or with `bsd` the BSD form. Names are
 // written as their bytes, as the checking programs look them up. A list
 // of a CRC takes the BSD form only, and only of CRC-32 (rhash reads it);
-// the caller makes sure of that (HoldsDigestLines). A list stopped before
+// the caller makes sure of that (HoldsDigestLines of its algorithm). A list stopped before
 // its end ends with a comment that says so, which the checking programs
 // pass over.
 std::string DigestLinesText(const CrcList& list, bool bsd);
-// Whether the list can be written in the form: a hash's in both, CRC-32's
-// in the BSD form only (a GNU line of 8 digits tells no algorithm).
-bool HoldsDigestLines(const CrcList& list, bool bsd);
+// Whether a list of the algorithm can be written in the form: a hash's in
+// both, CRC-32's in the BSD form only (a GNU line of 8 digits tells no
+// algorithm).
+bool HoldsDigestLines(Algorithm algorithm, bool bsd);
 
 // The reading of a text's lines as a list of digest lines, for ReadCrcList
 // (crc_list_reader.h): every line an entry in either form (the two may
@@ -154,11 +155,10 @@ bool HoldsDigestLines(const CrcList& list, bool bsd);
 // follows a list signed in place). Its lines are read apart from any
 // encoding, as SfvReading reads them. An entry of a BSD line has its
 // algorithm; one of a GNU line has none until the verification tells it.
-// A reading that does not `keep` its entries only follows the lines.
+// It keeps every entry it takes: ReadCrcList follows it beside the other
+// readings without reading the text again.
 class DigestLinesReading {
  public:
-  explicit DigestLinesReading(bool keep) : keep_(keep) {}
-
   // Takes the next line; false once it shows that the text is no list of
   // digest lines.
   bool Take(std::string_view line);
@@ -166,11 +166,8 @@ class DigestLinesReading {
   // an entry. Its entries are those it kept.
   std::optional<CrcList> Finish(bool utf8) &&;
   std::size_t Taken() const { return taken_; }
-  // Keeps the entries from here on: of a reading that has taken none yet.
-  void Keep() { keep_ = true; }
 
  private:
-  bool keep_;
   std::size_t taken_ = 0;
   CrcList list_{Algorithm::Crc32, {}, false, CrcList::Form::DigestLines};
 };

@@ -58,7 +58,7 @@ std::optional<std::string> DigestLinesRefusal(const CrcList* list, bool bsd,
   if (list == nullptr)
     return Tr("チェックサムファイルとして保存できるのは、CRCの算出で作ったリストだけです");
   const std::string name(InfoOf(list->algorithm).name);
-  if (!HoldsDigestLines(*list, bsd))
+  if (!HoldsDigestLines(list->algorithm, bsd))
     return list->algorithm == Algorithm::Crc16
                ? Tr("16bitのCRCリストはチェックサムファイルとして保存できません")
                : Fill(Tr("{0}のリストはGNU形式で保存できません。BSD形式かSFVで保存してください"),
@@ -153,11 +153,9 @@ std::optional<std::string> SaveLogUsageError(const std::string& path, const Func
   if (form == LogForm::Gnu || form == LogForm::Bsd) {
     if (!row.saves_sfv)
       return Fill(Tr("--save-log {0}: only crc-list saves a list of checksums"), {path});
-    CrcList list;
-    list.algorithm = algorithm;
     if (algorithm == Algorithm::Crc16)
       return Fill(Tr("--save-log {0}: a CRC16 list has no such form; save it as .crc"), {path});
-    if (!HoldsDigestLines(list, form == LogForm::Bsd))
+    if (!HoldsDigestLines(algorithm, form == LogForm::Bsd))
       return Fill(Tr("--save-log {0}: a {1} list has no such form; save it as .crc or .sfv, or "
                      "with --save-form bsd"),
                   {path, std::string(InfoOf(algorithm).name)});
