@@ -2,6 +2,12 @@
 
 #include <openssl/evp.h>
 #include <xxhash.h>
+// On x86 the library picks the widest vector instructions the processor
+// has (AVX-512, AVX2, SSE2) when called through its dispatching entries;
+// the plain ones are built for the oldest processor, at half the speed.
+#if defined(__x86_64__) && __has_include(<xxh_x86dispatch.h>)
+#include <xxh_x86dispatch.h>
+#endif
 
 #include <cstdint>
 #include <memory>
