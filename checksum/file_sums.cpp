@@ -15,8 +15,9 @@ namespace zk {
 
 namespace {
 
-// Files up to this size a worker reads and sums whole; a larger one waits,
-// open, for the calling thread, which sums it with every thread.
+// Files up to this size a worker reads and sums whole; a larger one of a
+// digest that combines waits, open, for the calling thread, which sums it
+// with every thread.
 constexpr std::int64_t kLargeFile = 4 * static_cast<std::int64_t>(kBatchSize);
 
 // How many files may be summed ahead of the one the caller takes: a sum
@@ -54,6 +55,11 @@ FileSums::FileSums(const Reading& reading, std::vector<Job> jobs)
               });
 }
 
+FileSums::~FileSums() {
+  // A worker in the middle of a large file would finish it first.
+  quitting_ = true;
+}
+
 std::vector<FileSums::Job> FileSums::JobsOf(std::span<const std::string> paths,
                                             const DigestKind& digest) {
   std::vector<Job> jobs;
@@ -62,13 +68,15 @@ std::vector<FileSums::Job> FileSums::JobsOf(std::span<const std::string> paths,
   return jobs;
 }
 
-void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer) {
+void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer,
+                        const BetweenBatches& between) {
   slot.renames_seen = renames_;
   slot.open_error = nullptr;
   slot.summed = false;
   slot.read_error = nullptr;
   slot.close_error = nullptr;
   slot.failure = nullptr;
+  slot.abandoned = false;
   const Job& job = jobs_[i];
   // The open's outcome is told at once to a first pass that waits for it.
   const auto tell_opened = [&] {
@@ -96,17 +104,29 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer su
     if (held_files_ < kHeldFiles) {
       ++held_files_;
       slot.file = std::make_unique<File>(std::move(file));
+      // One that a worker would have summed: it is handed back to the
+      // workers once the first pass has its size (OpenedSize).
+      if (summer == Summer::FirstPass && !job.digest->Combines() && size > kLargeFile)
+        held_large_.push_back(i);
     }
   };
   // A first pass, which shows no progress, reads little.
-  if (size > (summer == Summer::FirstPass ? static_cast<std::int64_t>(kChunkSize) : kLargeFile))
+  if (summer == Summer::FirstPass && size > static_cast<std::int64_t>(kChunkSize))
     return leave_to_caller();
-
-  const bool seeks = summer == Summer::Worker && reading_.disk == DiskKind::Probe &&
+  const bool seeks = summer == Summer::Worker && size > 0 && reading_.disk == DiskKind::Probe &&
                      DeviceSeeksCached(file.Id().device);
+  // A large file is summed here only for a digest that does not combine.
+  const bool large = size > kLargeFile;
+  if (large && job.digest->Combines()) return leave_to_caller();
+
+  if (!SumOpened(slot, file, *job.digest, buffer, seeks, large, between)) leave_to_caller();
+}
+
+bool FileSums::SumOpened(Slot& slot, File& file, const DigestKind& kind, ReadBuffer& buffer,
+                         bool seeks, bool large, const BetweenBatches& between) {
   if (!buffer) buffer = MakeReadBuffer(kBatchSize);
-  const std::unique_ptr<Digest> digest = job.digest->Start();
-  const auto length = static_cast<std::uint64_t>(size);
+  const std::unique_ptr<Digest> digest = kind.Start();
+  const auto length = static_cast<std::uint64_t>(slot.sum.size);
   for (std::uint64_t at = 0; at < length;) {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBatchSize, length - at));
     std::size_t got = 0;
@@ -127,7 +147,7 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer su
             const std::unique_lock lock = ring_.Lock();
             ring_.StopWorkers();
           }
-          return leave_to_caller();
+          return false;
         }
         got = *cached;
       } else {
@@ -138,7 +158,7 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer su
       slot.read_error = std::current_exception();
       slot.error_chunk = at / kChunkSize;
       slot.summed = true;
-      return;
+      return true;
     }
     for (std::size_t c = 0; c < n; c += kChunkSize) {
       const std::size_t m = std::min(kChunkSize, n - c);
@@ -147,11 +167,20 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer su
         slot.read_error = std::make_exception_ptr(Error(ReadPastEndText()));
         slot.error_chunk = (at + c) / kChunkSize;
         slot.summed = true;
-        return;
+        return true;
       }
       digest->Update(buffer.get() + c, m);
     }
     at += n;
+    if (large) {
+      slot.progress.store(at, std::memory_order_release);
+      if (between) between();
+      if (quitting_.load(std::memory_order_relaxed) ||
+          slot.unwanted.load(std::memory_order_relaxed)) {
+        slot.abandoned = true;
+        return true;
+      }
+    }
   }
   slot.sum.value = digest->Finish();
   slot.summed = true;
@@ -160,11 +189,25 @@ void FileSums::SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer su
   } catch (...) {
     slot.close_error = std::current_exception();
   }
+  return true;
 }
 
-void FileSums::SumAheadOrFail(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer) {
+void FileSums::SumAheadOrFail(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer,
+                              const BetweenBatches& between) {
   try {
-    SumAhead(i, slot, buffer, summer);
+    if (slot.handed_back) {
+      // A large file that a first pass opened: summed from its open file.
+      slot.handed_back = false;
+      const bool seeks = reading_.disk == DiskKind::Probe && DeviceSeeksCached(slot.sum.id.device);
+      if (SumOpened(slot, *slot.file, *jobs_[i].digest, buffer, seeks, true, between) &&
+          slot.summed) {
+        const std::unique_lock lock = ring_.Lock();
+        --held_files_;
+        slot.file.reset();
+      }
+      return;
+    }
+    SumAhead(i, slot, buffer, summer, between);
   } catch (...) {
     // Out of memory, say: the job fails as its open would, when its turn
     // comes, rather than the thread. The open's own outcome, which a first
@@ -190,6 +233,12 @@ std::int64_t FileSums::OpenedSize(std::size_t i) {
         SumAheadOrFail(j, other, buffer, Summer::FirstPass);
       },
       false);
+  // The large files it left open go to the workers, which sum two at once.
+  for (const std::size_t j : held_large_) {
+    ring_.SlotOf(j).handed_back = true;
+    ring_.Requeue(j);
+  }
+  held_large_.clear();
   if (ring_.Claimed(i) && ring_.StateOf(i) != Ring::State::Free && slot.opened) {
     if (!slot.open_error) return slot.sum.size;
     try {
@@ -209,9 +258,10 @@ std::int64_t FileSums::OpenedSize(std::size_t i) {
 
 FileSums::Sum FileSums::Summed(Services& ui, const Slot& slot) {
   // The bar moves as the pass over the same bytes moves it, up to the
-  // chunk that failed.
+  // chunk that failed, by what it has not shown yet.
   const auto size = static_cast<std::uint64_t>(slot.sum.size);
-  const std::int64_t shown = ProgressOf(slot.read_error ? slot.error_chunk * kChunkSize : size);
+  const std::int64_t shown =
+      ProgressOf(slot.read_error ? slot.error_chunk * kChunkSize : size) - ProgressOf(slot.shown);
   if (shown > 0) ui.AdvanceProgress(shown);
   if (slot.read_error) std::rethrow_exception(slot.read_error);
   if (slot.close_error) std::rethrow_exception(slot.close_error);
@@ -247,30 +297,52 @@ FileSums::Sum FileSums::Take(Services& ui, std::size_t i) { return Take(ui, i, *
 
 FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& name) {
   ui.SetFileAtHand(name);
+  // Moves the bar by the chunks of job `k`'s large file summed ahead that
+  // it does not show yet, a chunk at a time, and looks at the stop token
+  // after each, as the pass on one thread does; a stop ends the sums ahead.
+  bool stopped = false;
+  const auto show = [&](std::size_t k) {
+    Slot& s = ring_.SlotOf(k);
+    const std::uint64_t done = s.progress.load(std::memory_order_acquire);
+    while (!stopped && s.shown + kChunkSize <= done) {
+      s.shown += kChunkSize;
+      if (!AfterChunk(ui, kChunkSize)) {
+        stopped = true;
+        quitting_ = true;
+      }
+    }
+  };
   std::unique_lock lock = ring_.Lock();
   // Waits for a worker to finish job `k`, summing jobs that nobody has
-  // claimed yet meanwhile.
-  const auto wait_for = [&](std::size_t k) {
+  // claimed yet meanwhile, and showing how far both have come.
+  const auto wait_for = [&](std::size_t k, bool shows) {
     ring_.WaitFor(
         lock, k, [](Ring::State state, const Slot&) { return state != Ring::State::Working; },
-        [this](std::size_t j, Slot& other, ReadBuffer& buffer) {
-          SumAheadOrFail(j, other, buffer, Summer::Worker);
+        [&](std::size_t j, Slot& other, ReadBuffer& buffer) {
+          SumAheadOrFail(j, other, buffer, Summer::Worker, [&] {
+            show(j);
+            if (shows) show(k);
+          });
         },
-        true);
+        true,
+        [&] {
+          if (shows) show(k);
+        });
   };
   // Jobs passed over go, once no worker works on them any more. A slot that
   // is Free holds no job: its job was not taken by a worker, and now none
   // will take it.
   for (; taken_ < i; ++taken_) {
     if (ring_.StateOf(taken_) == Ring::State::Free) continue;
-    wait_for(taken_);
+    ring_.SlotOf(taken_).unwanted = true;
+    wait_for(taken_, false);
     Free(taken_);
   }
   ring_.ClaimNothingBelow(i);
   Slot& slot = ring_.SlotOf(i);
   const bool ahead = ring_.StateOf(i) != Ring::State::Free;
   if (ahead)
-    wait_for(i);
+    wait_for(i, true);
   else
     ring_.ClaimNothingBelow(i + 1);  // nobody took it: it is this thread's
   const bool stale =
@@ -293,13 +365,27 @@ FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& nam
   } done{*this, i, ahead};
 
   const Job& job = jobs_[i];
-  if (!ahead || stale) return SumHere(ui, job, Open(job, name));
+  // Where this thread sums the file after all, the bar goes back by what
+  // it showed of a sum ahead (a large file found renamed, or not in memory
+  // on the way on a disk that seeks).
+  const auto again = [&](const std::string& named) {
+    if (slot.shown > 0) ui.AdvanceProgress(-ProgressOf(slot.shown));
+    slot.shown = 0;
+    return SumHere(ui, job, Open(job, named));
+  };
+  if (!ahead) return SumHere(ui, job, Open(job, name));
+  if (stale) return again(name);
   if (slot.open_error) std::rethrow_exception(slot.open_error);
   if (slot.failure) std::rethrow_exception(slot.failure);
+  // Stopped: the file is cut after the chunks shown, as a pass on this
+  // thread cuts it, and the sum means nothing.
+  if (slot.abandoned) return ui.AbortFlag() != 0 ? slot.sum : again(name);
   if (slot.summed) return Summed(ui, slot);
   // Left to this thread: a large file, or one not in memory on a disk that
   // seeks, held open; or one a worker had to close again.
-  if (!slot.file) return SumHere(ui, job, Open(job, *job.name));
+  if (!slot.file) return again(*job.name);
+  if (slot.shown > 0) ui.AdvanceProgress(-ProgressOf(slot.shown));
+  slot.shown = 0;
   Sum sum = slot.sum;
   sum.value = FileSum(ui, *slot.file, sum.size, *job.digest, reading_);
   if (ui.AbortFlag() == 0) slot.file->Close();
@@ -311,6 +397,9 @@ void FileSums::Free(std::size_t i) {
   if (slot.file) --held_files_;
   slot.file.reset();
   slot.opened = false;
+  slot.progress = 0;
+  slot.shown = 0;
+  slot.unwanted = false;
   ring_.Free(i);
 }
 

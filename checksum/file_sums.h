@@ -13,10 +13,15 @@
 // inside a file it sums itself, and a file a worker summed whole keeps its
 // sum.
 //
-// A large file is not read by one worker: the calling thread sums it when
-// its turn comes, with every thread where its digest combines (FileSum),
-// front to back on its own where it does not, while the workers go on
-// with the files after it. A file that reads as from a disk that seeks is
+// A large file of a digest that combines (a CRC) is not read by one
+// worker: the calling thread sums it when its turn comes, with every
+// thread (FileSum), while the workers go on with the files after it. A
+// large file of one that does not combine is summed front to back by
+// whichever thread takes it, so that two such files are summed at once:
+// the calling thread moves the bar by its chunks as they are summed, a
+// chunk at a time, and looks at the stop token after each, as the pass on
+// one thread does; a stop ends every such sum after its batch. A file that
+// reads as from a disk that seeks is
 // not read ahead at all: from the first such file on, the calling thread
 // reads every file itself, one at a time, front to back, as a run on one
 // thread does.
@@ -34,6 +39,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -73,6 +79,8 @@ class FileSums {
   FileSums(const Reading& reading, std::vector<Job> jobs);
   // The jobs of `paths`, all with `digest`; `paths` must outlive the sums.
   static std::vector<Job> JobsOf(std::span<const std::string> paths, const DigestKind& digest);
+  // Stops the sums ahead after their batch.
+  ~FileSums();
   FileSums(const FileSums&) = delete;
   FileSums& operator=(const FileSums&) = delete;
 
@@ -136,6 +144,18 @@ class FileSums {
     // Not summed ahead: the open file, for the calling thread to sum, held
     // (counted in held_files_) until the slot is free again.
     std::unique_ptr<File> file;
+    // A large file summed ahead: the bytes summed so far, told by its
+    // summer after each batch, and how many of them the calling thread has
+    // shown on the bar (its own).
+    std::atomic<std::uint64_t> progress = 0;
+    std::uint64_t shown = 0;
+    // The file is held open by a first pass, and handed back to be summed.
+    bool handed_back = false;
+    // Told by the calling thread: it passes the job over.
+    std::atomic<bool> unwanted = false;
+    // The sum of a large file was given up after a batch (the run stopped,
+    // or the job is not wanted): only the open's outcome counts.
+    bool abandoned = false;
   };
   using Ring = WorkRing<Slot>;
 
@@ -151,14 +171,26 @@ class FileSums {
     FirstPass,
   };
 
+  // What the calling thread does between two batches of a large file it
+  // sums ahead: it shows how far the sums have come.
+  using BetweenBatches = std::function<void()>;
   // Opens and, if `summer` may, sums job `i` into `slot` on a worker thread
   // (or on the caller's); a file it may not read is left to the job's turn.
-  void SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer);
+  void SumAhead(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer,
+                const BetweenBatches& between);
+  // The sum of the file that `slot` opened, read at offsets (only what is
+  // in memory where `seeks`), closed after; a large one tells its progress
+  // and is given up when the sums end. False, with nothing summed, for a
+  // file that is not in memory on a disk that seeks: it is the caller's.
+  bool SumOpened(Slot& slot, File& file, const DigestKind& kind, ReadBuffer& buffer, bool seeks,
+                 bool large, const BetweenBatches& between);
   // SumAhead, with anything else it raises kept for the job's turn.
-  void SumAheadOrFail(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer);
+  void SumAheadOrFail(std::size_t i, Slot& slot, ReadBuffer& buffer, Summer summer,
+                      const BetweenBatches& between = {});
   // A job wholly on this thread, as a run on one thread does it.
   Sum SumHere(Services& ui, const Job& job, File file);
-  // A sum a worker completed, taken on the calling thread.
+  // A sum a worker completed, taken on the calling thread, which has shown
+  // `slot.shown` of its bytes already.
   static Sum Summed(Services& ui, const Slot& slot);
   // The slot of job `i` back to the ring, with the file it may hold. Under
   // the lock.
@@ -179,10 +211,16 @@ class FileSums {
   unsigned held_files_ = 0;
   std::set<std::pair<std::uint64_t, std::uint64_t>> renamed_;
   std::map<std::uint64_t, bool> device_seeks_;
+  // Large files of a digest that does not combine that a first pass left
+  // open, in their order, to be handed back to the workers.
+  std::vector<std::size_t> held_large_;
   // The folders that the workers' files lie in, the latest few.
   std::vector<std::pair<std::string, std::shared_ptr<const Folder>>> folders_;
   // Read by the workers as they open a file, without the lock.
   std::atomic<std::uint64_t> renames_ = 0;
+  // The sums of large files end after their batch: the run stopped, or
+  // the sums are done with.
+  std::atomic<bool> quitting_ = false;
   // The caller's: jobs before this one are its past.
   std::size_t taken_ = 0;
   // The folders below the jobs' folders that their names lead through.

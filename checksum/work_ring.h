@@ -14,8 +14,10 @@
 // does the next unclaimed unit itself rather than sleep, and the window
 // is wide enough that a worker seldom sleeps.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -84,6 +86,13 @@ class WorkRing {
   template <typename Ready, typename Help>
   void WaitFor(std::unique_lock<std::mutex>& lock, std::size_t k, Ready ready, Help&& help,
                bool like_a_worker) {
+    WaitFor(lock, k, ready, help, like_a_worker, [] {});
+  }
+  // The same, and while it sleeps `tick()` every kTick, without the lock:
+  // for an owner that shows how far a long unit has come.
+  template <typename Ready, typename Help, typename Tick>
+  void WaitFor(std::unique_lock<std::mutex>& lock, std::size_t k, Ready ready, Help&& help,
+               bool like_a_worker, Tick&& tick) {
     while (!ready(StateOf(k), SlotOf(k))) {
       std::size_t i = 0;
       if (Claim(i, like_a_worker)) {
@@ -94,14 +103,28 @@ class WorkRing {
         continue;
       }
       waiting_for_ = k;
-      results_.wait(lock);
+      const bool timed_out = results_.wait_for(lock, kTick) == std::cv_status::timeout;
       waiting_for_ = kNobody;
+      if (timed_out) {
+        lock.unlock();
+        tick();
+        lock.lock();
+      }
     }
   }
+  static constexpr std::chrono::milliseconds kTick{40};
   // Wakes the owner if it waits for unit `i`, whose slot has news: what a
   // unit's work tells before it is done.
   void Tell(std::size_t i) {
     if (waiting_for_ == i) results_.notify_one();
+  }
+  // Unit `i`, done and not let go yet, is to be worked on again (its work
+  // goes on from what its slot holds): a worker, or the owner while it
+  // waits, claims it before any new unit.
+  void Requeue(std::size_t i) {
+    entries_[i % window_].state = State::Working;
+    requeued_.push_back(i);
+    if (idle_ > 0) room_.notify_one();
   }
   // No unit below `i` is claimed from now on: the owner passes them over,
   // or does them itself.
@@ -117,7 +140,7 @@ class WorkRing {
   // Unlocks.
   void LetGo(std::unique_lock<std::mutex>& lock, std::size_t floor) {
     floor_ = floor;
-    const bool wake = idle_ > 0;
+    const bool wake = idle_ > 0 && next_ < count_;
     lock.unlock();
     if (wake) room_.notify_all();
   }
@@ -133,6 +156,11 @@ class WorkRing {
   // its slot becomes Working, the claimer's alone, since the unit that used
   // it before has been let go and the owner waits for Ready.
   bool Claim(std::size_t& i, bool by_worker) {
+    if (!stop_ && !requeued_.empty()) {
+      i = requeued_.front();
+      requeued_.pop_front();
+      return true;
+    }
     if (ahead_)
       while (next_ < count_ && !ahead_(next_)) ++next_;
     if (stop_ || (by_worker && workers_stopped_) || next_ >= count_ || BeyondWindow(next_))
@@ -149,8 +177,9 @@ class WorkRing {
     for (;;) {
       std::size_t i = 0;
       if (!Claim(i, true)) {
-        if (stop_ || workers_stopped_ || next_ >= count_) return;
-        // The window is full: wait for the owner to move on.
+        if (stop_ || workers_stopped_) return;
+        // The window is full, or every unit is claimed: wait for the owner
+        // to move on, or to hand a unit back.
         ++idle_;
         room_.wait(lock);
         --idle_;
@@ -173,7 +202,8 @@ class WorkRing {
   std::condition_variable room_;     // workers wait here for room
   std::condition_variable results_;  // the owner waits here for its unit
   std::vector<Entry> entries_;
-  std::size_t next_ = 0;   // the next unit to claim
+  std::size_t next_ = 0;  // the next unit to claim
+  std::deque<std::size_t> requeued_;
   std::size_t floor_ = 0;  // units below it are the owner's past
   std::size_t waiting_for_ = kNobody;
   unsigned idle_ = 0;  // workers waiting for room

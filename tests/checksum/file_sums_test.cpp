@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "checksum/hash_digest.h"
 #include "support/fake_services.h"
 #include "support/reference.h"
 #include "support/same_show.h"
@@ -215,6 +216,61 @@ TEST_F(FileSumsTest, OnADiskThatSeeksOneFileAtATime) {
   const std::string& last = names.back();
   EXPECT_EQ(TakeJob(sums, ui, jobs.size() - 1),
             (Taken{2 * kChunk + 3, test::RefCrc32(TempDir::Read(last)), ""}));
+}
+
+// Large files of a digest that does not combine are summed whole by
+// whichever thread takes them, several at once, with or without a first
+// pass over the sizes (which hands the ones it opened back to the
+// workers): the values are those of one thread and the bar ends where
+// its bar ends. A stop at a look inside a large file ends the run there,
+// with only whole values before it.
+TEST_F(FileSumsTest, LargeFilesOfAHashAreSummedWholeAhead) {
+  jobs.clear();
+  for (int i = 0; i < 4; ++i) {
+    Add(dir.Write("large" + std::to_string(i), RandomBytes(3 * 1024 * 1024 + 7 * i, 20 + i)));
+    Add(dir.Write("between" + std::to_string(i), RandomBytes(5000, 30 + i)));
+  }
+  for (FileSums::Job& job : jobs) job.digest = &HashDigest(Algorithm::Sha256);
+  const auto values = [&](const Reading& reading, bool first_pass, FakeServices& ui) {
+    FileSums sums(reading, jobs);
+    for (std::size_t i = 0; first_pass && i < jobs.size(); ++i) sums.OpenedSize(i);
+    std::vector<std::string> taken;
+    for (std::size_t i = 0; i < jobs.size() && ui.GoOn(); ++i) {
+      const FileSums::Sum sum = sums.Take(ui, i);
+      if (ui.AbortFlag()) break;
+      taken.push_back(sum.value.HexText());
+    }
+    return taken;
+  };
+  for (const Reading& reading :
+       {kMany, Reading{2, DiskKind::DoesNotSeek}, Reading{2, DiskKind::Probe}}) {
+    for (const bool first_pass : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << reading.threads << " threads, disk " << static_cast<int>(reading.disk)
+                   << ", first pass " << first_pass);
+      FakeServices one;
+      FakeServices many;
+      const std::vector<std::string> expected = values(kOne, first_pass, one);
+      ASSERT_EQ(expected.size(), jobs.size());
+      EXPECT_EQ(values(reading, first_pass, many), expected);
+      test::ExpectSameShow(one, many);
+      // Looks 3 and 60 fall inside the first and the second large file.
+      for (const int look : {3, 60, 120}) {
+        FakeServices stopped;
+        stopped.abort_at_look = look;
+        const std::vector<std::string> before = values(reading, first_pass, stopped);
+        // Files summed whole before their turn show no looks of their own:
+        // a run may end before the look comes.
+        if (stopped.AbortFlag() != 0) {
+          ASSERT_LT(before.size(), expected.size()) << look;
+        } else {
+          EXPECT_EQ(before.size(), expected.size()) << look;
+        }
+        EXPECT_EQ(before, std::vector(expected.begin(), expected.begin() + before.size()));
+        EXPECT_LE(stopped.ProgressPosition(), one.ProgressPosition()) << look;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 # texts), or names errno. The compiler's intrinsics (<immintrin.h>) are no
 # system and may be included, nor are the libraries that only compute:
 # ISA-L's CRC (<isa-l/crc.h>), OpenSSL's digests (<openssl/evp.h>) and
-# xxHash (<xxhash.h>).
+# xxHash (<xxhash.h>, and <xxh_x86dispatch.h> for its dispatching entries).
 #   no_system_above_the_seam.sh SOURCE_DIR FOLDER...
 set -eu
 src=$1
@@ -15,7 +15,7 @@ cd "$src"
 files=$(find "$@" \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort)
 bad=0
 headers=$(grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<([^>]*\.h|csignal|cerrno)>' $files |
-  grep -vE '<(immintrin|x86intrin|cpuid|isa-l/crc|openssl/evp|xxhash)\.h>' || true)
+  grep -vE '<(immintrin|x86intrin|cpuid|isa-l/crc|openssl/evp|xxhash|xxh_x86dispatch)\.h>' || true)
 if [ -n "$headers" ]; then
   echo "System headers above the seam (system/ holds them):"
   echo "$headers"
