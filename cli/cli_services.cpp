@@ -79,10 +79,11 @@ std::string TerminalText(const std::string& text) {
   }
 }
 
-CliServices::CliServices(Answers answers, bool draw_progress, bool keep_log)
+CliServices::CliServices(Answers answers, bool draw_progress, bool keep_log, bool log_on_terminal)
     : answers_(std::move(answers)),
       keep_log_(keep_log),
       draw_progress_(draw_progress),
+      log_on_terminal_(log_on_terminal),
       // Only a bar needs watching: a stop signal reaches the run at its
       // next look at the token (StopLookedAt).
       watcher_(draw_progress ? std::thread([this] { Watch(); }) : std::thread()) {}
@@ -94,6 +95,8 @@ CliServices::~CliServices() {
   }
   watch_wake_.notify_all();
   if (watcher_.joinable()) watcher_.join();
+  const std::lock_guard lock(terminal_lock_);
+  FlushLogLocked();
 }
 
 void CliServices::Watch() {
@@ -104,21 +107,55 @@ void CliServices::Watch() {
   }
 }
 
+namespace {
+
+// How long a line may wait in stdout's buffer for more lines to go out
+// with, where stdout is no terminal: a write per line would cost a run
+// over many small files as much as reading them.
+constexpr std::chrono::milliseconds kLogWait{100};
+
+}  // namespace
+
 void CliServices::StopLookedAt() {
   if (StopRequested()) SetAbortFlag(1);
+  // The run looks at the token before each file and after each chunk: a
+  // line that waits goes out soon also when no line follows it.
+  if (log_waits_ && std::chrono::steady_clock::now() - log_written_ >= kLogWait) {
+    const std::lock_guard lock(terminal_lock_);
+    FlushLogLocked();
+  }
 }
 
 void CliServices::AppendLogLine(const std::string& line) {
   if (keep_log_) lines_.push_back(line);
   const std::lock_guard lock(terminal_lock_);
   EraseProgressLocked();
-  WriteLine(stdout, stdout_open_, LogName(line));
+  if (log_on_terminal_) {
+    WriteLine(stdout, stdout_open_, LogName(line));
+    return;
+  }
+  if (!stdout_open_) return;
+  const std::string shown = LogName(line);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  std::fputc('\n', stdout);
+  if (std::ferror(stdout)) stdout_open_ = false;
+  if (!log_waits_) {
+    log_waits_ = true;
+    log_written_ = std::chrono::steady_clock::now();
+  } else if (std::chrono::steady_clock::now() - log_written_ >= kLogWait) {
+    FlushLogLocked();
+  }
+}
+
+void CliServices::FlushLogLocked() {
+  log_waits_ = false;
+  if (stdout_open_ && (std::fflush(stdout) != 0 || std::ferror(stdout))) stdout_open_ = false;
 }
 
 void CliServices::WriteError(const std::string& line) {
   const std::lock_guard lock(terminal_lock_);
   EraseProgressLocked();
-  if (stdout_open_ && std::fflush(stdout) != 0) stdout_open_ = false;
+  FlushLogLocked();
   WriteLine(stderr, stderr_open_, line);
 }
 

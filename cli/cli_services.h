@@ -42,7 +42,12 @@ class CliServices : public Services {
  public:
   // keep_log: keep the lines for LogLines (--save-log). Without it a line
   // is written out and forgotten, so a long run's log costs no memory.
-  CliServices(Answers answers, bool draw_progress, bool keep_log = false);
+  // log_on_terminal: stdout is a terminal, where each line is shown at
+  // once; elsewhere (a file, a pipe) lines that come in quick succession
+  // go out together, at most a tenth of a second after they were logged
+  // while the run goes on, and all before anything on stderr.
+  CliServices(Answers answers, bool draw_progress, bool keep_log = false,
+              bool log_on_terminal = true);
   ~CliServices() override;
   CliServices(const CliServices&) = delete;
   CliServices& operator=(const CliServices&) = delete;
@@ -78,6 +83,8 @@ class CliServices : public Services {
   void EraseProgressLocked();
   void WriteError(const std::string& line);
   void WriteLine(std::FILE* stream, bool& open, const std::string& line);
+  // Under terminal_lock_: writes out the lines that wait in stdout's buffer.
+  void FlushLogLocked();
 
   Answers answers_;
   std::vector<std::string> lines_;
@@ -90,6 +97,10 @@ class CliServices : public Services {
   bool stdout_open_ = true;
   bool stderr_open_ = true;
   bool progress_shown_ = false;
+  bool log_on_terminal_;
+  // Lines wait in stdout's buffer since the last write to it.
+  bool log_waits_ = false;
+  std::chrono::steady_clock::time_point log_written_;
   ProgressRate rate_;
 
   std::mutex watch_lock_;

@@ -286,7 +286,8 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
-  zk::cli::CliServices ui(answers, zk::StandardErrorIsTerminal(), !save_log.empty());
+  zk::cli::CliServices ui(answers, zk::StandardErrorIsTerminal(), !save_log.empty(),
+                          zk::StandardOutputIsTerminal());
   // Watched from before the run, so that the log never replaces a file the
   // run used.
   std::optional<zk::cli::LogDestination> log_destination;
