@@ -318,12 +318,12 @@ std::string ResultRows::SummaryText() const {
   const auto part = [&](std::uint64_t count, const char* text) {
     if (count > 0) parts.push_back(Fill(Tr(text), {SizeText(count)}));
   };
-  part(counts.matched, "◎{0}個（一致）");
-  part(counts.changed, "×{0}個（変更あり）");
-  part(counts.unreadable, "×{0}個（読み込めません）");
-  part(counts.missing, "△{0}個（見つかりません）");
-  part(counts.not_read, "△{0}個（確認できません）");
-  part(counts.not_covered, "どのリストにも載っていないファイル{0}個");
+  part(counts.matched, TrLater("◎{0}個（一致）"));
+  part(counts.changed, TrLater("×{0}個（変更あり）"));
+  part(counts.unreadable, TrLater("×{0}個（読み込めません）"));
+  part(counts.missing, TrLater("△{0}個（見つかりません）"));
+  part(counts.not_read, TrLater("△{0}個（確認できません）"));
+  part(counts.not_covered, TrLater("どのリストにも載っていないファイル{0}個"));
   std::string head = counts.files == 1 ? Tr("1個のファイル")
                                        : Fill(Tr("{0}個のファイル"), {SizeText(counts.files)});
   if (kind_ == Kind::List) head += Fill(Tr("（{0}バイト）"), {SizeText(counts.bytes)});
