@@ -316,6 +316,7 @@ void MainWindow::CreateResultsView() {
   view_tabs = new QTabBar(this);
   view_tabs->setObjectName(QStringLiteral("view_tabs"));
   view_tabs->setDocumentMode(true);
+  view_tabs->setDrawBase(false);
   view_tabs->setExpanding(false);
   view_tabs->addTab(ToQString(Tr("ログ(&L)")));
   view_tabs->addTab(ToQString(Tr("結果(&R)")));

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QUrl>
@@ -69,8 +70,10 @@ class ResultRowsModel : public QAbstractTableModel {
   void SetRows(ResultRows rows) {
     beginResetModel();
     rows_ = std::move(rows);
-    columns_ = {ResultColumn::Name, ResultColumn::Checksum, ResultColumn::Size,
-                ResultColumn::Result};
+    // A verification knows no sizes: the lists it reads hold none.
+    columns_ = {ResultColumn::Name, ResultColumn::Checksum};
+    if (rows_.kind() != ResultRows::Kind::Verification) columns_.push_back(ResultColumn::Size);
+    columns_.push_back(ResultColumn::Result);
     if (rows_.SeveralLists()) columns_.push_back(ResultColumn::List);
     endResetModel();
   }
@@ -281,16 +284,26 @@ void ResultsView::Show(std::shared_ptr<const RunResult> result) {
   model_->SetRows(std::move(rows));
   summary->setText(ToQString(model_->Rows().SummaryText()));
   pages_->setCurrentIndex(any ? 1 : 0);
-  FitColumns();
+  if (table->isVisible())
+    FitColumns();
+  else
+    fit_pending_ = true;
   UpdateActions();
 }
 
+void ResultsView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (fit_pending_ && table->isVisible()) FitColumns();
+}
+
 void ResultsView::FitColumns() {
+  fit_pending_ = false;
   QHeaderView* header = table->horizontalHeader();
-  // Measured over the first rows: enough for names of one kind.
-  table->resizeColumnsToContents();
   const int room = table->viewport()->width();
-  for (int section = 0; section < header->count(); ++section) {
+  // The last column takes what is left; the others their contents'
+  // width, measured over the first rows (enough for names of one kind).
+  for (int section = 0; section + 1 < header->count(); ++section) {
+    table->resizeColumnToContents(section);
     const ResultColumn column = model_->ColumnAt(section);
     const double share = column == ResultColumn::Name       ? kNameShare
                          : column == ResultColumn::Checksum ? kChecksumShare

@@ -11,6 +11,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QShowEvent;
 class QStackedWidget;
 class QTableView;
 
@@ -52,6 +53,9 @@ class ResultsView : public QWidget {
   // be gone too.
   void OpenContainingFolder();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void UpdateActions();
   void FitColumns();
@@ -60,6 +64,9 @@ class ResultsView : public QWidget {
   QStackedWidget* pages_;
   QLabel* placeholder_;
   ResultRowsModel* model_;
+  // The columns are fitted to the table's width once it is shown: a
+  // hidden table has none yet.
+  bool fit_pending_ = false;
 };
 
 }  // namespace zk

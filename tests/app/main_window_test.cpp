@@ -1480,7 +1480,7 @@ TEST_F(MainWindowTest, AVerificationsFilesShowInTheResultsTable) {
     return texts;
   };
   EXPECT_EQ(column(0), (QStringList{"a.txt", "b.txt", "c.txt"}));
-  EXPECT_EQ(column(3), (QStringList{Q("◎"), Q("× 変更あり"), Q("△ 見つかりません")}));
+  EXPECT_EQ(column(2), (QStringList{Q("◎"), Q("× 変更あり"), Q("△ 見つかりません")}));
   EXPECT_EQ(view.summary->text(),
             Q("3個のファイル：◎1個（一致）、×1個（変更あり）、△1個（見つかりません）"));
 
