@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -24,6 +25,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTabBar>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -46,6 +49,7 @@
 #include "app/name_filters.h"
 #include "app/narrow_arrow_style.h"
 #include "app/qt_strings.h"
+#include "app/results_view.h"
 #include "core/text.h"
 #include "crclist/digest_lines.h"
 #include "shell/dispatch.h"
@@ -206,8 +210,9 @@ void MainWindow::CreateControls() {
   // below it the log, which takes up any growth, and the bar at the bottom.
   placements_ = {{function_list, {3, 6, 158, 20}, Anchor::TopLeft}};
   placements_.push_back({abort_button, {347, 8, 49, 17}, Anchor::TopRight});
-  placements_.push_back({log_view, {0, 32, 404, 230}, Anchor::AllSides});
+  placements_.push_back({log_view, {0, 54, 404, 208}, Anchor::AllSides});
   placements_.push_back({progress_bar, {0, 262, 404, kProgressBarHeight}, Anchor::DockBottom});
+  CreateResultsView();
   PlaceControls();
   SetKeyboardOrder();
 
@@ -272,7 +277,9 @@ void MainWindow::SetKeyboardOrder() {
   std::vector<QWidget*> order = {function_list};
   std::ranges::copy(options.LeftToRight(), std::back_inserter(order));
   order.push_back(abort_button);
-  order.push_back(log_view);
+  // The tabs of the log and the results, then the one shown.
+  order.insert(order.end(),
+               {view_tabs, log_view, results_view->problems_only, results_view->table});
   for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
   function_list->setFocus();
 
@@ -299,6 +306,43 @@ void MainWindow::PlaceControls() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   PlaceControls();
+}
+
+// --- the results view ---
+
+void MainWindow::CreateResultsView() {
+  // Tabs over the log's place: the log, or the latest run's result as a
+  // table in the same place, which the cue of a drag covers as well.
+  view_tabs = new QTabBar(this);
+  view_tabs->setObjectName(QStringLiteral("view_tabs"));
+  view_tabs->setDocumentMode(true);
+  view_tabs->setDrawBase(false);
+  view_tabs->setExpanding(false);
+  view_tabs->addTab(ToQString(Tr("ログ(&L)")));
+  view_tabs->addTab(ToQString(Tr("結果(&R)")));
+  view_tabs->setTabToolTip(0, ToQString(Tr("実行した処理の記録です。メニューから保存できます")));
+  view_tabs->setTabToolTip(
+      1, ToQString(Tr("CRCの算出、CRCの比較、ファイル名のCRCを比較の結果を表で表示します")));
+  results_view = new ResultsView(this);
+  placements_.push_back({view_tabs, {0, 32, 200, 22}, Anchor::TopLeft});
+  placements_.push_back({results_view, {0, 54, 404, 208}, Anchor::AllSides});
+  const auto show = [this](int tab) {
+    log_view->setVisible(tab == 0);
+    results_view->setVisible(tab == 1);
+  };
+  const bool results = settings_.ShownView() == WindowSettings::View::Results;
+  view_tabs->setCurrentIndex(results ? 1 : 0);
+  show(view_tabs->currentIndex());
+  connect(view_tabs, &QTabBar::currentChanged, this, [this, show](int tab) {
+    show(tab);
+    settings_.SetShownView(tab == 1 ? WindowSettings::View::Results : WindowSettings::View::Log);
+    UpdateStatusLine();
+  });
+}
+
+void MainWindow::SetLatestResult(std::shared_ptr<const RunResult> result) {
+  latest_result_ = std::move(result);
+  results_view->Show(latest_result_);
 }
 
 // --- drop intake ---
@@ -402,7 +446,7 @@ void MainWindow::RunDrop(const std::vector<std::string>& paths) {
   raise();
   activateWindow();
   // A save meanwhile, or after an exception, writes no earlier run's list.
-  latest_result_.reset();
+  SetLatestResult(nullptr);
   save_log_action->setEnabled(false);
   clear_log_action->setEnabled(false);
   run_error_.reset();
@@ -457,7 +501,8 @@ void MainWindow::LookAtRun() {
   if (collecting_shown_) EndCollectingView();
   SyncProgressBar();
   UpdateStatusLine();
-  latest_result_ = std::move(run_result_);
+  SetLatestResult(run_result_ ? std::make_shared<const RunResult>(std::move(*run_result_))
+                              : nullptr);
   run_result_.reset();
   // Nothing waits on a box once the session ends.
   if (run_error_ && !stopping_) ShowErrorBox(this, *run_error_);
@@ -635,7 +680,7 @@ void MainWindow::ClearLogView() {
   log_has_lines_ = false;
   // What the log showed of the latest run is gone: so is what a save
   // would write of it.
-  latest_result_.reset();
+  SetLatestResult(nullptr);
 }
 
 void MainWindow::AppendLogLine(const std::string& line) {

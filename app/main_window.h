@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,11 +33,13 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QResizeEvent;
+class QTabBar;
 class QTimer;
 
 namespace zk {
 
 class DropOverlay;
+class ResultsView;
 
 // The program's one window: the function list with the option widgets
 // beside it, the abort button, the log with its menu and the progress bar.
@@ -68,6 +71,10 @@ class MainWindow : public QWidget, public Services {
   // Over the log while files are dragged over the window: whether a drop
   // will be taken, and what it will run.
   DropOverlay* drop_overlay;
+  // Where the log stands, the latest run's result as a table: the tabs
+  // choose which of the two shows, as the user last chose.
+  QTabBar* view_tabs;
+  ResultsView* results_view;
 
   // Runs a drop: collects the dropped local paths in drop order, then runs
   // the function that function_list selects, on a thread of its own, and
@@ -198,9 +205,11 @@ class MainWindow : public QWidget, public Services {
   // The folder that the latest run's CRC list names its files from; nothing
   // when the latest run made no CRC list: the save dialog opens there.
   std::optional<std::string> list_base_folder_;
-  // The latest run's result, which the log's save writes: reset when a run
-  // starts and when the log is cleared.
-  std::optional<RunResult> latest_result_;
+  // The latest run's result, which the log's save writes and the results
+  // view shows: reset when a run starts and when the log is cleared.
+  std::shared_ptr<const RunResult> latest_result_;
+  void SetLatestResult(std::shared_ptr<const RunResult> result);
+  void CreateResultsView();
   ProgressRate rate_;
   // The run on its thread, and the timer that looks at it.
   RunThread run_thread_;

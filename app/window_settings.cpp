@@ -19,6 +19,7 @@ namespace {
 constexpr char kFunctionKey[] = "function";
 constexpr char kOptionsGroup[] = "options/";
 constexpr char kGeometryKey[] = "window/geometry";
+constexpr char kViewKey[] = "window/view";
 constexpr char kOpenFolderKey[] = "dialogs/open-folder";
 constexpr char kSaveFolderKey[] = "dialogs/save-folder";
 
@@ -75,6 +76,17 @@ QByteArray WindowSettings::Geometry() const {
 
 void WindowSettings::SetGeometry(const QByteArray& geometry) {
   settings_.setValue(QLatin1String(kGeometryKey), geometry);
+}
+
+WindowSettings::View WindowSettings::ShownView() const {
+  return settings_.value(QLatin1String(kViewKey)).toString() == QLatin1String("results")
+             ? View::Results
+             : View::Log;
+}
+
+void WindowSettings::SetShownView(View view) {
+  settings_.setValue(QLatin1String(kViewKey),
+                     QLatin1String(view == View::Results ? "results" : "log"));
 }
 
 QString WindowSettings::LastFolder(Dialog dialog) const {

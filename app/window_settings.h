@@ -36,6 +36,12 @@ class WindowSettings {
   QByteArray Geometry() const;
   void SetGeometry(const QByteArray& geometry);
 
+  // Which of the log and the results view the window shows; the log when
+  // none is remembered.
+  enum class View { Log, Results };
+  View ShownView() const;
+  void SetShownView(View view);
+
   // The folder that the dialog was last used in; empty when none is
   // remembered.
   QString LastFolder(Dialog dialog) const;

@@ -35,7 +35,8 @@ bool HasReadableTag(const std::string& path) {
 
 }  // namespace
 
-Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files, const Reading& reading) {
+TagCheck CheckNameCrcTags(Services& ui, std::span<const std::string> files,
+                          const Reading& reading) {
   const std::vector<std::string> paths = crctag::DistinctPaths(files);
   ui.ClearLog();
   // The sums of the second pass, begun at once: worker threads sum the
@@ -53,6 +54,7 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files, const
   ui.SetProgressMax(total / 100);
   ui.SetProgressPosition(0);
 
+  TagCheck check;
   Outcome outcome = Outcome::Done;
   // The marks so far, for the end box: a tag that differs, a file that
   // could not be read.
@@ -62,28 +64,34 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files, const
     const std::string name = ExtractFileName(path);
     const std::optional<NameTag> tag = FindNameTag(name);
     if (!tag) continue;
-    bool match = false;
+    TagCheckedFile file{.path = path, .tag = *tag};
     // A tag that cannot be read (the pattern found it only in another case
     // or without its "[") is a mismatch without summing the file.
     if (tag->digits) {
       // Small files never reach the pump inside the checksum, so the abort
       // button is looked at once per file as well.
       if (!ui.GoOn()) break;
-      std::uint32_t crc = 0;
+      FileSums::Sum sum;
       try {
-        crc = sums.Take(ui, i).Crc();
+        sum = sums.Take(ui, i);
       } catch (const Error& e) {
         ui.Log(kMismatchMark + LogName(name) + ReasonText(e.what()));
         outcome = Combined(outcome, Outcome::Failed);
         ++findings.files;
         ++findings.unreadable;
+        file.reason = e.what();
+        check.files.push_back(std::move(file));
         continue;
       }
       // A sum over part of the file says nothing: the file gets no line.
       if (ui.AbortFlag()) break;
-      match = TagMatches(*tag, crc);
+      file.crc = sum.Crc();
+      file.size = static_cast<std::uint64_t>(sum.size);
+      file.match = TagMatches(*tag, *file.crc);
     }
+    const bool match = file.match;
     ui.Log((match ? kMatchMark : kMismatchMark) + LogName(name));
+    check.files.push_back(std::move(file));
     ++findings.files;
     if (!match) {
       outcome = Combined(outcome, Outcome::Finding);
@@ -91,11 +99,12 @@ Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files, const
     }
   }
 
-  return crctag::EndOfRun(ui, outcome,
-                          findings.Found() > 0 ? FindingsText(findings) : std::string());
+  check.outcome =
+      crctag::EndOfRun(ui, outcome, findings.Found() > 0 ? FindingsText(findings) : std::string());
+  return check;
 }
 
-Outcome CheckNameCrcTags(Services& ui, const Request& request) {
+TagCheck CheckNameCrcTags(Services& ui, const Request& request) {
   return CheckNameCrcTags(ui, request.files, request.reading);
 }
 

@@ -6,8 +6,11 @@
 // in the file name only, and a file is renamed only inside its own folder
 // and never onto an existing name.
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "checksum/crc_width.h"
 #include "core/reading.h"
@@ -32,15 +35,36 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
 // the request's threads.
 Outcome TagNamesWithCrc(Services& ui, const Request& request);
 
+// One file whose name carries a tag, as the check found it.
+struct TagCheckedFile {
+  std::string path;  // as the run was given it
+  NameTag tag;
+  // The file's CRC in the tag's width and its size, where it was summed:
+  // nothing for a tag that cannot be read or a file that could not be read.
+  std::optional<std::uint32_t> crc = std::nullopt;
+  std::optional<std::uint64_t> size = std::nullopt;
+  bool match = false;
+  // Why the file could not be read; empty otherwise.
+  std::string reason = {};
+};
+
+// The check of the tags in file names as a value: every tagged file in the
+// order checked, up to a stop, and how the run ended. Files without a tag
+// are not in it, as they get no line.
+struct TagCheck {
+  Outcome outcome = Outcome::Done;
+  std::vector<TagCheckedFile> files = {};
+};
+
 // Recomputes the CRC of every tagged file, whatever the form of its tag,
 // and logs "◎ " (equal) or "× " (different) with its name; Finding when
 // any differs. A file that cannot
 // be read gets "× " with the reason, and the run goes on (Failed). Renames
-// nothing. On abort, the file being summed gets no line. The files are read
-// with the threads that `reading` allows.
-Outcome CheckNameCrcTags(Services& ui, std::span<const std::string> files,
-                         const Reading& reading = {});
-Outcome CheckNameCrcTags(Services& ui, const Request& request);
+// nothing. On abort, the file being summed gets no line and is not in the
+// value. The files are read with the threads that `reading` allows.
+TagCheck CheckNameCrcTags(Services& ui, std::span<const std::string> files,
+                          const Reading& reading = {});
+TagCheck CheckNameCrcTags(Services& ui, const Request& request);
 
 // Asks first. Then takes the tags out of the names, logging each new full
 // path. An original tag goes by the name alone; a bare tag only when it is

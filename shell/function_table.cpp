@@ -29,7 +29,7 @@ Outcome RunBlockRepair(Services& ui, const Request& request) {
   return MakeInfoFile(ui, path, nullptr, request.reading);
 }
 
-// The CRC list and its verification yield their results.
+// The CRC list, its verification and the tag check yield their results.
 RunResult RunListCrc(Services& ui, const Request& request) {
   CrcList list = MakeCrcList(ui, request);
   const Outcome outcome = OutcomeOf(list);
@@ -40,6 +40,12 @@ RunResult RunVerifyCrcLists(Services& ui, const Request& request) {
   Verification verification = CheckCrcLists(ui, request);
   const Outcome outcome = OutcomeOf(verification);
   return {outcome, std::nullopt, std::move(verification)};
+}
+
+RunResult RunCheckNameCrcTags(Services& ui, const Request& request) {
+  TagCheck check = CheckNameCrcTags(ui, request);
+  const Outcome outcome = check.outcome;
+  return {outcome, std::nullopt, std::nullopt, std::move(check)};
 }
 
 constexpr const OptionDeclaration* kListOptions[] = {&kAlgorithmOption};
@@ -89,7 +95,7 @@ constexpr FunctionRow kRows[kFunctionCount] = {
      .item_text = TrLater("ファイル名のCRCを比較"),
      .cli_help = TrLater("compare the CRCs in file names"),
      .files = FunctionRow::Files::Any,
-     .run = CheckNameCrcTags},
+     .run = RunCheckNameCrcTags},
     {.cli_name = "untag",
      .item_text = TrLater("ファイル名からCRCを削除"),
      .cli_help = TrLater("remove the CRC from file names"),

@@ -5,6 +5,7 @@
 #include "core/outcome.h"
 #include "crclist/crc_list.h"
 #include "crclist/verification.h"
+#include "crctag/name_crc_tags.h"
 
 namespace zk {
 
@@ -16,6 +17,8 @@ struct RunResult {
   std::optional<CrcList> list = std::nullopt;
   // The verification: the marks of every list it checked.
   std::optional<Verification> verification = std::nullopt;
+  // The check of the tags in file names: every tagged file with its mark.
+  std::optional<TagCheck> tag_check = std::nullopt;
 };
 
 }  // namespace zk

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
@@ -34,6 +35,8 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -58,6 +61,7 @@
 #include "app/drop_overlay.h"
 #include "app/file_dialogs.h"
 #include "app/modal_seam.h"
+#include "app/results_view.h"
 #include "app/start_up.h"
 #include "checksum/algorithm_option.h"
 #include "checksum/crc_width_option.h"
@@ -264,7 +268,9 @@ TEST_F(MainWindowTest, ControlsHaveTheirDesignPlaceKindAndVisibility) {
       {"option-ext", options.dummy_extension_edit, "QLineEdit", {304, 4, 37, 20}, false},
       {"option-cut-kib-unit", options.cut_size_unit_label, "QLabel", {319, 4, 25, 25}, false},
       {"abort_button", window->abort_button, "QPushButton", {347, 8, 49, 17}, true},
-      {"log_view", window->log_view, "QPlainTextEdit", {0, 32, 404, 230}, true},
+      {"view_tabs", window->view_tabs, "QTabBar", {0, 32, 200, 22}, true},
+      {"log_view", window->log_view, "QPlainTextEdit", {0, 54, 404, 208}, true},
+      {"results_view", window->results_view, "zk::ResultsView", {0, 54, 404, 208}, false},
       {"progress_bar", window->progress_bar, "QProgressBar", {0, 262, 404, 13}, true},
   };
   for (const Case& c : cases) {
@@ -412,7 +418,8 @@ TEST_F(MainWindowTest, ControlsFollowTheEdgesTheyAreAnchoredTo) {
   EXPECT_EQ(OptionControlsOf(*window).tag_form_list->geometry(), QRect(264, 6, 118, 20));
   EXPECT_EQ(OptionControlsOf(*window).cut_size_unit_label->geometry(), QRect(419, 4, 25, 25));
   EXPECT_EQ(window->abort_button->geometry(), QRect(447, 8, 49, 17));
-  EXPECT_EQ(window->log_view->geometry(), QRect(0, 32, 504, 330));
+  EXPECT_EQ(window->log_view->geometry(), QRect(0, 54, 504, 308));
+  EXPECT_EQ(window->results_view->geometry(), QRect(0, 54, 504, 308));
   EXPECT_EQ(window->progress_bar->geometry(), QRect(0, 362, 504, 13));
 }
 
@@ -423,7 +430,7 @@ TEST_F(MainWindowTest, WindowShrinksNoSmallerThanItsDesign) {
   EXPECT_EQ(window->size(), QSize(404, 275));
   // The top row keeps its design places and the log its whole height.
   EXPECT_EQ(window->abort_button->geometry(), QRect(347, 8, 49, 17));
-  EXPECT_EQ(window->log_view->geometry(), QRect(0, 32, 404, 230));
+  EXPECT_EQ(window->log_view->geometry(), QRect(0, 54, 404, 208));
 }
 
 // "16bit" and "32bit" must show whole in the design's 53 pixels, and the
@@ -472,15 +479,17 @@ TEST_F(MainWindowTest, KeyboardStartsOnTheFunctionListAndTabsLeftToRight) {
   const OptionControlsOf options(*window);
   QWidget* const list = window->function_list;
   QWidget* const abort_button = window->abort_button;
+  QWidget* const tabs = window->view_tabs;
   QWidget* const log_view = window->log_view;
   const Case cases[] = {
-      {0, {list, abort_button, log_view, list}},
-      {1, {list, options.algorithm_list, abort_button, log_view, list}},
-      {3, {list, options.tag_form_list, options.crc_width_list, abort_button, log_view, list}},
-      {6, {list, options.cut_size_list, abort_button, log_view, list}},
+      {0, {list, abort_button, tabs, log_view, list}},
+      {1, {list, options.algorithm_list, abort_button, tabs, log_view, list}},
+      {3,
+       {list, options.tag_form_list, options.crc_width_list, abort_button, tabs, log_view, list}},
+      {6, {list, options.cut_size_list, abort_button, tabs, log_view, list}},
       {7,
        {list, options.dummy_prefix_edit, options.dummy_size_unit_list, options.dummy_extension_edit,
-        abort_button, log_view, list}},
+        abort_button, tabs, log_view, list}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
@@ -1442,6 +1451,57 @@ TEST_F(MainWindowTest, SelectAllCopyAndClear) {
 // A first start opens wider than the design, so that a CRC list of typical
 // names shows whole rows without scrolling; the design stays the smallest
 // size.
+// --- the results view ---
+
+// A verification's files in the table beside the log, marked and counted;
+// the filter, the sort and the copy of rows as list lines at work; which of
+// the two the user looks at is remembered between starts; a cleared log
+// takes the rows with it.
+TEST_F(MainWindowTest, AVerificationsFilesShowInTheResultsTable) {
+  dir.Write("a.txt", "123456789");
+  dir.Write("b.txt", "changed");
+  dir.Write("set.sfv", "a.txt CBF43926\nb.txt CBF43926\nc.txt 11111111\n");
+  window->function_list->setCurrentIndex(zk::kVerifyCrcListFunction);
+  window->show();
+  Run({dir / "set.sfv"});
+  EXPECT_EQ(boxes.size(), 1u);
+  zk::ResultsView& view = *window->results_view;
+  // The log shows until the user picks the results.
+  EXPECT_FALSE(view.isVisible());
+  window->view_tabs->setCurrentIndex(1);
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_FALSE(window->log_view->isVisible());
+  EXPECT_EQ(RememberedSettings().value("window/view").toString(), "results");
+
+  const QAbstractItemModel& model = *view.table->model();
+  const auto column = [&](int c) {
+    QStringList texts;
+    for (int r = 0; r < model.rowCount(); ++r) texts << model.index(r, c).data().toString();
+    return texts;
+  };
+  EXPECT_EQ(column(0), (QStringList{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(column(2), (QStringList{Q("◎"), Q("× 変更あり"), Q("△ 見つかりません")}));
+  EXPECT_EQ(view.summary->text(),
+            Q("3個のファイル：◎1個（一致）、×1個（変更あり）、△1個（見つかりません）"));
+
+  QTest::mouseClick(view.problems_only, Qt::LeftButton);
+  EXPECT_EQ(column(0), (QStringList{"b.txt", "c.txt"}));
+  view.table->selectAll();
+  view.copy_action->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "b.txt  CBF43926\nc.txt  11111111\n");
+  view.table->sortByColumn(0, Qt::DescendingOrder);
+  EXPECT_EQ(column(0), (QStringList{"c.txt", "b.txt"}));
+
+  const zk::MainWindow second;
+  EXPECT_EQ(second.view_tabs->currentIndex(), 1);
+  EXPECT_TRUE(second.results_view->isVisibleTo(&second));
+  EXPECT_FALSE(second.log_view->isVisibleTo(&second));
+
+  window->clear_log_action->trigger();
+  EXPECT_EQ(model.rowCount(), 0);
+  EXPECT_EQ(view.summary->text(), "");
+}
+
 TEST_F(MainWindowTest, OpensWideEnoughForWholeRowsOfACrcList) {
   EXPECT_EQ(window->size(), QSize(640, 420));
   for (const char* name :

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -156,7 +159,7 @@ TEST_P(RoundTripTest, TagCheckUntagGivesBackTheNames) {
   EXPECT_EQ(tag_ui.ProgressPosition(), total / 100);
 
   FakeServices check_ui;
-  EXPECT_EQ(CheckNameCrcTags(check_ui, tagged_paths), Outcome::Done);
+  EXPECT_EQ(CheckNameCrcTags(check_ui, tagged_paths).outcome, Outcome::Done);
   EXPECT_EQ(check_ui.lines, check_lines);
   ASSERT_EQ(check_ui.boxes.size(), 1u);
   EXPECT_EQ(check_ui.boxes[0].text, kCompleted);
@@ -340,8 +343,23 @@ TEST_F(CrcTagTest, CheckMarksEachTaggedFile) {
   const auto tree = Tree();
 
   FakeServices ui;
-  EXPECT_EQ(CheckNameCrcTags(ui, paths), Outcome::Finding);
+  const TagCheck check = CheckNameCrcTags(ui, paths);
+  EXPECT_EQ(check.outcome, Outcome::Finding);
   EXPECT_EQ(ui.lines, lines);
+  // The value holds what the log says, file for file; a file that was
+  // summed with its size, one whose tag cannot be read without either.
+  std::vector<std::string> marked;
+  for (const TagCheckedFile& file : check.files) {
+    const std::string name = fs::path(file.path).filename();
+    marked.push_back((file.match ? "◎ " : "× ") + name);
+    const auto of = std::ranges::find_if(cases, [&](const Case& c) { return name == c.name; });
+    ASSERT_NE(of, cases.end());
+    EXPECT_EQ(file.size, file.crc ? std::optional<std::uint64_t>(of->bytes.size()) : std::nullopt)
+        << name;
+    EXPECT_EQ(file.crc.has_value(), name != "nobracket CRC32_CBF43926].txt") << name;
+  }
+  marked.push_back(kCompleted);
+  EXPECT_EQ(marked, lines);
   // Of the files with a tag, how many "× ": a tag that cannot be read
   // differs as well.
   ASSERT_EQ(ui.boxes.size(), 1u);
@@ -452,9 +470,13 @@ TEST_F(CrcTagTest, AFileThatFailsIsNamedAndTheRunGoesOn) {
   const std::string tagged_pipe = "p [CRC32_CBF43926]";
   ASSERT_EQ(::mkfifo((dir / tagged_pipe).c_str(), 0600), 0);
   FakeServices check_ui;
-  EXPECT_EQ(CheckNameCrcTags(check_ui, std::vector<std::string>{dir / tagged_pipe,
-                                                                dir / "good [CRC32_CBF43926]"}),
-            Outcome::Failed);
+  const TagCheck check = CheckNameCrcTags(
+      check_ui, std::vector<std::string>{dir / tagged_pipe, dir / "good [CRC32_CBF43926]"});
+  EXPECT_EQ(check.outcome, Outcome::Failed);
+  ASSERT_EQ(check.files.size(), 2u);
+  EXPECT_EQ(check.files[0].reason, not_regular(tagged_pipe));
+  EXPECT_FALSE(check.files[0].crc);
+  EXPECT_EQ(check.files[1].reason, "");
   EXPECT_EQ(check_ui.lines,
             (std::vector<std::string>{"× " + tagged_pipe + "（" + not_regular(tagged_pipe) + "）",
                                       "◎ good [CRC32_CBF43926]", kCompleted}));
@@ -501,7 +523,7 @@ TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
   const std::vector<std::string> tagged = {dir / "a [CRC32_CBF43926]",
                                            dir / "big" + ReferenceTag(big, CrcWidth::Crc32),
                                            dir / "c [CRC32_CBF43926]"};
-  EXPECT_EQ(CheckNameCrcTags(check_ui, tagged, Reading{1}), Outcome::Aborted);
+  EXPECT_EQ(CheckNameCrcTags(check_ui, tagged, Reading{1}).outcome, Outcome::Aborted);
   EXPECT_EQ(check_ui.lines, (std::vector<std::string>{"◎ a [CRC32_CBF43926]", kCancelled}));
   EXPECT_TRUE(check_ui.boxes.empty());
 
@@ -540,7 +562,7 @@ TEST_F(CrcTagTest, AbortWhileTheSizesAreLearnedDoesNothing) {
 
   FakeServices check_ui;
   check_ui.abort_at_look = 1;
-  EXPECT_EQ(CheckNameCrcTags(check_ui, paths), Outcome::Aborted);
+  EXPECT_EQ(CheckNameCrcTags(check_ui, paths).outcome, Outcome::Aborted);
   EXPECT_EQ(check_ui.lines, std::vector<std::string>{kCancelled});
   EXPECT_TRUE(check_ui.boxes.empty());
 }
@@ -571,7 +593,7 @@ TEST_F(CrcTagTest, EmptyDrop) {
   EXPECT_EQ(tag_ui.boxes.size(), 2u);
 
   FakeServices check_ui;
-  EXPECT_EQ(CheckNameCrcTags(check_ui, none), Outcome::Done);
+  EXPECT_EQ(CheckNameCrcTags(check_ui, none).outcome, Outcome::Done);
   EXPECT_EQ(check_ui.lines, std::vector<std::string>{kCompleted});
   EXPECT_EQ(check_ui.boxes.size(), 1u);
 

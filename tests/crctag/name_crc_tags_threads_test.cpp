@@ -131,7 +131,7 @@ TEST_F(NameCrcTagsThreads, CheckingIsTheSame) {
         TagNamesWithCrc(tagging, paths, CrcWidth::Crc32, TagForm::Original, kOne);
         std::vector<std::string> tagged;
         for (const auto& [name, bytes] : Names()) tagged.push_back(dir / name);
-        return CheckNameCrcTags(ui, tagged, reading);
+        return CheckNameCrcTags(ui, tagged, reading).outcome;
       },
       {0, 1, 4, 25, 60});
 }

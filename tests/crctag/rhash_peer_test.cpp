@@ -117,7 +117,7 @@ TEST(RhashPeer, NamesTaggedByRhashCheckAndUntagHere) {
     marks.push_back((name == "changed [CBF43927].gz" ? "× " : "◎ ") + name);
   }
   FakeServices check_ui;
-  EXPECT_EQ(CheckNameCrcTags(check_ui, paths), Outcome::Finding);
+  EXPECT_EQ(CheckNameCrcTags(check_ui, paths).outcome, Outcome::Finding);
   marks.push_back("完了しました");
   EXPECT_EQ(check_ui.lines, marks);
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checksum/algorithm_option.h"
@@ -372,6 +373,25 @@ TEST_F(DispatchTest, TheTagFormReachesTheTagging) {
   options.Set(kCrcWidthOption, CrcWidth::Crc32);
   EXPECT_EQ(RunDrop(ui, {file}, kTagNamesFunction, options).outcome, Outcome::Done);
   EXPECT_TRUE(fs::exists(dir / "f [CBF43926].txt"));
+}
+
+// The tag check yields its files as a value, as the list and the
+// verification do; a run of files it stops for a walk it could not finish
+// still hands them over.
+TEST_F(DispatchTest, TheTagCheckYieldsItsFiles) {
+  const std::string good = dir.Write("g [CBF43926].txt", "123456789");
+  const std::string bad = dir.Write("b [CBF43926].txt", "12345678");
+  dir.Write("plain.txt", "1");
+  const RunResult checked =
+      RunDrop(ui, {good, bad, dir / "plain.txt", dir / "gone"}, kCheckNameTagsFunction, options);
+  EXPECT_EQ(checked.outcome, Outcome::Failed);
+  ASSERT_TRUE(checked.tag_check);
+  std::vector<std::pair<std::string, bool>> files;
+  for (const TagCheckedFile& file : checked.tag_check->files)
+    files.emplace_back(file.path, file.match);
+  EXPECT_EQ(files, (std::vector<std::pair<std::string, bool>>{{good, true}, {bad, false}}));
+  EXPECT_FALSE(checked.list);
+  EXPECT_FALSE(checked.verification);
 }
 
 // Each option is declared once, so that one control and one flag serve every
