@@ -113,6 +113,9 @@ constexpr const char* kWideLinesText =
 constexpr const char* kStartLine =
     TrLater("機能を選択し、ファイルをウィンドウにドロップしてください");
 
+// Unseen, and no place to break a line.
+constexpr char16_t kWordJoiner = 0x2060;
+
 // The progress line's count: files done of all.
 constexpr const char* kFilesDoneText = TrLater("{1}個中{0}個");
 
@@ -596,7 +599,8 @@ void MainWindow::UpdateStatusLine() {
   // The bar's format reads "%" and a letter as a placeholder, and has no
   // escape for it: an invisible word joiner after each "%" keeps a name's
   // "%p" as it is.
-  progress_bar->setFormat(text.replace(QLatin1Char('%'), QStringLiteral("%\u2060")));
+  progress_bar->setFormat(
+      text.replace(QLatin1Char('%'), QString(QLatin1Char('%')) + QChar(kWordJoiner)));
   progress_bar->setTextVisible(!text.isEmpty());
 }
 

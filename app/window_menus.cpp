@@ -33,10 +33,10 @@ WindowMenus WindowMenus::Create(QWidget* window, const QList<QAction*>& log_acti
   menus.file_menu->setObjectName(QStringLiteral("file_menu"));
   menus.file_menu->setToolTipsVisible(true);
   menus.open_files =
-      AddAction(menus.file_menu, "open_files_action", TrLater("ファイルを開く(&O)..."),
+      AddAction(menus.file_menu, "open_files_action", TrLater("ファイルを開く(&O)"),
                 TrLater("ファイルを選んで、選択中の機能を実行します"), QKeySequence::Open);
   menus.open_folder =
-      AddAction(menus.file_menu, "open_folder_action", TrLater("フォルダを開く(&D)..."),
+      AddAction(menus.file_menu, "open_folder_action", TrLater("フォルダを開く(&D)"),
                 TrLater("フォルダを選んで、その中の全てのファイルに選択中の機能を実行します"),
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
   menus.file_menu->addSeparator();
