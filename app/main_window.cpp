@@ -909,8 +909,10 @@ MsgResult MainWindow::MessageDlg(const std::string& text, MsgKind kind, MsgButto
     run_thread_.Ask([&] { answer = MessageDlg(text, kind, buttons); });
     return answer;
   }
-  // Every line the run logged before its question is in the log first.
+  // Every line the run logged before its question is in the log first,
+  // and the bar, the status line and the title say how far it has come.
   ShowPendingLog(SIZE_MAX);
+  ShowRunProgress();
   // Once a stop signal came, nobody reads a box: a question is cancelled.
   if (stopping_) return cancelled;
   // A box with OK alone ends the run (what it found, or why it could not
