@@ -23,9 +23,10 @@ struct AnchoredPlacement {
   Anchor anchor;
 };
 
-// Places each control for a client area of size `client`, the placements
-// given for one of size `design`. A control that follows opposite edges
-// shrinks no smaller than empty.
-void PlaceAnchored(std::span<const AnchoredPlacement> placements, QSize design, QSize client);
+// Places each control in the part of the client area that `area` gives,
+// the placements given for an area of size `design` whose top left corner
+// is the area's. A control that follows opposite edges shrinks no smaller
+// than empty.
+void PlaceAnchored(std::span<const AnchoredPlacement> placements, QSize design, QRect area);
 
 }  // namespace zk

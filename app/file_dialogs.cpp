@@ -222,6 +222,24 @@ QFileDialog* CreateOpenDialog(QWidget* parent) {
   return dialog;
 }
 
+QFileDialog* CreatePathsDialog(QWidget* parent) {
+  QFileDialog* dialog = CreateDialog(parent, {});
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  return dialog;
+}
+
+std::optional<QStringList> RunPathsDialog(QFileDialog& dialog, bool folder, const QString& start) {
+  dialog.setWindowTitle(ToQString(folder ? Tr("フォルダを開く") : Tr("ファイルを開く")));
+  dialog.setFileMode(folder ? QFileDialog::Directory : QFileDialog::ExistingFiles);
+  dialog.setOption(QFileDialog::ShowDirsOnly, folder);
+  dialog.setNameFilters(
+      NameFiltersFromBarList(ToQString(Tr("全てのファイル(*.*)")) + QLatin1String("|*")));
+  if (!start.isEmpty()) dialog.setDirectory(start);
+  PlaceOverItsWindow(dialog);
+  FitColumns(dialog);
+  return ModalSeam::RunForPaths(dialog);
+}
+
 void SelectFilterIndex(QFileDialog& dialog, int index) {
   const QStringList filters = dialog.nameFilters();
   if (index >= 1 && index <= filters.size()) dialog.selectNameFilter(filters[index - 1]);

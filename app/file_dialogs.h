@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QFileDialog;
@@ -37,6 +38,15 @@ QString SuffixOfFilter(const QString& name_filter);
 // `parent`: Qt's own dialog, an existing file only. Its title, filter and
 // folder are set anew for every question.
 QFileDialog* CreateOpenDialog(QWidget* parent);
+
+// The dialog through which the user picks what the selected function runs
+// on, in place of a drop, a child of `parent`: Qt's own dialog, kept
+// between uses.
+QFileDialog* CreatePathsDialog(QWidget* parent);
+// Runs it for existing files, several at once, or for one folder when
+// `folder`, opening in `start`, over the middle of its window. The chosen
+// paths, or nothing when cancelled.
+std::optional<QStringList> RunPathsDialog(QFileDialog& dialog, bool folder, const QString& start);
 
 // Selects the filter of the 1-based `index`, as the filter's pairs count; an
 // index outside them leaves the selection as it is.

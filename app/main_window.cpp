@@ -18,6 +18,7 @@
 #include <QInputDialog>
 #include <QLatin1String>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -38,6 +39,8 @@
 #include <exception>
 #include <iterator>
 #include <span>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "app/drop_events.h"
@@ -48,6 +51,7 @@
 #include "app/modal_seam.h"
 #include "app/name_filters.h"
 #include "app/narrow_arrow_style.h"
+#include "app/option_rules.h"
 #include "app/qt_strings.h"
 #include "app/results_view.h"
 #include "core/text.h"
@@ -73,8 +77,12 @@ constexpr QSize kDesignClientSize(404, 275);
 constexpr QSize kDefaultClientSize(640, 420);
 constexpr int kProgressBarHeight = 13;
 // The top row's options stand to the right of the function list, this far
-// from it.
+// from it and from the abort button; where they do not fit there, they
+// stand on a row of their own below it, this high, from the function
+// list's left edge on.
 constexpr int kOptionRowGap = 6;
+constexpr int kOptionRowHeight = 26;
+constexpr int kRowLeft = 3;
 
 // While a function runs on its thread, the window looks at what the run
 // handed over this often: the log's new lines, a question, the bar and the
@@ -109,6 +117,12 @@ constexpr const char* kWideLinesText =
 constexpr const char* kStartLine =
     TrLater("機能を選択し、ファイルをウィンドウにドロップしてください");
 
+// Unseen, and no place to break a line.
+constexpr char16_t kWordJoiner = 0x2060;
+
+// The progress line's count: files done of all.
+constexpr const char* kFilesDoneText = TrLater("{1}個中{0}個");
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
@@ -137,9 +151,6 @@ void MainWindow::CreateControls() {
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
   resize(kDefaultClientSize);
-  // Smaller than its design the top row's controls would overlap and the
-  // log vanish; larger, the log grows.
-  setMinimumSize(kDesignClientSize);
 
   log_view = new QPlainTextEdit(this);
   log_view->setReadOnly(true);
@@ -190,6 +201,26 @@ void MainWindow::CreateControls() {
   abort_button = new QPushButton(ToQString(Tr("中止")), this);
   abort_button->setAutoDefault(false);
 
+  menus = WindowMenus::Create(this, log_menu->actions());
+  paths_dialog = CreatePathsDialog(this);
+  // Smaller than its design, below the menu bar, the top row's controls
+  // would overlap and the log vanish; larger, the log grows.
+  setMinimumSize(kDesignClientSize + QSize(0, menus.bar->sizeHint().height()));
+
+  // What each control does, for the pointer and for a screen reader.
+  const std::tuple<QWidget*, const char*, const char*> described[] = {
+      {function_list, TrLater("機能"),
+       TrLater("ドロップしたファイルやフォルダに実行する機能を選びます")},
+      {abort_button, TrLater("中止"), TrLater("実行中の処理を中止します（Esc）")},
+      {log_view, TrLater("ログ"),
+       TrLater("実行した処理の結果です。右クリックで保存、コピー、クリアができます")},
+      {progress_bar, TrLater("進み具合"), TrLater("実行中の処理の進み具合です")},
+  };
+  for (const auto& [control, name, tip] : described) {
+    control->setAccessibleName(ToQString(Tr(name)));
+    control->setToolTip(ToQString(Tr(tip)));
+  }
+
   // Named as the members, so that the controls can be found by name.
   const std::pair<QObject*, const char*> names[] = {
       {log_view, "log_view"},
@@ -203,13 +234,14 @@ void MainWindow::CreateControls() {
       {select_all_action, "select_all_action"},
       {clear_log_action, "clear_log_action"},
       {abort_button, "abort_button"},
+      {paths_dialog, "paths_dialog"},
   };
   for (const auto& [object, name] : names) object->setObjectName(QLatin1String(name));
 
   // The top row, the function list on the left and the rest on the right;
   // below it the log, which takes up any growth, and the bar at the bottom.
-  placements_ = {{function_list, {3, 6, 158, 20}, Anchor::TopLeft}};
-  placements_.push_back({abort_button, {347, 8, 49, 17}, Anchor::TopRight});
+  top_row_ = {{function_list, {kRowLeft, 6, 158, 20}, Anchor::TopLeft},
+              {abort_button, {347, 8, 49, 17}, Anchor::TopRight}};
   placements_.push_back({log_view, {0, 54, 404, 208}, Anchor::AllSides});
   placements_.push_back({progress_bar, {0, 262, 404, kProgressBarHeight}, Anchor::DockBottom});
   CreateResultsView();
@@ -237,6 +269,10 @@ void MainWindow::CreateControls() {
   connect(copy_action, &QAction::triggered, log_view, &QPlainTextEdit::copy);
   connect(select_all_action, &QAction::triggered, log_view, &QPlainTextEdit::selectAll);
   connect(clear_log_action, &QAction::triggered, this, &MainWindow::ClearLog);
+  connect(menus.open_files, &QAction::triggered, this, &MainWindow::OpenFilesFromDialog);
+  connect(menus.open_folder, &QAction::triggered, this, &MainWindow::OpenFolderFromDialog);
+  connect(menus.verify_again, &QAction::triggered, this, &MainWindow::VerifyAgain);
+  connect(menus.quit, &QAction::triggered, this, &QWidget::close);
   connect(log_view, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { log_menu->popup(log_view->viewport()->mapToGlobal(pos)); });
   // Lines that go on beyond the log's right edge are announced.
@@ -249,13 +285,18 @@ void MainWindow::CreateControls() {
 void MainWindow::RestoreSettings() {
   function_list->setCurrentIndex(settings_.Function(kBlockRepairFunction));
   settings_.RestoreOptions(options);
+  KeepOptionsChoosable(options);
   ApplySelectedFunction();
+  UpdateMenus();
   const QByteArray geometry = settings_.Geometry();
   if (!geometry.isEmpty()) restoreGeometry(geometry);
   // Written as they change, from here on.
   connect(function_list, &QComboBox::currentIndexChanged, this,
           [this](int index) { settings_.SetFunction(index); });
-  options.ConnectChanged(this, [this] { settings_.SetOptions(options); });
+  options.ConnectChanged(this, [this] {
+    KeepOptionsChoosable(options);
+    settings_.SetOptions(options);
+  });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -297,9 +338,29 @@ void MainWindow::OpenLogMenuAtCaret() {
 }
 
 void MainWindow::PlaceControls() {
-  PlaceAnchored(placements_, kDesignClientSize, size());
-  options.PlaceRow(function_list->geometry().right() + 1 + kOptionRowGap,
-                   width() - kDesignClientSize.width());
+  const int menu_height = menus.bar->sizeHint().height();
+  menus.bar->setGeometry(0, 0, width(), menu_height);
+  const QRect below_menu(0, menu_height, width(), height() - menu_height);
+  PlaceAnchored(top_row_, kDesignClientSize, below_menu);
+  // The function list as wide as its longest item, in the window's
+  // language.
+  function_list->resize(std::max(function_list->width(), function_list->sizeHint().width()),
+                        function_list->height());
+  // The options, each after its label, end where the design's end
+  // (following the right edge) when they fit between the function list
+  // and the abort button; else they take a row of their own.
+  const int left = function_list->geometry().right() + 1 + kOptionRowGap;
+  const int right = abort_button->geometry().left() - kOptionRowGap;
+  const int needed = options.RowWidth();
+  const int design_end = std::min(options.DesignEnd() + width() - kDesignClientSize.width(), right);
+  int stacked = 0;
+  if (needed == 0 || design_end - needed >= left) {
+    options.PlaceRow(design_end - needed, menu_height);
+  } else {
+    stacked = kOptionRowHeight;
+    options.PlaceRow(kRowLeft, menu_height + stacked);
+  }
+  PlaceAnchored(placements_, kDesignClientSize, below_menu.adjusted(0, stacked, 0, 0));
   if (drop_overlay->isVisible()) drop_overlay->setGeometry(log_view->geometry());
 }
 
@@ -445,6 +506,9 @@ void MainWindow::RunDrop(const std::vector<std::string>& paths) {
   running_ = true;
   raise();
   activateWindow();
+  UpdateMenus();
+  notice_.RunStarted();
+  ForgetFileCount();
   // A save meanwhile, or after an exception, writes no earlier run's list.
   SetLatestResult(nullptr);
   save_log_action->setEnabled(false);
@@ -454,6 +518,13 @@ void MainWindow::RunDrop(const std::vector<std::string>& paths) {
   collecting_shown_ = false;
   rate_.Reset();
   const int function_index = function_list->currentIndex();
+  if (function_index == kVerifyCrcListFunction) {
+    QStringList lists;
+    for (const std::string& path : paths)
+      lists.push_back(QDir::current().absoluteFilePath(PathFromLocalBytes(path)));
+    settings_.NoteLists(lists);
+    UpdateMenus();
+  }
   // Cleared here, before the run's thread starts: a click on the abort
   // button from now on stops the collection or the function.
   SetAbortFlag(0);
@@ -498,9 +569,20 @@ void MainWindow::LookAtRun() {
   save_log_action->setEnabled(true);
   clear_log_action->setEnabled(true);
   SetFileAtHand({});
+  ForgetFileCount();
   if (collecting_shown_) EndCollectingView();
   SyncProgressBar();
   UpdateStatusLine();
+  UpdateTitle();
+  UpdateMenus();
+  // A run that ended without a box of its own (stopped, or failed with an
+  // error box still to come) is told by its error or its log's last line.
+  if (!stopping_) {
+    const std::vector<std::string> lines = LogLines();
+    notice_.RunEnding(isActiveWindow(), ToQString(run_error_      ? ErrorBoxText(*run_error_)
+                                                  : lines.empty() ? std::string()
+                                                                  : lines.back()));
+  }
   SetLatestResult(run_result_ ? std::make_shared<const RunResult>(std::move(*run_result_))
                               : nullptr);
   run_result_.reset();
@@ -545,14 +627,25 @@ void MainWindow::UpdateStatusLine() {
   // the time left; a refused drop says so first. A full bar has no file at
   // hand: the run is ending (its box may be up).
   if (running_ && text.isEmpty() && ProgressPosition() < ProgressMax()) {
-    std::string at_hand = FileAtHand();
-    if (!at_hand.empty()) at_hand = LogName(at_hand);
+    // The percent done, the files done of all, the file at hand, and the
+    // rate with the time left.
+    std::vector<std::string> parts;
+    if (const std::optional<int> percent = PercentDone())
+      parts.push_back(std::to_string(*percent) + "%");
+    if (const std::optional<FileCount> count = FilesDone(); count && count->total > 1)
+      parts.push_back(Fill(Tr(kFilesDoneText), {SizeText(count->done), SizeText(count->total)}));
+    if (std::string at_hand = FileAtHand(); !at_hand.empty()) parts.push_back(LogName(at_hand));
     if (const std::optional<ProgressRate::Estimate> estimate = rate_.Current())
-      at_hand += (at_hand.empty() ? "" : "  ") + EstimateText(*estimate, ProgressCountsBytes());
-    text = ToQString(at_hand);
+      parts.push_back(EstimateText(*estimate, ProgressCountsBytes()));
+    std::string line;
+    for (const std::string& part : parts) line += (line.empty() ? "" : "  ") + part;
+    text = ToQString(line);
   }
-  // The bar's format reads "%" as the start of a placeholder.
-  progress_bar->setFormat(text.replace(QLatin1Char('%'), QStringLiteral("%%")));
+  // The bar's format reads "%" and a letter as a placeholder, and has no
+  // escape for it: an invisible word joiner after each "%" keeps a name's
+  // "%p" as it is.
+  progress_bar->setFormat(
+      text.replace(QLatin1Char('%'), QString(QLatin1Char('%')) + QChar(kWordJoiner)));
   progress_bar->setTextVisible(!text.isEmpty());
 }
 
@@ -571,6 +664,45 @@ void MainWindow::ApplySelectedFunction() {
 }
 
 void MainWindow::RequestAbort() { SetAbortFlag(1); }
+
+// --- the menu ---
+
+void MainWindow::UpdateMenus() {
+  const bool idle = !running_;
+  menus.open_files->setEnabled(idle);
+  menus.open_folder->setEnabled(idle);
+  const QStringList recent = settings_.RecentLists();
+  menus.verify_again->setEnabled(idle && !settings_.LatestLists().isEmpty());
+  menus.ShowRecent(recent, [this](const QString& path) { VerifyLists({path}); });
+  menus.recent_menu->setEnabled(idle && !recent.isEmpty());
+}
+
+void MainWindow::OpenFilesFromDialog() { OpenFromDialog(false); }
+
+void MainWindow::OpenFolderFromDialog() { OpenFromDialog(true); }
+
+void MainWindow::OpenFromDialog(bool folder) {
+  if (running_) return;
+  const QString last_used = LastUsedFolder(WindowSettings::Dialog::Open);
+  const std::optional<QStringList> chosen =
+      RunPathsDialog(*paths_dialog, folder, last_used.isEmpty() ? LastRequestFolder() : last_used);
+  if (!chosen || chosen->isEmpty() || running_ || stopping_) return;
+  settings_.SetLastFolder(WindowSettings::Dialog::Open,
+                          folder ? chosen->front() : QFileInfo(chosen->front()).absolutePath());
+  std::vector<std::string> paths;
+  for (const QString& path : *chosen) paths.push_back(LocalPathBytes(path));
+  TakeDrop(std::move(paths));
+}
+
+void MainWindow::VerifyLists(const QStringList& paths) {
+  if (running_ || paths.isEmpty()) return;
+  function_list->setCurrentIndex(kVerifyCrcListFunction);
+  std::vector<std::string> bytes;
+  for (const QString& path : paths) bytes.push_back(LocalPathBytes(path));
+  TakeDrop(std::move(bytes));
+}
+
+void MainWindow::VerifyAgain() { VerifyLists(settings_.LatestLists()); }
 
 void MainWindow::NoteListBaseFolder(int function_index, const std::string& base_folder) {
   const FunctionRow* row = RowAt(function_index);
@@ -650,6 +782,11 @@ void MainWindow::SaveLog() {
     // The log says what the saved list leaves out.
     if (const std::optional<std::string> note = zk::SaveLog(LocalPathBytes(*path), plan, lines))
       Log(*note);
+    // A list saved is the next to verify again.
+    if (latest_result_ && latest_result_->list) {
+      settings_.NoteLists({QFileInfo(*path).absoluteFilePath()});
+      UpdateMenus();
+    }
   } catch (const std::exception& error) {
     if (const std::optional<std::string> kept = UnchangedAfterFailedSave(LocalPathBytes(*path)))
       Log(*kept);
@@ -782,6 +919,21 @@ void MainWindow::ShowRunProgress() {
   rate_.Look(now, ProgressPosition(), ProgressMax());
   SyncProgressBar();
   UpdateStatusLine();
+  UpdateTitle();
+}
+
+std::optional<int> MainWindow::PercentDone() const {
+  const std::int64_t max = ProgressMax();
+  if (!running_ || collecting_shown_ || max <= 0) return std::nullopt;
+  const std::int64_t position = std::clamp<std::int64_t>(ProgressPosition(), 0, max);
+  return static_cast<int>(static_cast<long double>(position) * 100 / max);
+}
+
+void MainWindow::UpdateTitle() {
+  QString title = QString::fromUtf8(kAppTitle);
+  if (const std::optional<int> percent = PercentDone())
+    title = QString::number(*percent) + QLatin1String("% - ") + title;
+  if (windowTitle() != title) setWindowTitle(title);
 }
 
 void MainWindow::EndCollectingView() {
@@ -802,10 +954,15 @@ MsgResult MainWindow::MessageDlg(const std::string& text, MsgKind kind, MsgButto
     run_thread_.Ask([&] { answer = MessageDlg(text, kind, buttons); });
     return answer;
   }
-  // Every line the run logged before its question is in the log first.
+  // Every line the run logged before its question is in the log first,
+  // and the bar, the status line and the title say how far it has come.
   ShowPendingLog(SIZE_MAX);
+  ShowRunProgress();
   // Once a stop signal came, nobody reads a box: a question is cancelled.
   if (stopping_) return cancelled;
+  // A box with OK alone ends the run (what it found, or why it could not
+  // run): the user who turned away hears of it.
+  if (running_ && buttons == MsgButtons::Ok) notice_.RunEnding(isActiveWindow(), ToQString(text));
   return RunMessageBox(this, text, kind, buttons);
 }
 
@@ -847,7 +1004,7 @@ std::optional<std::string> MainWindow::AskText(const TextQuestion& question) {
   QInputDialog dialog(this);
   dialog.setWindowTitle(question.title.empty() ? QString::fromUtf8(kAppTitle)
                                                : ToQString(question.title));
-  dialog.setLabelText(ToQString(question.text));
+  dialog.setLabelText(BreakableAtSeparators(ToQString(question.text)));
   if (question.choices.empty()) {
     dialog.setInputMode(QInputDialog::TextInput);
     // A digest pasted from a web page is a long line: room for all of it.

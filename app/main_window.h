@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "app/anchored_layout.h"
+#include "app/desktop_notice.h"
 #include "app/option_controls.h"
+#include "app/window_menus.h"
 #include "app/window_settings.h"
 #include "core/progress_rate.h"
 #include "core/services.h"
@@ -56,6 +58,7 @@ class MainWindow : public QWidget, public Services {
   ~MainWindow() override;
 
   // The controls. The window owns them.
+  WindowMenus menus;         // the menu bar along the top
   QComboBox* function_list;  // the functions, in FunctionTable() order
   OptionControls options;    // built from the functions' option declarations
   QPushButton* abort_button;
@@ -66,8 +69,9 @@ class MainWindow : public QWidget, public Services {
   QAction* select_all_action;
   QAction* clear_log_action;
   QProgressBar* progress_bar;
-  QFileDialog* save_dialog;  // the log's
-  QFileDialog* open_dialog;  // the functions'
+  QFileDialog* save_dialog;   // the log's
+  QFileDialog* open_dialog;   // the functions'
+  QFileDialog* paths_dialog;  // the menu's, for files or a folder to run on
   // Over the log while files are dragged over the window: whether a drop
   // will be taken, and what it will run.
   DropOverlay* drop_overlay;
@@ -130,6 +134,16 @@ class MainWindow : public QWidget, public Services {
   void RunEnded();
 
  public slots:
+  // The menu's open commands: the paths the user picks in the dialog run
+  // the selected function, as a drop of them would.
+  void OpenFilesFromDialog();
+  void OpenFolderFromDialog();
+  // Runs the verification on `paths` (lists, or folders of lists), the
+  // function list turned to it, as a drop of them would.
+  void VerifyLists(const QStringList& paths);
+  // Verifies again the paths of the latest verification, or the list
+  // saved since; nothing when there are none.
+  void VerifyAgain();
   // Shows the options of the function that function_list selects and makes
   // the save dialog propose its file type (and offer SFV for a CRC list).
   void ApplySelectedFunction();
@@ -170,6 +184,16 @@ class MainWindow : public QWidget, public Services {
   void UpdateStatusLine();
   void SetKeyboardOrder();
   void PlaceControls();
+  // The menu's commands are there while no function runs; the recent
+  // lists as remembered.
+  void UpdateMenus();
+  void OpenFromDialog(bool folder);
+  // The window's title: the design's, with the percent done in front while
+  // a function runs.
+  void UpdateTitle();
+  // How far the run has come, in whole percent of the bar's values;
+  // nothing between runs and while the files are collected.
+  std::optional<int> PercentDone() const;
   // The log's menu at the caret, as the Menu key opens it.
   void OpenLogMenuAtCaret();
   void SyncProgressBar();
@@ -185,7 +209,13 @@ class MainWindow : public QWidget, public Services {
   bool OnRunThread() const;
 
   WindowSettings settings_;
+  // The top row's controls and the rest; the rest moves down a row when
+  // the options stand on a row of their own.
+  std::vector<AnchoredPlacement> top_row_;
   std::vector<AnchoredPlacement> placements_;
+  // The end of a long run that the user has turned away from is told on
+  // the desktop.
+  DesktopNotice notice_;
   bool running_ = false;
   // A stop signal came: the window closes as soon as no function runs.
   bool stopping_ = false;

@@ -24,7 +24,21 @@ void KeepWide(QMessageBox& box) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+constexpr QChar kZeroWidthSpace(0x200B);
+
 }  // namespace
+
+QString BreakableAtSeparators(const QString& text) {
+  QString breakable;
+  breakable.reserve(text.size() + text.size() / 8);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    breakable += text[i];
+    if (text[i] == QLatin1Char('/') && i + 1 < text.size() && !text[i + 1].isSpace() &&
+        text[i + 1] != kZeroWidthSpace)
+      breakable += kZeroWidthSpace;
+  }
+  return breakable;
+}
 
 MsgResult RunMessageBox(QWidget* parent, const std::string& text, MsgKind kind,
                         MsgButtons buttons) {
@@ -33,7 +47,7 @@ MsgResult RunMessageBox(QWidget* parent, const std::string& text, MsgKind kind,
   box.setWindowTitle(ToQString(warning ? Tr("警告") : Tr("情報")));
   box.setIcon(warning ? QMessageBox::Warning : QMessageBox::Information);
   box.setTextFormat(Qt::PlainText);
-  box.setText(ToQString(text));
+  box.setText(BreakableAtSeparators(ToQString(text)));
   if (buttons == MsgButtons::Ok) {
     box.setStandardButtons(QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
@@ -63,7 +77,7 @@ void ShowErrorBox(QWidget* parent, const std::string& message) {
   box.setWindowTitle(QString::fromUtf8(kAppTitle));
   box.setIcon(QMessageBox::Critical);
   box.setTextFormat(Qt::PlainText);
-  box.setText(ToQString(ErrorBoxText(message)));
+  box.setText(BreakableAtSeparators(ToQString(ErrorBoxText(message))));
   box.setStandardButtons(QMessageBox::Ok);
   box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
   KeepWide(box);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <string>
 
 #include "core/services.h"
@@ -16,5 +17,11 @@ MsgResult RunMessageBox(QWidget* parent, const std::string& text, MsgKind kind, 
 // The application's error box over `parent`, for an exception that ended a
 // handler: the program's title, ErrorBoxText of `message` and OK.
 void ShowErrorBox(QWidget* parent, const std::string& message);
+
+// `text` as a box shows it: a path in it wraps after a "/", between its
+// folders, rather than inside a name, where the line runs out. A zero-width
+// space after each "/" that a character follows allows the break; the
+// words are unchanged.
+QString BreakableAtSeparators(const QString& text);
 
 }  // namespace zk

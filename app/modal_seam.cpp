@@ -23,7 +23,16 @@ ModalSeam::InputAnswerer& InputAnswererSlot() {
   return answerer;
 }
 
+ModalSeam::PathsAnswerer& PathsAnswererSlot() {
+  static ModalSeam::PathsAnswerer answerer;
+  return answerer;
+}
+
 }  // namespace
+
+void ModalSeam::SetPathsAnswerer(PathsAnswerer answerer) {
+  PathsAnswererSlot() = std::move(answerer);
+}
 
 void ModalSeam::SetInputAnswerer(InputAnswerer answerer) {
   InputAnswererSlot() = std::move(answerer);
@@ -45,6 +54,19 @@ std::optional<QString> ModalSeam::Run(QFileDialog& dialog) {
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.front();
+}
+
+std::optional<QStringList> ModalSeam::RunForPaths(QFileDialog& dialog) {
+  if (PathsAnswererSlot()) return PathsAnswererSlot()(dialog);
+  if (FileAnswererSlot()) {
+    const std::optional<QString> chosen = FileAnswererSlot()(dialog);
+    if (!chosen) return std::nullopt;
+    return QStringList{*chosen};
+  }
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
 }
 
 std::optional<QString> ModalSeam::Run(QInputDialog& dialog) {

@@ -48,7 +48,14 @@ OptionControls OptionControls::Create(QWidget* parent,
       widget = field;
     }
     if (look.fixed_pitch) widget->setFont(fixed_pitch);
-    if (*option->tooltip != '\0') widget->setToolTip(ToQString(Tr(option->tooltip)));
+    // What the control does; the window's own words where the
+    // declaration has none, or only repeats the label.
+    const char* tooltip = *look.tooltip != '\0' ? look.tooltip : option->tooltip;
+    if (*tooltip != '\0') widget->setToolTip(ToQString(Tr(tooltip)));
+    // A screen reader names the control by its label, which it reads
+    // also where the label is not shown.
+    widget->setAccessibleName(ToQString(Tr(*option->label != '\0' ? option->label : tooltip)));
+    if (*tooltip != '\0') widget->setAccessibleDescription(ToQString(Tr(tooltip)));
     widget->setObjectName(ObjectNameOf(*option));
     widget->setVisible(false);
 
@@ -78,68 +85,73 @@ void OptionControls::ShowOnly(std::span<const OptionDeclaration* const> options)
     const bool shown = std::find(options.begin(), options.end(), control.option) != options.end();
     control.widget->setVisible(shown);
     if (control.unit_label != nullptr) control.unit_label->setVisible(shown);
-    if (!shown && control.label != nullptr) control.label->setVisible(false);
+    if (control.label != nullptr) control.label->setVisible(shown);
   }
 }
 
-void OptionControls::PlaceRow(int left, int grown) {
-  // Every control at its design place first, following the right edge; the
-  // hidden ones wait there.
-  for (const Control& control : controls_) {
-    const OptionLook& look = *control.look;
-    control.widget->setGeometry(DesignRectOf(look.rect).translated(grown, 0));
-    if (control.unit_label != nullptr)
-      control.unit_label->setGeometry(DesignRectOf(look.unit_label_rect).translated(grown, 0));
-  }
+std::vector<const OptionControls::Control*> OptionControls::Shown() const {
   std::vector<const Control*> shown;
   for (const Control& control : controls_)
     if (!control.widget->isHidden()) shown.push_back(&control);
   std::stable_sort(shown.begin(), shown.end(), [](const Control* a, const Control* b) {
     return a->look->rect.left < b->look->rect.left;
   });
-  int design_end = left;
-  for (const Control* control : shown) {
-    const OptionLook& look = *control->look;
-    design_end = std::max(design_end, look.rect.left + look.rect.width + grown);
-    if (control->unit_label != nullptr)
-      design_end =
-          std::max(design_end, look.unit_label_rect.left + look.unit_label_rect.width + grown);
-  }
+  return shown;
+}
 
-  // The row with its labels: each option's label, control and unit label,
-  // the options kOptionGap apart.
-  const auto label_width = [](const QLabel* label) {
-    return label == nullptr ? 0 : QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2;
-  };
-  int needed = 0;
-  for (const Control* control : shown) {
+namespace {
+
+int LabelWidth(const QLabel* label) {
+  return label == nullptr ? 0 : QFontMetrics(label->font()).horizontalAdvance(label->text()) + 2;
+}
+
+// From a control's right edge to its unit label's, as the design has it.
+int UnitWidth(const OptionLook& look) {
+  return look.unit_label_rect.left - (look.rect.left + look.rect.width) +
+         look.unit_label_rect.width;
+}
+
+}  // namespace
+
+int OptionControls::DesignEnd() const {
+  int end = 0;
+  for (const Control* control : Shown()) {
     const OptionLook& look = *control->look;
-    if (needed > 0) needed += kOptionGap;
-    if (control->label != nullptr) needed += label_width(control->label) + kLabelGap;
-    needed += look.rect.width;
+    end = std::max(end, look.rect.left + look.rect.width);
     if (control->unit_label != nullptr)
-      needed += look.unit_label_rect.left - (look.rect.left + look.rect.width) +
-                look.unit_label_rect.width;
+      end = std::max(end, look.unit_label_rect.left + look.unit_label_rect.width);
   }
-  const bool labelled = !shown.empty() && design_end - needed >= left;
-  int x = design_end - needed;
-  for (const Control* control : shown) {
+  return end;
+}
+
+int OptionControls::RowWidth() const {
+  int needed = 0;
+  for (const Control* control : Shown()) {
+    if (needed > 0) needed += kOptionGap;
+    if (control->label != nullptr) needed += LabelWidth(control->label) + kLabelGap;
+    needed += control->look->rect.width;
+    if (control->unit_label != nullptr) needed += UnitWidth(*control->look);
+  }
+  return needed;
+}
+
+void OptionControls::PlaceRow(int left, int top) {
+  int x = left;
+  for (const Control* control : Shown()) {
     const OptionLook& look = *control->look;
     if (control->label != nullptr) {
-      control->label->setVisible(labelled);
-      if (labelled) {
-        const int width = label_width(control->label);
-        control->label->setGeometry(x, look.rect.top, width, look.rect.height);
-        x += width + kLabelGap;
-      }
+      control->label->setVisible(true);
+      const int width = LabelWidth(control->label);
+      control->label->setGeometry(x, top + look.rect.top, width, look.rect.height);
+      x += width + kLabelGap;
     }
-    if (!labelled) continue;
-    control->widget->move(x, look.rect.top);
+    control->widget->setGeometry(x, top + look.rect.top, look.rect.width, look.rect.height);
     x += look.rect.width;
     if (control->unit_label != nullptr) {
-      x += look.unit_label_rect.left - (look.rect.left + look.rect.width);
-      control->unit_label->move(x, look.unit_label_rect.top);
-      x += look.unit_label_rect.width;
+      const QRect unit = DesignRectOf(look.unit_label_rect);
+      control->unit_label->setGeometry(x + unit.left() - (look.rect.left + look.rect.width),
+                                       top + unit.top(), unit.width(), unit.height());
+      x += UnitWidth(look);
     }
     x += kOptionGap;
   }

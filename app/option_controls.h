@@ -34,13 +34,16 @@ class OptionControls {
   // them.
   void ShowOnly(std::span<const OptionDeclaration* const> options);
 
-  // Places the shown controls on the top row of a window `grown` pixels
-  // wider than its design. When the row from `left` to where the design's
-  // controls end has room for the labels, each control stands at its design
-  // size after its label, the row ending where the design's does; else the
-  // controls stand at their design places, following the right edge, and
-  // the labels hide (the tooltips still tell what the controls are).
-  void PlaceRow(int left, int grown);
+  // Where the shown controls end at their design places (their unit labels
+  // included), for a window of the design's size.
+  int DesignEnd() const;
+  // The width the shown controls take in a row, each after its label and
+  // with its unit label.
+  int RowWidth() const;
+  // Places the shown controls in a row from `left` on, each after its
+  // label, its unit label after it; `top` is where the design's row
+  // begins (a control stands as far below it as in the design).
+  void PlaceRow(int left, int top);
 
   // Calls `changed` whenever the user changes a control's value.
   void ConnectChanged(QObject* context, const std::function<void()>& changed) const;
@@ -76,6 +79,9 @@ class OptionControls {
     QLabel* unit_label;  // null when the option has none
     QLabel* label;       // null when the option has none
   };
+  // The shown controls, left to right as the design has them.
+  std::vector<const Control*> Shown() const;
+
   std::vector<Control> controls_;
 };
 

@@ -5,6 +5,7 @@
 // option is and are the same for every front end.
 
 #include "core/option.h"
+#include "system/translate.h"
 
 namespace zk {
 
@@ -23,7 +24,10 @@ struct DesignRect {
 struct OptionLook {
   const OptionDeclaration* option = nullptr;
   DesignRect rect = {};
-  // A text shown beside the control, such as the unit of a number ("KB"),
+  // What the control does, in the window's tooltip, where the option's
+  // declaration says nothing more than its label; marked for the catalogs.
+  const char* tooltip = "";
+  // A text shown beside the control, such as the unit of a number ("KiB"),
   // and where it stands; empty for none. It is the same in every language.
   const char* unit_label = "";
   DesignRect unit_label_rect = {};

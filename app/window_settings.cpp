@@ -22,6 +22,8 @@ constexpr char kGeometryKey[] = "window/geometry";
 constexpr char kViewKey[] = "window/view";
 constexpr char kOpenFolderKey[] = "dialogs/open-folder";
 constexpr char kSaveFolderKey[] = "dialogs/save-folder";
+constexpr char kRecentListsKey[] = "lists/recent";
+constexpr char kLatestListsKey[] = "lists/latest";
 
 QString Key(const char* group, const char* name) {
   return QLatin1String(group) + QLatin1String(name);
@@ -97,6 +99,24 @@ QString WindowSettings::LastFolder(Dialog dialog) const {
 void WindowSettings::SetLastFolder(Dialog dialog, const QString& folder) {
   settings_.setValue(QLatin1String(dialog == Dialog::Open ? kOpenFolderKey : kSaveFolderKey),
                      folder);
+}
+
+QStringList WindowSettings::RecentLists() const {
+  return settings_.value(QLatin1String(kRecentListsKey)).toStringList().mid(0, kRecentLists);
+}
+
+QStringList WindowSettings::LatestLists() const {
+  return settings_.value(QLatin1String(kLatestListsKey)).toStringList();
+}
+
+void WindowSettings::NoteLists(const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  settings_.setValue(QLatin1String(kLatestListsKey), paths);
+  QStringList recent = paths;
+  recent.removeDuplicates();
+  for (const QString& older : RecentLists())
+    if (!recent.contains(older)) recent.push_back(older);
+  settings_.setValue(QLatin1String(kRecentListsKey), recent.mid(0, kRecentLists));
 }
 
 }  // namespace zk

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 namespace zk {
 
@@ -11,10 +12,10 @@ class OptionControls;
 // What the window remembers between starts, in the desktop's usual place
 // for a program's settings (~/.config/zkzk/zkzk.conf, under
 // XDG_CONFIG_HOME when set): the selected function, every option's value,
-// the window's size and place, and the folders that the open and save
-// dialogs were last used in. A first start finds none of it and shows the
-// window's design state. Each is written when it changes, so that nothing
-// is lost to a program that is killed.
+// the window's size and place, the folders that the open and save
+// dialogs were last used in, and the lists verified or saved lately. A first start finds none of it
+// and shows the window's design state. Each is written when it changes, so that nothing is lost to
+// a program that is killed.
 class WindowSettings {
  public:
   enum class Dialog { Open, Save };
@@ -46,6 +47,17 @@ class WindowSettings {
   // remembered.
   QString LastFolder(Dialog dialog) const;
   void SetLastFolder(Dialog dialog, const QString& folder);
+
+  // The lists verified or saved lately, newest first, as many as the menu
+  // of recent lists shows at most.
+  static constexpr int kRecentLists = 8;
+  QStringList RecentLists() const;
+  // What "verify again" runs: the paths of the latest verification (lists
+  // or folders, as they were dropped), or the latest list saved.
+  QStringList LatestLists() const;
+  // `paths` were verified, or saved as a list: they are the latest, and
+  // go to the front of the recent lists, each once.
+  void NoteLists(const QStringList& paths);
 
  private:
   QSettings settings_;

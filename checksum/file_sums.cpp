@@ -297,6 +297,15 @@ FileSums::Sum FileSums::Take(Services& ui, std::size_t i) { return Take(ui, i, *
 
 FileSums::Sum FileSums::Take(Services& ui, std::size_t i, const std::string& name) {
   ui.SetFileAtHand(name);
+  // The jobs before this one are done, and so is this one once the take
+  // ends, also when it raises: a file that fails is done with.
+  ui.SetFilesDone(i, jobs_.size());
+  struct CountDone {
+    Services& ui;
+    std::size_t done;
+    std::size_t total;
+    ~CountDone() { ui.SetFilesDone(done, total); }
+  } const count_done{ui, i + 1, jobs_.size()};
   // Moves the bar by the chunks of job `k`'s large file summed ahead that
   // it does not show yet, a chunk at a time, and looks at the stop token
   // after each, as the pass on one thread does; a stop ends the sums ahead.

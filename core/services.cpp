@@ -26,6 +26,7 @@ Services& Services::operator=(const Services& other) {
   progress_position_.store(other.progress_position_.load());
   progress_counts_bytes_.store(other.progress_counts_bytes_.load());
   collected_.store(other.collected_.load());
+  files_done_.store(other.files_done_.load());
   SetFileAtHand(other.FileAtHand());
   left_out_ = other.left_out_;
   left_out_named_ = other.left_out_named_;

@@ -79,6 +79,28 @@ class Services {
   std::int64_t ProgressPosition() const { return progress_position_.load(kRelaxed); }
   void AdvanceProgress(std::int64_t delta) { SetProgressPosition(ProgressPosition() + delta); }
 
+  // --- the count of files ---
+  // A run that sums its files one after another says how many of them it
+  // has done and how many there are, for the front end's progress line;
+  // the bar's values count the bytes. Nothing between runs, and for a run
+  // that counts no files.
+  struct FileCount {
+    std::uint32_t done;
+    std::uint32_t total;
+  };
+  void SetFilesDone(std::size_t done, std::size_t total) {
+    const auto clamp = [](std::size_t n) -> std::uint64_t {
+      return n > UINT32_MAX ? UINT32_MAX : n;
+    };
+    files_done_.store(clamp(total) << 32 | clamp(done), kRelaxed);
+  }
+  void ForgetFileCount() { files_done_.store(0, kRelaxed); }
+  std::optional<FileCount> FilesDone() const {
+    const std::uint64_t both = files_done_.load(kRelaxed);
+    if (both == 0) return std::nullopt;
+    return FileCount{static_cast<std::uint32_t>(both), static_cast<std::uint32_t>(both >> 32)};
+  }
+
   // --- the file at hand ---
   // The name of the file the run works on, as the log shows it, for the
   // front end's status line; empty between files and between runs.
@@ -162,6 +184,9 @@ class Services {
   std::atomic<std::int64_t> progress_position_ = 0;
   std::atomic<bool> progress_counts_bytes_ = true;
   std::atomic<std::size_t> collected_ = kNotCollecting;
+  // The total in the high half, the files done in the low: one value, so
+  // that a front end never reads the one without the other.
+  std::atomic<std::uint64_t> files_done_ = 0;
   mutable std::mutex file_at_hand_lock_;
   std::string file_at_hand_;
   std::span<const LeftOut> left_out_;

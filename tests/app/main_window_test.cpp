@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -40,10 +41,13 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QThread>
 #include <QTreeView>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <deque>
@@ -58,8 +62,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/desktop_notice.h"
 #include "app/drop_overlay.h"
 #include "app/file_dialogs.h"
+#include "app/message_boxes.h"
 #include "app/modal_seam.h"
 #include "app/results_view.h"
 #include "app/start_up.h"
@@ -107,6 +113,10 @@ class QtEnvironment : public testing::Environment {
 testing::Environment* const kQtEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A box's text as the user reads it: without the zero-width spaces that
+// let its paths wrap.
+QString Unbroken(QString text) { return text.remove(QChar(0x200B)); }
 
 // The window's design size, which is also its smallest.
 constexpr QSize kDesignSize(404, 275);
@@ -174,7 +184,8 @@ class MainWindowTest : public testing::Test {
     // Every test starts as a first start: nothing remembered.
     RememberedSettings().clear();
     zk::ModalSeam::SetBoxAnswerer([this](QMessageBox& box) {
-      Box seen{box.windowTitle(), box.text(), box.icon(), {}, {}};
+      // The words, without the breaks allowed after a path's separators.
+      Box seen{box.windowTitle(), Unbroken(box.text()), box.icon(), {}, {}};
       for (QAbstractButton* button : box.buttons()) seen.buttons << button->text();
       if (box.defaultButton() != nullptr) seen.default_button = box.defaultButton()->text();
       seen.buttons.sort();
@@ -247,37 +258,45 @@ class MainWindowTest : public testing::Test {
 // --- design state ---
 
 TEST_F(MainWindowTest, ControlsHaveTheirDesignPlaceKindAndVisibility) {
-  window->resize(kDesignSize);
+  // The design's client area stands below the menu bar.
+  const int m = window->menus.bar->sizeHint().height();
+  window->resize(kDesignSize + QSize(0, m));
   window->show();
   QCoreApplication::processEvents();
   struct Case {
     const char* name;
     QWidget* control;
     const char* kind;
-    QRect rect;
+    std::optional<QRect> rect;  // hidden controls stand anywhere
     bool visible;
   };
   const OptionControlsOf options(*window);
+  // The function list is as wide as its longest item, and at least as the
+  // design has it.
+  const int list_width = std::max(158, window->function_list->sizeHint().width());
   const Case cases[] = {
-      {"function_list", window->function_list, "QComboBox", {3, 6, 158, 20}, true},
-      {"option-prefix", options.dummy_prefix_edit, "QLineEdit", {164, 4, 57, 20}, false},
-      {"option-tag-form", options.tag_form_list, "QComboBox", {164, 6, 118, 20}, false},
-      {"option-unit", options.dummy_size_unit_list, "QComboBox", {236, 4, 61, 20}, false},
-      {"option-cut-kib", options.cut_size_list, "QComboBox", {237, 6, 77, 20}, false},
-      {"option-crc", options.crc_width_list, "QComboBox", {285, 6, 53, 20}, false},
-      {"option-ext", options.dummy_extension_edit, "QLineEdit", {304, 4, 37, 20}, false},
-      {"option-cut-kib-unit", options.cut_size_unit_label, "QLabel", {319, 4, 25, 25}, false},
-      {"abort_button", window->abort_button, "QPushButton", {347, 8, 49, 17}, true},
-      {"view_tabs", window->view_tabs, "QTabBar", {0, 32, 200, 22}, true},
-      {"log_view", window->log_view, "QPlainTextEdit", {0, 54, 404, 208}, true},
-      {"results_view", window->results_view, "zk::ResultsView", {0, 54, 404, 208}, false},
-      {"progress_bar", window->progress_bar, "QProgressBar", {0, 262, 404, 13}, true},
+      {"menu_bar", window->menus.bar, "QMenuBar", QRect(0, 0, 404, m), true},
+      {"function_list", window->function_list, "QComboBox", QRect(3, m + 6, list_width, 20), true},
+      {"option-prefix", options.dummy_prefix_edit, "QLineEdit", {}, false},
+      {"option-tag-form", options.tag_form_list, "QComboBox", {}, false},
+      {"option-unit", options.dummy_size_unit_list, "QComboBox", {}, false},
+      {"option-cut-kib", options.cut_size_list, "QComboBox", {}, false},
+      {"option-crc", options.crc_width_list, "QComboBox", {}, false},
+      {"option-ext", options.dummy_extension_edit, "QLineEdit", {}, false},
+      {"option-cut-kib-unit", options.cut_size_unit_label, "QLabel", {}, false},
+      {"abort_button", window->abort_button, "QPushButton", QRect(347, m + 8, 49, 17), true},
+      {"view_tabs", window->view_tabs, "QTabBar", QRect(0, m + 32, 200, 22), true},
+      {"log_view", window->log_view, "QPlainTextEdit", QRect(0, m + 54, 404, 208), true},
+      {"results_view", window->results_view, "zk::ResultsView", QRect(0, m + 54, 404, 208), false},
+      {"progress_bar", window->progress_bar, "QProgressBar", QRect(0, m + 262, 404, 13), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(window->findChild<QWidget*>(QLatin1String(c.name)), c.control);
     EXPECT_STREQ(c.control->metaObject()->className(), c.kind);
-    EXPECT_EQ(c.control->geometry(), c.rect);
+    if (c.rect) {
+      EXPECT_EQ(c.control->geometry(), *c.rect);
+    }
     EXPECT_EQ(c.control->isVisibleTo(window.get()), c.visible);
   }
   EXPECT_EQ(window->findChild<QFileDialog*>("save_dialog"), window->save_dialog);
@@ -285,7 +304,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirDesignPlaceKindAndVisibility) {
   EXPECT_EQ(window->findChild<QMenu*>("log_menu"), window->log_menu);
   EXPECT_EQ(window->objectName(), "main_window");
   EXPECT_EQ(window->windowTitle(), "ZKZK Ver. " ZKZK_PROJECT_VERSION);
-  EXPECT_EQ(window->minimumSize(), kDesignSize);
+  EXPECT_EQ(window->minimumSize(), kDesignSize + QSize(0, m));
 }
 
 TEST_F(MainWindowTest, ControlsHoldTheirDesignItemsAndDefaults) {
@@ -314,7 +333,6 @@ TEST_F(MainWindowTest, ControlsHoldTheirDesignItemsAndDefaults) {
   EXPECT_EQ(items(OptionControlsOf(*window).tag_form_list),
             QStringList({"[CRC32_XXXXXXXX]", "[XXXXXXXX]"}));
   EXPECT_EQ(OptionControlsOf(*window).tag_form_list->currentIndex(), 0);
-  EXPECT_EQ(OptionControlsOf(*window).tag_form_list->toolTip(), Q("タグ形式"));
   EXPECT_EQ(items(OptionControlsOf(*window).dummy_size_unit_list),
             QStringList({"Byte", "KB", "MB"}));
   EXPECT_EQ(OptionControlsOf(*window).dummy_size_unit_list->currentIndex(), 0);
@@ -325,7 +343,7 @@ TEST_F(MainWindowTest, ControlsHoldTheirDesignItemsAndDefaults) {
     EXPECT_FALSE(box->isEditable());
   EXPECT_EQ(OptionControlsOf(*window).dummy_extension_edit->text(), ".txt");
   EXPECT_EQ(OptionControlsOf(*window).dummy_prefix_edit->text(), "");
-  EXPECT_EQ(OptionControlsOf(*window).cut_size_unit_label->text(), "KB");
+  EXPECT_EQ(OptionControlsOf(*window).cut_size_unit_label->text(), "KiB");
   EXPECT_TRUE(OptionControlsOf(*window).cut_size_unit_label->alignment() & Qt::AlignVCenter);
   EXPECT_EQ(window->abort_button->text(), Q("中止"));
   EXPECT_TRUE(window->abort_button->isEnabled());
@@ -334,13 +352,8 @@ TEST_F(MainWindowTest, ControlsHoldTheirDesignItemsAndDefaults) {
             Q("ダミーファイルの先頭につける文字列"));
   EXPECT_EQ(OptionControlsOf(*window).dummy_size_unit_list->toolTip(),
             Q("ファイル名に含めるファイルサイズの単位"));
-  EXPECT_EQ(OptionControlsOf(*window).dummy_extension_edit->toolTip(), Q("拡張子"));
-  for (QWidget* w :
-       {static_cast<QWidget*>(window->function_list),
-        static_cast<QWidget*>(OptionControlsOf(*window).cut_size_list),
-        static_cast<QWidget*>(OptionControlsOf(*window).crc_width_list),
-        static_cast<QWidget*>(window->abort_button), static_cast<QWidget*>(window->log_view)})
-    EXPECT_EQ(w->toolTip(), "") << w->objectName().toStdString();
+  EXPECT_EQ(OptionControlsOf(*window).dummy_extension_edit->toolTip(),
+            Q("ダミーファイルの名前の最後につける拡張子"));
 
   EXPECT_TRUE(window->log_view->isReadOnly());
   EXPECT_EQ(window->log_view->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -407,30 +420,48 @@ TEST_F(MainWindowTest, LogAndNumberListsUseAFixedPitchJapaneseFont) {
   EXPECT_EQ(window_font.pixelSize(), 12);
 }
 
+// Below the menu bar, 200 pixels wider and higher than the design: the
+// log takes the growth, the abort button and the options follow the right
+// edge, the options ending where the design's end.
 TEST_F(MainWindowTest, ControlsFollowTheEdgesTheyAreAnchoredTo) {
+  const int m = window->menus.bar->sizeHint().height();
+  window->function_list->setCurrentIndex(zk::kMakeDummyFilesFunction);
   window->show();
-  window->resize(504, 375);
+  window->resize(604, 475 + m);
   QCoreApplication::processEvents();
-  ASSERT_EQ(window->size(), QSize(504, 375));
-  EXPECT_EQ(window->function_list->geometry(), QRect(3, 6, 158, 20));
-  EXPECT_EQ(OptionControlsOf(*window).dummy_prefix_edit->geometry(), QRect(264, 4, 57, 20));
-  EXPECT_EQ(OptionControlsOf(*window).cut_size_list->geometry(), QRect(337, 6, 77, 20));
-  EXPECT_EQ(OptionControlsOf(*window).tag_form_list->geometry(), QRect(264, 6, 118, 20));
-  EXPECT_EQ(OptionControlsOf(*window).cut_size_unit_label->geometry(), QRect(419, 4, 25, 25));
-  EXPECT_EQ(window->abort_button->geometry(), QRect(447, 8, 49, 17));
-  EXPECT_EQ(window->log_view->geometry(), QRect(0, 54, 504, 308));
-  EXPECT_EQ(window->results_view->geometry(), QRect(0, 54, 504, 308));
-  EXPECT_EQ(window->progress_bar->geometry(), QRect(0, 362, 504, 13));
+  ASSERT_EQ(window->size(), QSize(604, 475 + m));
+  EXPECT_EQ(window->menus.bar->geometry(), QRect(0, 0, 604, m));
+  EXPECT_EQ(window->function_list->geometry().topLeft(), QPoint(3, m + 6));
+  EXPECT_EQ(window->abort_button->geometry(), QRect(547, m + 8, 49, 17));
+  EXPECT_EQ(window->log_view->geometry(), QRect(0, m + 54, 604, 408));
+  EXPECT_EQ(window->results_view->geometry(), QRect(0, m + 54, 604, 408));
+  EXPECT_EQ(window->progress_bar->geometry(), QRect(0, m + 462, 604, 13));
+  EXPECT_EQ(OptionControlsOf(*window).dummy_extension_edit->geometry(),
+            QRect(341 + 200 - 37, m + 4, 37, 20));
+  EXPECT_GT(window->options.LabelOf(zk::kDummyPrefixOption)->geometry().left(),
+            window->function_list->geometry().right());
 }
 
+// The window never gets smaller than the design below the menu bar. There
+// the options that do not fit beside the function list stand on a row of
+// their own below it, each after its label, and the log gives up that
+// row's height.
 TEST_F(MainWindowTest, WindowShrinksNoSmallerThanItsDesign) {
+  const int m = window->menus.bar->sizeHint().height();
   window->show();
   window->resize(250, 120);
   QCoreApplication::processEvents();
-  EXPECT_EQ(window->size(), QSize(404, 275));
-  // The top row keeps its design places and the log its whole height.
-  EXPECT_EQ(window->abort_button->geometry(), QRect(347, 8, 49, 17));
-  EXPECT_EQ(window->log_view->geometry(), QRect(0, 54, 404, 208));
+  EXPECT_EQ(window->size(), QSize(404, 275 + m));
+  EXPECT_EQ(window->abort_button->geometry(), QRect(347, m + 8, 49, 17));
+  EXPECT_EQ(window->log_view->geometry(), QRect(0, m + 54, 404, 208));
+
+  window->function_list->setCurrentIndex(zk::kMakeDummyFilesFunction);
+  EXPECT_EQ(window->log_view->geometry(), QRect(0, m + 80, 404, 182));
+  QLabel* prefix = window->options.LabelOf(zk::kDummyPrefixOption);
+  EXPECT_TRUE(prefix->isVisible());
+  EXPECT_EQ(prefix->geometry().left(), 3);
+  EXPECT_GT(prefix->geometry().top(), window->function_list->geometry().bottom());
+  EXPECT_LE(OptionControlsOf(*window).dummy_extension_edit->geometry().right(), 404);
 }
 
 // "16bit" and "32bit" must show whole in the design's 53 pixels, and the
@@ -461,8 +492,8 @@ TEST_F(MainWindowTest, CrcWidthBoxShowsItsItemsWhole) {
     EXPECT_GT(arrow.left(), field.right() - 1);
     EXPECT_GE(arrow.width(), 10);
   }
-  EXPECT_EQ(OptionControlsOf(*window).crc_width_list->geometry(), QRect(285, 6, 53, 20));
-  EXPECT_EQ(OptionControlsOf(*window).tag_form_list->geometry(), QRect(164, 6, 118, 20));
+  EXPECT_EQ(OptionControlsOf(*window).crc_width_list->size(), QSize(53, 20));
+  EXPECT_EQ(OptionControlsOf(*window).tag_form_list->size(), QSize(118, 20));
 }
 
 // Focus starts on the function list; Tab walks the visible controls of the
@@ -834,25 +865,18 @@ TEST_F(MainWindowTest, TheCountOfCollectedFilesShowsOnTheBar) {
   EXPECT_EQ(window->progress_bar->value(), 1000);
 }
 
-// The tag form's control reaches the tagging: with 16 bits the bare form is
-// refused before the question; with 32 it tags, a hidden file at the end of
-// its name; checking and removing read the bare tags back.
+// The tag form's control reaches the tagging: the bare form, which 16 bits
+// would have refused, holds the width at 32 bits, and tags, a hidden file
+// at the end of its name; checking and removing read the bare tags back.
 TEST_F(MainWindowTest, TagFormsAndHiddenFilesThroughTheWindow) {
   fs::create_directories(dir / "tree");
   const std::string a = dir.Write("tree/a.txt", "123456789");
   const std::string hidden = dir.Write("tree/.hidden", "123456789");
   const OptionControlsOf options(*window);
   window->function_list->setCurrentIndex(3);
-  options.tag_form_list->setCurrentIndex(1);
   options.crc_width_list->setCurrentIndex(0);
+  options.tag_form_list->setCurrentIndex(1);
 
-  Run({dir / "tree"});
-  EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(window->LogLines().back(),
-            "タグ形式「[XXXXXXXX]」はCRC-32専用です。32bitを選んでからドロップしてください");
-  EXPECT_TRUE(zk::FileExists(a));
-
-  options.crc_width_list->setCurrentIndex(1);
   box_answers = {QMessageBox::Yes};
   Run({dir / "tree"});
   EXPECT_EQ(window->LogLines(),
@@ -968,13 +992,12 @@ TEST_F(MainWindowTest, OptionControlsAreReadAsTheyStandNow) {
   EXPECT_EQ(extension(), ".txt");
   EXPECT_EQ(prefix(), "");
   OptionControlsOf(*window).crc_width_list->setCurrentIndex(0);
-  OptionControlsOf(*window).tag_form_list->setCurrentIndex(1);
   OptionControlsOf(*window).cut_size_list->setCurrentIndex(14);
   OptionControlsOf(*window).dummy_size_unit_list->setCurrentIndex(2);
   OptionControlsOf(*window).dummy_extension_edit->setText(Q(".dat"));
   OptionControlsOf(*window).dummy_prefix_edit->setText(Q("見本_"));
   EXPECT_EQ(crc_width(), zk::CrcWidth::Crc16);
-  EXPECT_EQ(tag_form(), zk::TagForm::Bare);
+  EXPECT_EQ(tag_form(), zk::TagForm::Original);
   EXPECT_EQ(cut_kib(), 16384u);
   EXPECT_EQ(unit(), zk::SizeUnit::MB);
   EXPECT_EQ(extension(), ".dat");
@@ -1321,7 +1344,7 @@ TEST_F(MainWindowTest, ADownloadIsCheckedAgainstTheChecksumTyped) {
   QStringList offered;
   on_input = [&](QInputDialog& dialog) {
     EXPECT_EQ(QThread::currentThread(), window->thread());
-    asked += dialog.labelText();
+    asked += Unbroken(dialog.labelText());
     offered = dialog.comboBoxItems();
   };
   input_answers = {Q("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad")};
@@ -1536,11 +1559,10 @@ TEST_F(MainWindowTest, TheStatusLineTellsOfLinesBeyondTheRightEdge) {
 }
 
 // Every option control has a label before it, in the window's language,
-// wherever the top row has room: at the size the window opens at, each
-// label stands just left of its control and the row ends where the
-// design's does. At the design size the controls keep their design places,
-// and labels that find no room there hide; the tooltips still tell what
-// the controls are.
+// at every size: at the size the window opens at, each label stands just
+// left of its control and the row ends where the design's does. At the
+// design size the options that find no room beside the function list stand
+// on a row of their own below it, each after its label.
 TEST_F(MainWindowTest, OptionControlsHaveLabelsWhereTheRowHasRoom) {
   struct Case {
     int function;
@@ -1582,20 +1604,25 @@ TEST_F(MainWindowTest, OptionControlsHaveLabelsWhereTheRowHasRoom) {
   EXPECT_EQ(window->options.UnitLabelOf(zk::kCutSizeOption)->geometry().left(),
             window->options.ControlOf(zk::kCutSizeOption)->geometry().right() + 6);
 
-  window->resize(kDesignSize);
+  window->resize(window->minimumSize());
   QCoreApplication::processEvents();
   for (const Case& c : cases) {
     window->function_list->setCurrentIndex(c.function);
+    // One control and its label fit beside the function list; the
+    // tagging's two and the dummy files' three stand below it.
+    const bool below = c.function == 3 || c.function == 7;
+    int right_of_previous = below ? 0 : window->function_list->geometry().right();
     for (const auto& [option, text] : c.labels) {
-      // One control and its label fit; the tagging's two and the dummy
-      // files' three do not.
-      EXPECT_EQ(window->options.LabelOf(*option)->isVisible(), c.function == 1 || c.function == 6)
-          << text;
-      const zk::DesignRect& r = zk::LookOf(*option).rect;
-      EXPECT_EQ(window->options.ControlOf(*option)->geometry(),
-                QRect(r.left, r.top, r.width, r.height))
-          << text;
+      SCOPED_TRACE(text);
+      QLabel* label = window->options.LabelOf(*option);
+      QWidget* control = window->options.ControlOf(*option);
+      EXPECT_TRUE(label->isVisible());
+      EXPECT_GT(label->geometry().left(), right_of_previous);
+      EXPECT_LT(label->geometry().right(), control->geometry().left());
+      EXPECT_EQ(label->geometry().top() > window->function_list->geometry().bottom(), below);
+      right_of_previous = control->geometry().right();
     }
+    EXPECT_LT(right_of_previous, below ? window->width() : window->abort_button->geometry().left());
   }
 }
 
@@ -1723,13 +1750,13 @@ TEST_F(MainWindowTest, StoredOptionsAreTheirFlagsTexts) {
 
   RememberedSettings().clear();
   zk::MainWindow window;
-  OptionControlsOf(window).crc_width_list->setCurrentIndex(0);
   OptionControlsOf(window).tag_form_list->setCurrentIndex(1);
   OptionControlsOf(window).cut_size_list->setCurrentIndex(0);
   OptionControlsOf(window).dummy_size_unit_list->setCurrentIndex(2);
   OptionControlsOf(window).dummy_extension_edit->setText(Q(".dat"));
+  // The bare form holds the width at 32 bits.
   const std::pair<const char*, const char*> stored[] = {
-      {"options/crc", "16"},  {"options/tag-form", "bare"}, {"options/cut-kib", "1"},
+      {"options/crc", "32"},  {"options/tag-form", "bare"}, {"options/cut-kib", "1"},
       {"options/unit", "MB"}, {"options/ext", ".dat"},      {"options/prefix", ""},
   };
   for (const auto& [key, text] : stored)
@@ -1904,6 +1931,292 @@ TEST_F(MainWindowTest, FileDialogsOpenOverTheWindowWithReadableColumns) {
         << cell.toStdString();
   }
   for (const auto& [width, needed] : widths) EXPECT_GT(width, needed);
+}
+
+// --- options that cannot go together ---
+
+// The bare tag form is CRC-32 only: while it is chosen the width list holds
+// 32 bits, takes no other and says why; the other form gives it back. The
+// same holds for values remembered from before.
+TEST_F(MainWindowTest, TheBareTagFormCannotBeChosenWithSixteenBits) {
+  const OptionControlsOf options(*window);
+  window->function_list->setCurrentIndex(zk::kTagNamesFunction);
+  const QString width_tip = options.crc_width_list->toolTip();
+  options.crc_width_list->setCurrentIndex(0);
+  options.tag_form_list->setCurrentIndex(1);
+  EXPECT_EQ(options.crc_width_list->currentText(), "32bit");
+  EXPECT_FALSE(options.crc_width_list->isEnabled());
+  EXPECT_NE(options.crc_width_list->toolTip(), width_tip);
+  options.crc_width_list->setCurrentIndex(0);
+  EXPECT_EQ(window->options.Values().Get(zk::kCrcWidthOption), zk::CrcWidth::Crc32);
+
+  options.tag_form_list->setCurrentIndex(0);
+  EXPECT_TRUE(options.crc_width_list->isEnabled());
+  EXPECT_EQ(options.crc_width_list->toolTip(), width_tip);
+  options.crc_width_list->setCurrentIndex(0);
+  EXPECT_EQ(window->options.Values().Get(zk::kCrcWidthOption), zk::CrcWidth::Crc16);
+
+  RememberedSettings().setValue("options/crc", "16");
+  RememberedSettings().setValue("options/tag-form", "bare");
+  zk::MainWindow again;
+  EXPECT_EQ(OptionControlsOf(again).crc_width_list->currentText(), "32bit");
+  EXPECT_FALSE(OptionControlsOf(again).crc_width_list->isEnabled());
+}
+
+// --- the menu: files without a drag ---
+
+// Open files and Open folder run the selected function on what the dialog
+// gives, as a drop of it would: several files, or a folder walked whole;
+// Ctrl+O opens the files' dialog; a cancelled dialog runs nothing.
+TEST_F(MainWindowTest, TheMenusOpenCommandsRunTheSelectedFunction) {
+  fs::create_directories(dir / "set/sub");
+  const std::string a = dir.Write("set/a.txt", "123456789");
+  const std::string b = dir.Write("set/sub/b.txt", "abc");
+  window->function_list->setCurrentIndex(zk::kListCrcFunction);
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+  std::vector<QFileDialog::FileMode> modes;
+  zk::ModalSeam::SetPathsAnswerer([&](QFileDialog& dialog) -> std::optional<QStringList> {
+    modes.push_back(dialog.fileMode());
+    if (modes.size() == 1) return std::nullopt;
+    if (dialog.fileMode() == QFileDialog::Directory) return QStringList{Q((dir / "set").c_str())};
+    return QStringList{Q(a.c_str()), Q(b.c_str())};
+  });
+  struct Reset {
+    ~Reset() { zk::ModalSeam::SetPathsAnswerer({}); }
+  } reset;
+
+  QSignalSpy ended(window.get(), &zk::MainWindow::RunEnded);
+  QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ended.count(), 0);
+  EXPECT_EQ(window->LogLines(), std::vector<std::string>{kStartLine});
+
+  QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_TRUE(ended.wait(120000));
+  const std::vector<std::string> files = window->LogLines();
+  EXPECT_NE(std::find_if(files.begin(), files.end(),
+                         [](const std::string& line) { return line.starts_with("a.txt "); }),
+            files.end());
+  EXPECT_NE(std::find_if(files.begin(), files.end(),
+                         [](const std::string& line) { return line.starts_with("sub/b.txt "); }),
+            files.end());
+
+  window->menus.open_folder->trigger();
+  ASSERT_TRUE(ended.wait(120000));
+  const std::vector<std::string> walked = window->LogLines();
+  EXPECT_NE(std::find_if(walked.begin(), walked.end(),
+                         [](const std::string& line) { return line.starts_with("sub/b.txt "); }),
+            walked.end());
+  EXPECT_EQ(modes,
+            (std::vector<QFileDialog::FileMode>{
+                QFileDialog::ExistingFiles, QFileDialog::ExistingFiles, QFileDialog::Directory}));
+}
+
+// Verify again runs the verification on the list saved last, the function
+// list turned to it, and then on the lists verified last; the recent lists
+// name them, newest first, and come back at the next start.
+TEST_F(MainWindowTest, VerifyAgainVerifiesTheLatestList) {
+  fs::create_directories(dir / "set");
+  dir.Write("set/a.txt", "123456789");
+  dir.Write("set/b.txt", "abc");
+  EXPECT_FALSE(window->menus.verify_again->isEnabled());
+  window->function_list->setCurrentIndex(zk::kListCrcFunction);
+  Run({dir / "set"});
+  const QString list = Q((dir / "set/set.crc").c_str());
+  file_answers = {list};
+  window->SaveLog();
+  ASSERT_TRUE(fs::exists(dir / "set/set.crc"));
+  EXPECT_TRUE(window->menus.verify_again->isEnabled());
+
+  dir.Write("set/b.txt", "abd");
+  window->function_list->setCurrentIndex(zk::kBlockRepairFunction);
+  QSignalSpy ended(window.get(), &zk::MainWindow::RunEnded);
+  window->menus.verify_again->trigger();
+  ASSERT_TRUE(ended.wait(120000));
+  EXPECT_EQ(window->function_list->currentIndex(), zk::kVerifyCrcListFunction);
+  const std::vector<std::string> lines = window->LogLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "◎ a.txt"), lines.end());
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& line) { return line.starts_with("× b.txt"); }),
+            lines.end());
+
+  // A list dropped on the verification is the latest one then.
+  const std::string other = dir.Write("other.crc", "");
+  Run({other});
+  zk::MainWindow again;
+  QStringList recent;
+  for (QAction* action : again.menus.recent_menu->actions()) recent << action->text();
+  EXPECT_EQ(recent, QStringList({"&1 " + Q(other.c_str()), "&2 " + list}));
+  EXPECT_TRUE(again.menus.verify_again->isEnabled());
+}
+
+// Every command of the menu has its key or its letter; while a function
+// runs, the commands that would start another are off.
+TEST_F(MainWindowTest, TheMenuIsReachableByKeyboardAndRestsWhileARunGoes) {
+  EXPECT_EQ(window->menus.open_files->shortcut(), QKeySequence(QKeySequence::Open));
+  EXPECT_EQ(window->menus.open_folder->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+  EXPECT_EQ(window->menus.verify_again->shortcut(), QKeySequence(Qt::Key_F5));
+  for (QAction* menu : window->menus.bar->actions()) EXPECT_TRUE(menu->text().contains('&'));
+  for (QAction* action : window->menus.file_menu->actions()) {
+    EXPECT_TRUE(action->isSeparator() || action->text().contains('&'))
+        << action->text().toStdString();
+  }
+  EXPECT_EQ(window->menus.log_menu->actions(), window->log_menu->actions());
+
+  HeldWindow held;
+  const std::string file = dir.Write("data.bin", std::string(3 * 65536, 'd'));
+  QSignalSpy ended(&held, &zk::MainWindow::RunEnded);
+  held.RunDrop({file});
+  held.WaitUntilHeld();
+  EXPECT_FALSE(held.menus.open_files->isEnabled());
+  EXPECT_FALSE(held.menus.open_folder->isEnabled());
+  held.Release();
+  ASSERT_TRUE(ended.wait(120000));
+  EXPECT_TRUE(held.menus.open_files->isEnabled());
+}
+
+// --- long work speaks ---
+
+// While a run goes on, the title starts with the percent done and the
+// progress line says it too, with the files done of all; the title is the
+// design's again once the run is over.
+TEST_F(MainWindowTest, TheTitleAndTheProgressLineShowThePercent) {
+  const QString title = "ZKZK Ver. " ZKZK_PROJECT_VERSION;
+  HeldWindow held;
+  const std::string file = dir.Write("data.bin", std::string(3 * 65536, 'd'));
+  QSignalSpy ended(&held, &zk::MainWindow::RunEnded);
+  held.RunDrop({file});
+  held.WaitUntilHeld();
+  held.ShowRunProgress();
+  EXPECT_EQ(held.windowTitle(), "33% - " + title);
+  // The "%" keeps a word joiner after it, which the bar does not show.
+  const QString line = held.progress_bar->text().remove(QChar(0x2060));
+  EXPECT_TRUE(line.startsWith("33%  ")) << line.toStdString();
+  held.Release();
+  ASSERT_TRUE(ended.wait(120000));
+  EXPECT_EQ(held.windowTitle(), title);
+}
+
+// A run over many files says how many it has done: the list of three files
+// holds at its first move of the bar, with none of the three done.
+TEST_F(MainWindowTest, TheProgressLineCountsTheFilesDone) {
+  HeldWindow held;
+  fs::create_directories(dir / "set");
+  for (const char* name : {"a", "b", "c"})
+    dir.Write(std::string("set/") + name, std::string(70000, 'x'));
+  held.function_list->setCurrentIndex(zk::kListCrcFunction);
+  QSignalSpy ended(&held, &zk::MainWindow::RunEnded);
+  held.RunDrop({dir / "set"});
+  held.WaitUntilHeld();
+  held.ShowRunProgress();
+  EXPECT_TRUE(held.progress_bar->text().contains(Q("3個中0個")))
+      << held.progress_bar->text().toStdString();
+  held.Release();
+  ASSERT_TRUE(ended.wait(120000));
+  EXPECT_FALSE(held.FilesDone());
+}
+
+// The end of a run of ten seconds and more, in a window that is not the
+// active one, is told on the desktop with what the end box says; a shorter
+// run, or one the user watches, tells nothing.
+TEST_F(MainWindowTest, ALongRunInTheBackgroundEndsWithANotice) {
+  struct Case {
+    std::chrono::seconds lasts;
+    bool active;
+    bool told;
+  };
+  const Case cases[] = {
+      {std::chrono::seconds(11), false, true},
+      {std::chrono::seconds(9), false, false},
+      {std::chrono::seconds(11), true, false},
+  };
+  const std::string file = dir.Write("a.txt", "123456789");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lasts.count());
+    SCOPED_TRACE(c.active);
+    std::vector<std::pair<QString, QString>> notices;
+    zk::DesktopNotice::SetSender(
+        [&](const QString& summary, const QString& body) { notices.emplace_back(summary, body); });
+    // The run starts at the first look at the clock and ends at the next.
+    int looks = 0;
+    const auto start = std::chrono::steady_clock::now();
+    zk::DesktopNotice::SetClock([&] { return looks++ == 0 ? start : start + c.lasts; });
+    auto fresh = std::make_unique<zk::MainWindow>();
+    if (c.active) {
+      fresh->show();
+      fresh->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(fresh.get()));
+    }
+    fresh->function_list->setCurrentIndex(zk::kListCrcFunction);
+    RunOn(*fresh, {file});
+    zk::DesktopNotice::SetSender({});
+    zk::DesktopNotice::SetClock({});
+    if (!c.told) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].first, "ZKZK Ver. " ZKZK_PROJECT_VERSION);
+    EXPECT_EQ(notices[0].second, Q("完了しました"));
+  }
+}
+
+// --- rough edges ---
+
+// Every control says what it does when the pointer rests on it, in other
+// words than its label, and has a name for a screen reader.
+TEST_F(MainWindowTest, EveryControlHasATooltipBeyondItsLabel) {
+  std::vector<QWidget*> controls = {window->function_list, window->abort_button, window->log_view,
+                                    window->progress_bar};
+  for (const zk::OptionDeclaration* option : window->options.Options())
+    controls.push_back(window->options.ControlOf(*option));
+  for (QWidget* control : controls) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_FALSE(control->toolTip().isEmpty());
+    EXPECT_FALSE(control->accessibleName().isEmpty());
+    EXPECT_NE(control->toolTip(), control->accessibleName());
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+      EXPECT_NE(control->toolTip(), button->text());
+    }
+  }
+  EXPECT_FALSE(window->menus.bar->accessibleName().isEmpty());
+}
+
+// A path in a box wraps after a separator, between its folders, not inside
+// a name that fits a line, wherever the line runs out.
+TEST_F(MainWindowTest, APathInABoxWrapsAtItsSeparators) {
+  const QString path =
+      Q("/home/someone/photo_library/summer_holiday_2024/family_trip_day_three/"
+        "IMG_20240812_0042.jpg");
+  const QString text = zk::BreakableAtSeparators(Q("「") + path + Q("」を削除します"));
+  EXPECT_EQ(Unbroken(text), Q("「") + path + Q("」を削除します"));
+  // Each folder's name fits a line of these widths.
+  for (int width : {180, 240, 320}) {
+    SCOPED_TRACE(width);
+    QTextLayout layout(text, window->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    std::vector<int> ends;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      ends.push_back(line.textStart() + line.textLength());
+    }
+    layout.endLayout();
+    ASSERT_GT(ends.size(), 1u);
+    // Every line that ends inside the path ends after a separator.
+    const int path_start = static_cast<int>(text.indexOf('/'));
+    const int path_end = static_cast<int>(text.indexOf(Q("」")));
+    for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+      if (ends[i] <= path_start || ends[i] >= path_end) continue;
+      const QString before = Unbroken(text.left(ends[i]));
+      EXPECT_TRUE(before.endsWith('/')) << before.toStdString();
+    }
+  }
 }
 
 }  // namespace
