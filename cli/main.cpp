@@ -304,7 +304,6 @@ int main(int argc, char** argv) {
       const zk::Collection collection = zk::CollectDrop(ui, inputs, left_out, paths);
       for (const std::string& file : inputs) std::puts(zk::LogName(file).c_str());
       for (const zk::LeftOut& item : left_out) ui.Log(zk::LeftOutText(item.path, item.reason));
-      if (collection == zk::Collection::TooManyFiles) ui.Log(zk::TooManyFilesText());
       if (collection == zk::Collection::Aborted) ui.Log(zk::CollectionAbortedText());
       if (collection != zk::Collection::Complete)
         status = kExitNotDone;
@@ -314,7 +313,7 @@ int main(int argc, char** argv) {
     } else {
       result = zk::RunDrop(
           ui, paths, function_index, values,
-          [&](const zk::Request& request) { inputs = request.files; }, zk::kMaxDropFiles, reading);
+          [&](const zk::Request& request) { inputs = request.files; }, reading);
       status = StatusOf(result->outcome);
       reached_end = ReachedItsEnd(result->outcome);
     }
