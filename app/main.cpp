@@ -1,8 +1,12 @@
 #include <QApplication>
+#include <QEvent>
 #include <QMetaObject>
+#include <QObject>
 #include <QSocketNotifier>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -10,6 +14,33 @@
 #include "app/start_up.h"
 #include "system/file_queries.h"
 #include "system/stop_signals.h"
+
+namespace {
+
+// Runs `then` once, after `window` is first painted: by then the window
+// manager has placed the window, so that a box opened over it stands over
+// it (opened before, it is placed by where the window was before it was
+// shown).
+class AfterFirstPaint : public QObject {
+ public:
+  AfterFirstPaint(QWidget& window, std::function<void()> then)
+      : QObject(&window), then_(std::move(then)) {
+    window.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && then_) {
+      watched->removeEventFilter(this);
+      QMetaObject::invokeMethod(this, std::exchange(then_, {}), Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+};
+
+}  // namespace
 
 // Start-up: the application object with its desktop identity and Qt's
 // texts in the window's language, the one window (whose creation makes it a
@@ -45,10 +76,7 @@ int main(int argc, char** argv) {
       window.CloseForStopSignal();
     });
   }
+  new AfterFirstPaint(window, [&window, &start] { zk::StartOn(window, start); });
   window.show();
-  // Once the window is drawn: a question that the start asks stands over
-  // it.
-  QMetaObject::invokeMethod(
-      &window, [&window, &start] { zk::StartOn(window, start); }, Qt::QueuedConnection);
   return QApplication::exec();
 }
