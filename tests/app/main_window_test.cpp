@@ -847,7 +847,8 @@ TEST_F(MainWindowTest, TagFormsAndHiddenFilesThroughTheWindow) {
   box_answers = {QMessageBox::Yes};
   Run({dir / "tree"});
   EXPECT_EQ(window->LogLines(),
-            (std::vector<std::string>{".hidden [CBF43926]", "a [CBF43926].txt", "完了しました"}));
+            (std::vector<std::string>{hidden + " → .hidden [CBF43926]", a + " → a [CBF43926].txt",
+                                      "完了しました"}));
   window->function_list->setCurrentIndex(4);
   Run({dir / "tree"});
   EXPECT_EQ(window->LogLines(), (std::vector<std::string>{"◎ .hidden [CBF43926]",
