@@ -1,6 +1,10 @@
 #include "app/message_boxes.h"
 
+#include <QClipboard>
+#include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -26,6 +30,27 @@ void KeepWide(QMessageBox& box) {
 
 constexpr QChar kZeroWidthSpace(0x200B);
 
+// Ctrl+C on a box copies its title and text: without the zero-width spaces
+// that only let its paths wrap, so that a path pasted elsewhere is the
+// path.
+class CopiesUnbroken final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (box == nullptr || event->type() != QEvent::KeyPress ||
+        !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+      return false;
+    QString text = box->windowTitle() + QLatin1Char('\n') + box->text();
+    QGuiApplication::clipboard()->setText(text.remove(kZeroWidthSpace));
+    return true;
+  }
+};
+
+void CopyUnbroken(QMessageBox& box) { box.installEventFilter(new CopiesUnbroken(&box)); }
+
 }  // namespace
 
 QString BreakableAtSeparators(const QString& text) {
@@ -48,6 +73,7 @@ MsgResult RunMessageBox(QWidget* parent, const std::string& text, MsgKind kind,
   box.setIcon(warning ? QMessageBox::Warning : QMessageBox::Information);
   box.setTextFormat(Qt::PlainText);
   box.setText(BreakableAtSeparators(ToQString(text)));
+  CopyUnbroken(box);
   if (buttons == MsgButtons::Ok) {
     box.setStandardButtons(QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
@@ -78,6 +104,7 @@ void ShowErrorBox(QWidget* parent, const std::string& message) {
   box.setIcon(QMessageBox::Critical);
   box.setTextFormat(Qt::PlainText);
   box.setText(BreakableAtSeparators(ToQString(ErrorBoxText(message))));
+  CopyUnbroken(box);
   box.setStandardButtons(QMessageBox::Ok);
   box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
   KeepWide(box);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -43,18 +42,6 @@ enum ExitStatus {
   kExitUsage = 2,
   kExitError = 3,
 };
-
-// The functions, as the command line names them: the window's function
-// list, each row under its own name and under its digit.
-std::map<std::string, int> FunctionNames() {
-  std::map<std::string, int> names;
-  const std::span<const zk::FunctionRow> table = zk::FunctionTable();
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    names[table[i].cli_name] = static_cast<int>(i);
-    names[std::to_string(i)] = static_cast<int>(i);
-  }
-  return names;
-}
 
 // The help's list of functions, from the function table, then how paths,
 // output and exit status work.
@@ -187,7 +174,7 @@ int main(int argc, char** argv) {
                        Tr("Display program version information and exit"));
   app.footer(Footer());
   std::vector<std::string> function_names;
-  for (const auto& [name, index] : FunctionNames()) function_names.push_back(name);
+  for (const auto& [name, index] : zk::FunctionNames()) function_names.push_back(name);
   app.add_option("FUNCTION", function, Tr("The function to run (see below)"))
       ->required()
       ->type_name("")
@@ -257,7 +244,7 @@ int main(int argc, char** argv) {
   if (app.count("--algorithm") > 0)
     answers.choice = std::string(zk::InfoOf(values.Get(zk::kAlgorithmOption)).name);
   if (!save_log.empty()) save_log = zk::DropPathFromArgument(save_log, current_folder);
-  const int function_index = FunctionNames().at(function);
+  const int function_index = zk::FunctionNames().at(function);
   const zk::FunctionRow& row = zk::FunctionTable()[static_cast<std::size_t>(function_index)];
   const std::optional<zk::LogForm> asked_form =
       save_form == "columns" ? std::optional(zk::LogForm::Columns)
@@ -304,7 +291,6 @@ int main(int argc, char** argv) {
       const zk::Collection collection = zk::CollectDrop(ui, inputs, left_out, paths);
       for (const std::string& file : inputs) std::puts(zk::LogName(file).c_str());
       for (const zk::LeftOut& item : left_out) ui.Log(zk::LeftOutText(item.path, item.reason));
-      if (collection == zk::Collection::TooManyFiles) ui.Log(zk::TooManyFilesText());
       if (collection == zk::Collection::Aborted) ui.Log(zk::CollectionAbortedText());
       if (collection != zk::Collection::Complete)
         status = kExitNotDone;
@@ -314,7 +300,7 @@ int main(int argc, char** argv) {
     } else {
       result = zk::RunDrop(
           ui, paths, function_index, values,
-          [&](const zk::Request& request) { inputs = request.files; }, zk::kMaxDropFiles, reading);
+          [&](const zk::Request& request) { inputs = request.files; }, reading);
       status = StatusOf(result->outcome);
       reached_end = ReachedItsEnd(result->outcome);
     }

@@ -1,7 +1,7 @@
 // Taking the CRC tags out of the names of the dropped files.
 //
 // Each file is renamed once, straight to its name without tags, inside its
-// own folder; the log shows each new full path. An original tag goes by the
+// own folder; the log shows each file's path and its new name. An original tag goes by the
 // name alone. A bare tag is only eight hexadecimal digits in brackets, which
 // a date or a version in a name is as well: it goes only when it is the
 // file's CRC-32, so those files are read first, in two passes as in the
@@ -119,7 +119,7 @@ Outcome RemoveNameCrcTags(Services& ui, std::span<const std::string> files,
     if (renamed == Outcome::Done) {
       // A later name may lead to this file, or to its new name, by a link.
       if (summed) sums->Renamed(*summed);
-      ui.Log(LogName(new_path));
+      ui.Log(crctag::RenamedText(path, new_name));
     }
     if (renamed == Outcome::Failed) ++failed;
     outcome = Combined(outcome, renamed);

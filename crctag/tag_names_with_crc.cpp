@@ -98,7 +98,7 @@ Outcome TagNamesWithCrc(Services& ui, std::span<const std::string> files, CrcWid
     if (renamed == Outcome::Done) {
       // A later name may lead to this file, or to its new name, by a link.
       sums.Renamed(sum.id);
-      ui.Log(LogName(new_name));
+      ui.Log(crctag::RenamedText(path, new_name));
     }
     if (renamed == Outcome::Failed) ++failed;
     outcome = Combined(outcome, renamed);

@@ -65,6 +65,10 @@ Outcome RenameLogged(Services& ui, const std::string& from, const std::string& t
   return outcome;
 }
 
+std::string RenamedText(const std::string& from, const std::string& new_name) {
+  return Fill("{0} → {1}", {LogName(from), LogName(new_name)});  // format text
+}
+
 Outcome EndOfRun(Services& ui, Outcome outcome, const std::string& warning) {
   if (ui.AbortFlag()) {
     ui.Log(Tr(kCancelledText));

@@ -38,6 +38,11 @@ std::int64_t TotalSize(Services& ui, FileSums& sums, std::span<const std::string
 Outcome RenameLogged(Services& ui, const std::string& from, const std::string& to,
                      const std::string& shown_from, const std::string& shown_to);
 
+// The log's line of a file that a tag function renamed: its path as the run
+// was given it, then the name it has now, in the same folder. Both names
+// stand on the line, so that a name can be told back from the log.
+std::string RenamedText(const std::string& from, const std::string& new_name);
+
 // How tagging and checking end: "中止しました" after an abort, else the bar
 // full, "完了しました" and the end box (ShowEndBox: `warning`, what the run
 // found or failed to do, when there is any), and `outcome`, how the files

@@ -35,9 +35,10 @@ inline constexpr char kDummyContent[] =
 
 // Writes beside each of `files` a dummy file named after it and its size,
 // named as `naming` says. A file of the user's under that name is kept
-// (Refused at the end). A file whose dummy cannot be made (it cannot be
-// read, the name is too long, the disk is full) is logged with the reason
-// and the run goes on with the next (Failed at the end).
+// (Refused at the end). A dropped file that is itself a dummy file (it
+// holds kDummyContent) gets none; a line before the last counts them. A file whose dummy cannot be
+// made (it cannot be read, the name is too long, the disk is full) is logged with the reason and
+// the run goes on with the next (Failed at the end).
 Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files, const DummyNaming& naming);
 // The function: the request's files, by the naming options.
 Outcome MakeDummyFiles(Services& ui, const Request& request);

@@ -37,6 +37,18 @@ bool UsableInName(const std::string& text) {
   return text.find_first_of(std::string("/\0", 2)) == std::string::npos;
 }
 
+// Whether the open file is a dummy file: exactly the 100 bytes every dummy
+// holds. The content, not the name, is the mark: a name is made from
+// options the user changes between drops (and a file of the user's may
+// look like one), while no other program writes this line, and it is the
+// same mark that lets a dummy be replaced.
+bool IsDummy(File& file) {
+  if (file.Size() != static_cast<std::int64_t>(kDummySize)) return false;
+  char bytes[kDummySize];
+  return file.ReadSome(bytes, sizeof bytes) == kDummySize &&
+         std::memcmp(bytes, kDummyContent, kDummySize) == 0;
+}
+
 // What stands under the name a dummy file is about to take. Only an earlier
 // dummy file (a plain file holding exactly the dummy content) is replaced;
 // any other file of that name is the user's, and a folder or a link is
@@ -53,9 +65,7 @@ Occupant OccupantOf(const std::string& path) {
     return Occupant::Other;
   try {
     File existing = File::OpenRead(path);
-    char bytes[kDummySize];
-    if (existing.ReadSome(bytes, sizeof bytes) != kDummySize) return Occupant::Other;
-    return std::memcmp(bytes, kDummyContent, kDummySize) == 0 ? Occupant::Dummy : Occupant::Other;
+    return IsDummy(existing) ? Occupant::Dummy : Occupant::Other;
   } catch (const Error&) {
     return Occupant::Other;  // unreadable: not known to be a dummy
   }
@@ -88,12 +98,19 @@ std::string DummyFailedText(const std::string& path, const std::string& reason) 
 }
 
 // The dummy file of one dropped file, logged. Refused when a file of the
-// user's holds its name. Errors raise.
-Outcome MakeDummyFile(Services& ui, const std::string& path, const DummyNaming& naming) {
+// user's holds its name. Nothing is made of a dummy file (a folder dropped
+// again brings the dummies of the first drop along): `passed_over` counts
+// them. Errors raise.
+Outcome MakeDummyFile(Services& ui, const std::string& path, const DummyNaming& naming,
+                      std::uint64_t& passed_over) {
   // A dummy file goes into the dropped file's folder: the path's folder
   // part, or the current folder for a bare name.
   const std::string folder = ExtractFileDir(path);
   File dropped = File::OpenRead(path);
+  if (IsDummy(dropped)) {
+    ++passed_over;
+    return Outcome::Done;
+  }
   const std::string name =
       DummyFileName(naming, ExtractFileName(path), static_cast<std::uint64_t>(dropped.Size()));
   const std::string dummy_path = folder + name;
@@ -129,6 +146,7 @@ Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files,
   std::int64_t done = 0;
   // The files whose dummy an error kept from being made.
   std::uint64_t failed = 0;
+  std::uint64_t passed_over = 0;
   for (const std::string& path : files) {
     // Each dummy is flushed to the disk, so a long drop takes a while: the
     // abort button is looked at before every file.
@@ -137,7 +155,7 @@ Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files,
       return Outcome::Aborted;
     }
     try {
-      outcome = Combined(outcome, MakeDummyFile(ui, path, naming));
+      outcome = Combined(outcome, MakeDummyFile(ui, path, naming, passed_over));
     } catch (const Error& e) {
       // No dummy for this file, nothing partial left behind; the others
       // still get theirs.
@@ -148,6 +166,8 @@ Outcome MakeDummyFiles(Services& ui, std::span<const std::string> files,
     ui.SetProgressPosition(++done);
   }
 
+  if (passed_over > 0)
+    ui.Log(Fill(Tr("ドロップしたダミーファイル{0}個は対象外にしました"), {SizeText(passed_over)}));
   ui.Log(Tr(kDummyFinishedText));
   // A run that made every dummy ends without a box; one that an error kept
   // from some says how many.

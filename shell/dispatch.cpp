@@ -70,25 +70,17 @@ RunResult Dispatch(Services& ui, const Request& request, int function_index) {
 
 RunResult RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
                   const OptionValues& options,
-                  const std::function<void(const Request&)>& before_dispatch, std::size_t max_files,
+                  const std::function<void(const Request&)>& before_dispatch,
                   const Reading& reading) {
   Request request;
   const std::vector<std::string> items = NameableDropPaths(paths);
-  const Collection collection = CollectDrop(ui, request.files, request.left_out, items, max_files);
+  const Collection collection = CollectDrop(ui, request.files, request.left_out, items);
   request.folder = BaseFolderOf(items);
   request.dropped = items;
   request.options = options;
   request.reading = reading;
   if (before_dispatch) before_dispatch(request);
-  switch (collection) {
-    case Collection::Complete:
-      return Dispatch(ui, request, function_index);
-    case Collection::TooManyFiles:
-      ui.Log(TooManyFilesText(max_files));
-      return {Outcome::Refused};
-    case Collection::Aborted:
-      break;
-  }
+  if (collection == Collection::Complete) return Dispatch(ui, request, function_index);
   // The log keeps what it held: nothing ran that would have cleared it.
   ui.Log(CollectionAbortedText());
   return {Outcome::Aborted};

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,11 +26,10 @@ inline constexpr const char* kNoFileText = TrLater("処理するファイルが�
 // exceptions of the functions travel on to the caller.
 RunResult Dispatch(Services& ui, const Request& request, int function_index);
 
-// A whole drop, as both front ends run it: collect `paths` into a request with `options` and `reading` (CollectDrop, which the abort
-// button stops) and the drop's base folder (BaseFolderOf, the paths taken
-// as NameableDropPaths gives them), call `before_dispatch` with it (the
-// window notes the request's folder), then Dispatch; or log
-// TooManyFilesText and refuse; or, when the collection was aborted, log
+// A whole drop, as both front ends run it: collect `paths` into a request with `options` and
+// `reading` (CollectDrop, which the abort button stops) and the drop's base folder (BaseFolderOf,
+// the paths taken as NameableDropPaths gives them), call `before_dispatch` with it (the window
+// notes the request's folder), then Dispatch; or, when the collection was aborted, log
 // CollectionAbortedText and run nothing (Aborted). The run's result, or
 // the outcome alone when nothing ran. The caller stops being a drop target
 // before this and becomes one again however this returns, an exception
@@ -41,6 +39,6 @@ RunResult Dispatch(Services& ui, const Request& request, int function_index);
 RunResult RunDrop(Services& ui, const std::vector<std::string>& paths, int function_index,
                   const OptionValues& options,
                   const std::function<void(const Request&)>& before_dispatch = {},
-                  std::size_t max_files = kMaxDropFiles, const Reading& reading = {});
+                  const Reading& reading = {});
 
 }  // namespace zk

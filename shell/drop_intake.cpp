@@ -19,16 +19,11 @@ unsigned char FoldedAscii(char c) {
   return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
 }
 
-// One drop's walk: the list it fills, its limit and the window it keeps
-// alive.
+// One drop's walk: the list it fills and the window it keeps alive.
 class Walk {
  public:
-  Walk(Services& ui, std::vector<std::string>& files, std::vector<LeftOut>& left_out,
-       std::size_t max_files)
-      : ui_(ui),
-        files_(files),
-        left_out_(left_out),
-        max_files_(std::min(max_files, kMaxDropFiles)) {}
+  Walk(Services& ui, std::vector<std::string>& files, std::vector<LeftOut>& left_out)
+      : ui_(ui), files_(files), left_out_(left_out) {}
 
   // A dropped path: a file, a folder (or a link to either), or what is
   // left out with the reason.
@@ -110,7 +105,6 @@ class Walk {
   }
 
   Collection Collect(const std::string& path) {
-    if (files_.size() >= max_files_) return Collection::TooManyFiles;
     files_.push_back(path);
     ui_.ShowCollecting(files_.size());
     return GoOn() ? Collection::Complete : Collection::Aborted;
@@ -122,14 +116,9 @@ class Walk {
   Services& ui_;
   std::vector<std::string>& files_;
   std::vector<LeftOut>& left_out_;
-  const std::size_t max_files_;
 };
 
 }  // namespace
-
-std::string TooManyFilesText(std::size_t max_files) {
-  return Fill(Tr("ファイルが多すぎます（{0}個まで）"), {std::to_string(max_files)});
-}
 
 std::string CollectionAbortedText() { return Tr("ファイルの収集を中止しました"); }
 
@@ -148,12 +137,11 @@ bool WalkOrderLess(std::string_view a, std::string_view b) {
 }
 
 Collection CollectDrop(Services& ui, std::vector<std::string>& files,
-                       std::vector<LeftOut>& left_out, const std::vector<std::string>& paths,
-                       std::size_t max_files) {
+                       std::vector<LeftOut>& left_out, const std::vector<std::string>& paths) {
   files.clear();
   left_out.clear();
   ui.ShowCollecting(0);
-  Walk walk(ui, files, left_out, max_files);
+  Walk walk(ui, files, left_out);
   Collection collection = Collection::Complete;
   for (const std::string& path : paths) {
     collection = walk.Dropped(path);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,13 +9,6 @@
 
 namespace zk {
 
-// The most files one drop may collect: the count is 16 bits wide in the
-// design of the drop, and users know the limit from its message.
-inline constexpr std::size_t kMaxDropFiles = 65535;
-
-// A drop collecting more than `max_files` files is refused whole rather
-// than cut short.
-std::string TooManyFilesText(std::size_t max_files = kMaxDropFiles);
 // Why a link that leads nowhere gave no file.
 std::string DanglingLinkText();
 // The line of a drop whose collection the abort button stopped: nothing
@@ -26,8 +18,7 @@ std::string CollectionAbortedText();
 // How a collection ended.
 enum class Collection {
   Complete,
-  TooManyFiles,  // more than `max_files`; the list stops growing there
-  Aborted,       // the abort button, while files were collected
+  Aborted,  // the abort button, while files were collected
 };
 
 // The order in which a walk takes the entries of a folder, files and
@@ -54,10 +45,15 @@ bool WalkOrderLess(std::string_view a, std::string_view b);
 // The walk looks at the stop token (Services::GoOn) after every entry it
 // reads and every file it collects, reports the count through
 // ShowCollecting, ends with EndCollecting, and stops as soon as it sees the
-// token set. It does not clear the token. `max_files` is at most
-// kMaxDropFiles; tests lower it.
+// token set. It does not clear the token.
+//
+// A drop collects every file it names, however many: a photo library's
+// hundreds of thousands included. What grows with the count is `files`,
+// one path each, and the result the function builds of them (a list's
+// entries); the walk itself holds one folder's entries per level down.
+// The stop button is what bounds a drop that is larger than the user
+// meant.
 Collection CollectDrop(Services& ui, std::vector<std::string>& files,
-                       std::vector<LeftOut>& left_out, const std::vector<std::string>& paths,
-                       std::size_t max_files = kMaxDropFiles);
+                       std::vector<LeftOut>& left_out, const std::vector<std::string>& paths);
 
 }  // namespace zk

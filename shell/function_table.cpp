@@ -121,6 +121,22 @@ constexpr FunctionRow kRows[kFunctionCount] = {
 
 std::span<const FunctionRow> FunctionTable() { return kRows; }
 
+std::map<std::string, int> FunctionNames() {
+  std::map<std::string, int> names;
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    names[kRows[i].cli_name] = static_cast<int>(i);
+    names[std::to_string(i)] = static_cast<int>(i);
+  }
+  return names;
+}
+
+std::optional<int> FunctionIndexByName(std::string_view name) {
+  const std::map<std::string, int> names = FunctionNames();
+  const auto found = names.find(std::string(name));
+  if (found == names.end()) return std::nullopt;
+  return found->second;
+}
+
 std::vector<const OptionDeclaration*> AllOptions() {
   std::vector<const OptionDeclaration*> options;
   for (const FunctionRow& row : kRows)

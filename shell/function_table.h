@@ -1,6 +1,10 @@
 #pragma once
 
+#include <map>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/option.h"
@@ -82,6 +86,14 @@ struct FunctionRow {
 
 // The rows in the order of the window's function list.
 std::span<const FunctionRow> FunctionTable();
+
+// The functions as the command lines name them (zkzk-cli's FUNCTION, the
+// window's --function): each row under its cli_name and under its place in
+// the list, as digits.
+std::map<std::string, int> FunctionNames();
+// The place in the table of the function `name` names (FunctionNames);
+// nothing for a name that names none.
+std::optional<int> FunctionIndexByName(std::string_view name);
 
 // Every option of the table once, in the order of first appearance: the
 // command line's flags and the window's option controls.

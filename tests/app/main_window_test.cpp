@@ -20,6 +20,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -880,7 +881,8 @@ TEST_F(MainWindowTest, TagFormsAndHiddenFilesThroughTheWindow) {
   box_answers = {QMessageBox::Yes};
   Run({dir / "tree"});
   EXPECT_EQ(window->LogLines(),
-            (std::vector<std::string>{".hidden [CBF43926]", "a [CBF43926].txt", "完了しました"}));
+            (std::vector<std::string>{hidden + " → .hidden [CBF43926]", a + " → a [CBF43926].txt",
+                                      "完了しました"}));
   window->function_list->setCurrentIndex(4);
   Run({dir / "tree"});
   EXPECT_EQ(window->LogLines(), (std::vector<std::string>{"◎ .hidden [CBF43926]",
@@ -2217,6 +2219,21 @@ TEST_F(MainWindowTest, APathInABoxWrapsAtItsSeparators) {
       EXPECT_TRUE(before.endsWith('/')) << before.toStdString();
     }
   }
+}
+
+// What a box's Ctrl+C copies is the path as it is, without the marks that
+// let it wrap: pasted into a terminal it still names the file.
+TEST_F(MainWindowTest, ABoxCopiesItsPathUnbroken) {
+  const std::string text = "「/home/someone/photos/IMG_0042.jpg」を削除します";  // format text
+  zk::ModalSeam::SetBoxAnswerer([](QMessageBox& box) {
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&box, &copy);
+    return QMessageBox::Ok;
+  });
+  zk::RunMessageBox(window.get(), text, zk::MsgKind::Information, zk::MsgButtons::Ok);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QString::fromStdString(text)))
+      << QGuiApplication::clipboard()->text().toStdString();
+  EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QChar(0x200B)));
 }
 
 }  // namespace

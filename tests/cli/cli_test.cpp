@@ -758,6 +758,8 @@ TEST_F(CliTest, CrcTagsInFileNames) {
   r = Run({"tag", "--crc", "16", "--yes", "tree"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_TRUE(FileExists(dir / a16));
+  // Each rename is logged with the path it had and the name it got.
+  EXPECT_NE(r.out.find(dir / "tree/a.txt → a [CRC_6F91].txt\n"), std::string::npos) << r.out;
   EXPECT_TRUE(FileExists(dir / b16));
   EXPECT_EQ(r.ErrLines().back(), "情報: 完了しました");
 
@@ -777,6 +779,7 @@ TEST_F(CliTest, CrcTagsInFileNames) {
   r = Run({"untag", "--yes", "tree"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_TRUE(FileExists(dir / "tree/a.txt"));
+  EXPECT_NE(r.out.find(dir / a16 + " → a.txt\n"), std::string::npos) << r.out;
   EXPECT_TRUE(FileExists(dir / "tree/sub/b"));
 
   // The 32-bit name of a.txt is taken already: a.txt stays as it is.

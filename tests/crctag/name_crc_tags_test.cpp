@@ -134,9 +134,11 @@ TEST_P(RoundTripTest, TagCheckUntagGivesBackTheNames) {
     tagged_paths.push_back(dir / tagged);
     tagged_tree.emplace(tagged, f.bytes);
     const std::string name = fs::path(tagged).filename().string();
-    tag_lines.push_back(Shown(name));
+    // Each rename is logged as the path it had, then the name it got.
+    tag_lines.push_back(Shown(paths.back()) + " → " + Shown(name));
     check_lines.push_back("◎ " + Shown(name));
-    untag_lines.push_back(Shown(paths.back()));
+    untag_lines.push_back(Shown(tagged_paths.back()) + " → " +
+                          Shown(fs::path(paths.back()).filename().string()));
     total += static_cast<std::int64_t>(f.bytes.size());
   }
   tag_lines.push_back(kCompleted);
@@ -205,7 +207,7 @@ TEST_F(CrcTagTest, TaggingPassesOverTaggedNamesWithALine) {
       paths.push_back(here.Write(c.name, kDigits));
       lines.push_back(c.found ? "「" + std::string(c.name) + "」には既にタグ「" + c.found +
                                     "」があるため、CRCをつけませんでした"
-                              : tagged);
+                              : paths.back() + " → " + tagged);
     }
     lines.push_back(kCompleted);
     FakeServices ui;
@@ -237,19 +239,21 @@ TEST_F(CrcTagTest, RemovalTakesOutABareGroupOnlyWhenItIsTheCrc) {
       {"Minutes [20240101].pdf", Kind::File, kDigits, "Minutes [20240101].pdf",
        "「$/Minutes [20240101].pdf」の「[20240101]」はこのファイルのCRC-32ではないため、"
        "削除しませんでした"},
-      {"release [CBF43926].mkv", Kind::File, kDigits, "release.mkv", "$/release.mkv"},
-      {"lower [cbf43926]", Kind::File, kDigits, "lower", "$/lower"},
+      {"release [CBF43926].mkv", Kind::File, kDigits, "release.mkv",
+       "$/release [CBF43926].mkv → release.mkv"},
+      {"lower [cbf43926]", Kind::File, kDigits, "lower", "$/lower [cbf43926] → lower"},
       {"to release [CBF43926]", Kind::Link, "release [CBF43926].mkv", "to release [CBF43926]",
        "「$/to release [CBF43926]」のCRCを算出できませんでした（ファイルが見つかりません）"},
       {"changed [CBF43926].txt", Kind::File, "123456780", "changed [CBF43926].txt",
        "「$/changed [CBF43926].txt」の「[CBF43926]」はこのファイルのCRC-32ではないため、"
        "削除しませんでした"},
       {"two [20240101] [CBF43926].txt", Kind::File, kDigits, "two [20240101].txt",
-       "$/two [20240101].txt"},
-      {"wrong [CRC32_00000000].txt", Kind::File, kDigits, "wrong.txt", "$/wrong.txt"},
+       "$/two [20240101] [CBF43926].txt → two [20240101].txt"},
+      {"wrong [CRC32_00000000].txt", Kind::File, kDigits, "wrong.txt",
+       "$/wrong [CRC32_00000000].txt → wrong.txt"},
       {"o [CRC_0000] [20240101].txt", Kind::File, kDigits, "o [20240101].txt",
-       "$/o [20240101].txt"},
-      {"pipe [CRC32_CBF43926]", Kind::Fifo, "", "pipe", "$/pipe"},
+       "$/o [CRC_0000] [20240101].txt → o [20240101].txt"},
+      {"pipe [CRC32_CBF43926]", Kind::Fifo, "", "pipe", "$/pipe [CRC32_CBF43926] → pipe"},
       {"pipe [CBF43926]", Kind::Fifo, "", "pipe [CBF43926]",
        "「$/pipe [CBF43926]」のCRCを算出できませんでした"
        "（「$/pipe [CBF43926]」は通常のファイルではありません）"},
@@ -400,7 +404,7 @@ TEST_F(CrcTagTest, ExistingTargetsAreNeverReplaced) {
   EXPECT_EQ(TagNamesWithCrc(ui, std::vector<std::string>{a, b}, CrcWidth::Crc32), Outcome::Finding);
   EXPECT_EQ(ui.lines,
             (std::vector<std::string>{FailureLine("a.txt", "a [CRC32_CBF43926].txt", kExists),
-                                      "b [CRC32_CBF43926].txt", kCompleted}));
+                                      b + " → b [CRC32_CBF43926].txt", kCompleted}));
   EXPECT_EQ(Tree(), (std::set<std::pair<std::string, std::string>>{
                         {"a.txt", kDigits},
                         {"a [CRC32_CBF43926].txt", "someone else's file"},
@@ -413,8 +417,8 @@ TEST_F(CrcTagTest, ExistingTargetsAreNeverReplaced) {
   untag_ui.box_answers = {MsgResult::Yes};
   EXPECT_EQ(RemoveNameCrcTags(untag_ui, std::vector<std::string>{tagged_a, tagged_b}),
             Outcome::Finding);
-  EXPECT_EQ(untag_ui.lines,
-            (std::vector<std::string>{FailureLine(tagged_a, dir / "a.txt", kExists), b}));
+  EXPECT_EQ(untag_ui.lines, (std::vector<std::string>{FailureLine(tagged_a, dir / "a.txt", kExists),
+                                                      tagged_b + " → b.txt"}));
   EXPECT_EQ(Tree(), (std::set<std::pair<std::string, std::string>>{
                         {"a.txt", kDigits},
                         {"a [CRC32_CBF43926].txt", "someone else's file"},
@@ -459,7 +463,7 @@ TEST_F(CrcTagTest, AFileThatFailsIsNamedAndTheRunGoesOn) {
       (std::vector<std::string>{
           "「" + dir / "pipe" + "」のCRCを算出できませんでした（" + not_regular("pipe") + "）",
           FailureLine(long_name, long_name + " [CRC32_CBF43926]", "ファイル名が長すぎます"),
-          "good [CRC32_CBF43926]", kCompleted}));
+          dir / "good → good [CRC32_CBF43926]", kCompleted}));
   ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[1].text,
             "3個中2個のファイルを処理できませんでした。それぞれの理由はログにあります");
@@ -493,7 +497,7 @@ TEST_F(CrcTagTest, APathGivenTwiceIsRenamedOnce) {
   EXPECT_EQ(TagNamesWithCrc(ui, std::vector<std::string>{a, a}, CrcWidth::Crc16), Outcome::Done);
   const std::string tagged = dir / "a [CRC_6F91]";
   EXPECT_EQ(RemoveNameCrcTags(ui, std::vector<std::string>{tagged, tagged}), Outcome::Done);
-  EXPECT_EQ(ui.lines, std::vector<std::string>{a});
+  EXPECT_EQ(ui.lines, std::vector<std::string>{tagged + " → a"});
   EXPECT_EQ(Tree(), (std::set<std::pair<std::string, std::string>>{{"a", kDigits}}));
 }
 
@@ -511,7 +515,7 @@ TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
   ui.abort_at_look = 6;
   EXPECT_EQ(TagNamesWithCrc(ui, paths, CrcWidth::Crc32, TagForm::Original, Reading{1}),
             Outcome::Aborted);
-  EXPECT_EQ(ui.lines, (std::vector<std::string>{"a [CRC32_CBF43926]", kCancelled}));
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{paths[0] + " → a [CRC32_CBF43926]", kCancelled}));
   EXPECT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(Tree(), (std::set<std::pair<std::string, std::string>>{
                         {"a [CRC32_CBF43926]", kDigits}, {"big", big}, {"c", kDigits}}));
@@ -540,7 +544,7 @@ TEST_F(CrcTagTest, AbortStopsAtTheFileBeingSummed) {
                                                        dir / "c [CBF43926]"},
                               Reading{1}),
             Outcome::Aborted);
-  EXPECT_EQ(untag_ui.lines, (std::vector<std::string>{dir / "a", kCancelled}));
+  EXPECT_EQ(untag_ui.lines, (std::vector<std::string>{dir / "a [CBF43926] → a", kCancelled}));
   EXPECT_EQ(Tree(), (std::set<std::pair<std::string, std::string>>{
                         {"a", kDigits}, {big_bare, big}, {"c [CBF43926]", kDigits}}));
 }
@@ -577,7 +581,7 @@ TEST_F(CrcTagTest, AbortStopsTheRemovalBetweenFiles) {
   ui.box_answers = {MsgResult::Yes};
   ui.abort_at_look = 2;
   EXPECT_EQ(RemoveNameCrcTags(ui, paths), Outcome::Aborted);
-  EXPECT_EQ(ui.lines, (std::vector<std::string>{dir / "a", kCancelled}));
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{paths[0] + " → a", kCancelled}));
   EXPECT_EQ(Tree(), (std::set<std::pair<std::string, std::string>>{
                         {"a", kDigits}, {"b [CRC32_CBF43926]", kDigits}}));
 }

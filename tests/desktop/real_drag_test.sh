@@ -6,8 +6,9 @@
 #   2. the good side makes the repair file (zkzk-cli);
 #   3. the window is started with the repair file on its command line, as a
 #      file manager opens it on a double-click, in English and with another
-#      function remembered; the damaged file must come out equal to the good
-#      one.
+#      function remembered; it asks first: No (the default) leaves the
+#      damaged file and the remembered function as they were, Yes makes the
+#      damaged file equal to the good one.
 # It also checks the window's X class, which a desktop matches to the
 # desktop entry.
 #   real_drag_test.sh ZKZK ZKZK_CLI DRAG_SOURCE
@@ -125,13 +126,31 @@ cmp -s "$work/good/movie.bin" "$work/damaged/movie.bin" && fail "the damaged cop
 
 # --- 3. the repair file opened with the window, as from a file manager ---
 # An English user whose window remembers the CRC list: a repair file still
-# goes to the block repair.
+# goes to the block repair, after a question whose default, No, patches
+# nothing; Yes repairs.
 mv "$repair" "$work/damaged/"
 mkdir -p "$XDG_CONFIG_HOME/zkzk"
 printf '[General]\nfunction=crc-list\n' >"$XDG_CONFIG_HOME/zkzk/zkzk.conf"
-(cd "$work" && LC_ALL= LANGUAGE= LANG=en_US.UTF-8 exec "$zkzk" "damaged/$(basename "$repair")") \
-  >"$work/zkzk2.log" 2>&1 &
-pids="$pids $!"
+open_repair_file() {
+  (cd "$work" && LC_ALL= LANGUAGE= LANG=en_US.UTF-8 exec "$zkzk" "damaged/$(basename "$repair")") \
+    >"$work/zkzk2.log" 2>&1 &
+  zkzk_pid=$!
+  pids="$pids $zkzk_pid"
+  wait_for 30 find_window --name '^Warning$' || fail "no question before the repair: $(cat "$work/zkzk2.log")"
+  question=$(xdotool search --onlyvisible --name '^Warning$' | head -n 1)
+  xdotool windowfocus --sync "$question"
+}
+no_question() { ! xdotool search --onlyvisible --name '^Warning$' >/dev/null 2>&1; }
+open_repair_file
+xdotool key Return
+wait_for 30 no_question || fail "the question did not go away"
+cmp -s "$work/good/movie.bin" "$work/damaged/movie.bin" && fail "a No to the question repaired"
+kill "$zkzk_pid"
+wait "$zkzk_pid" 2>/dev/null || true
+grep -q '^function=crc-list$' "$XDG_CONFIG_HOME/zkzk/zkzk.conf" ||
+  fail "the remembered function changed: $(cat "$XDG_CONFIG_HOME/zkzk/zkzk.conf")"
+open_repair_file
+xdotool key alt+y
 wait_for 30 find_window --name '^Information$' || fail "no box after the repair: $(cat "$work/zkzk2.log")"
 cmp "$work/good/movie.bin" "$work/damaged/movie.bin" || fail "the repaired copy differs from the good one"
-echo "real drag: info file written; command-line repair file: damaged copy repaired"
+echo "real drag: info file written; command-line repair file: No repairs nothing, Yes repairs"

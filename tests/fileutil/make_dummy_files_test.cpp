@@ -175,6 +175,28 @@ TEST_F(MakeDummyFilesTest, RunningTwiceReplacesTheEarlierDummies) {
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a", "a (1).txt", "b", "b (2).txt"}));
 }
 
+// A folder dropped again brings the first drop's dummies along: they get
+// none of their own, whatever their names (the mark is the content), and a
+// line counts them. A file of 100 other bytes is no dummy and gets one.
+TEST_F(MakeDummyFilesTest, DummiesOfDummiesAreNotMade) {
+  const std::vector<std::string> first = {dir.Write("a", "1"), dir.Write("b", "22")};
+  ASSERT_EQ(MakeDummyFiles(ui, first, {}), Outcome::Done);
+  fs::rename(dir / "b (2).txt", dir / "renamed");
+  std::string near(kDummy);
+  near[50] = '#';
+  const std::vector<std::string> again = {dir / "a", dir / "a (1).txt", dir / "b", dir / "renamed",
+                                          dir.Write("near", near)};
+
+  FakeServices second;
+  EXPECT_EQ(MakeDummyFiles(second, again, {}), Outcome::Done);
+  EXPECT_EQ(second.lines, (std::vector<std::string>{
+                              "a (1).txt", "b (2).txt", "near (100).txt",
+                              "ドロップしたダミーファイル2個は対象外にしました", "終了しました"}));
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"a", "a (1).txt", "b", "b (2).txt", "renamed",
+                                                      "near", "near (100).txt"}));
+  EXPECT_EQ(second.ProgressPosition(), 5);
+}
+
 // Only an earlier dummy is replaced. Anything else under the dummy's name
 // is the user's: it stays, the log says so, the other files still get
 // theirs and the run does not count as done.

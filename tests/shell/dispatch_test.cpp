@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -261,23 +263,34 @@ TEST_F(DispatchTest, WalkPassesOverTheTemporaryFilesOfOutputFiles) {
   EXPECT_EQ(files, (std::vector<std::string>{shorter, a, tagged, left}));
 }
 
-TEST_F(DispatchTest, TooManyFilesStopTheDropBeforeAnyFunction) {
-  MakeFolder("many");
-  for (const char* name : {"1", "2", "3", "4"}) dir.Write(std::string("many/") + name, name);
+// A drop has no ceiling on its files: a folder of a photo library's
+// 200,000 files, three times the 16 bits the design counted them in, is
+// listed whole and verified, every file in walk order.
+TEST_F(DispatchTest, AFolderOfTwoHundredThousandFilesIsListedAndVerified) {
+  constexpr std::size_t kFiles = 200'000;
+  const std::string folder = MakeFolder("library");
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/%06zu.jpg", i);
+    std::ofstream(folder + name, std::ios::binary);
+  }
+  ui.quiet = true;
+  const RunResult made = RunDrop(ui, {folder}, kListCrcFunction, options);
+  ASSERT_EQ(made.outcome, Outcome::Done);
+  ASSERT_TRUE(made.list);
+  ASSERT_EQ(made.list->entries.size(), kFiles);
+  EXPECT_EQ(made.list->entries.front().name, "000000.jpg");
+  EXPECT_EQ(made.list->entries.back().name, "199999.jpg");
 
-  EXPECT_EQ(CollectDrop(ui, files, left_out, {dir / "many"}, 4), Collection::Complete);
-  EXPECT_EQ(files.size(), 4u);
-  EXPECT_EQ(CollectDrop(ui, files, left_out, {dir / "many"}, 3), Collection::TooManyFiles);
-  EXPECT_EQ(files.size(), 3u);
-
-  int hook_calls = 0;
-  const RunResult result = RunDrop(
-      ui, {dir / "many"}, kListCrcFunction, options, [&](const Request&) { ++hook_calls; }, 3);
-  EXPECT_EQ(result.outcome, Outcome::Refused);
-  EXPECT_FALSE(result.list);  // nothing ran
-  EXPECT_EQ(hook_calls, 1);
-  EXPECT_EQ(ui.lines, std::vector<std::string>{TooManyFilesText(3)});
-  EXPECT_EQ(TooManyFilesText(), "ファイルが多すぎます（65535個まで）");
+  SaveLog(folder + "/library.crc",
+          PlanLogSave(folder + "/library.crc", {LogSaver::CommandLine, &made, true}), {});
+  FakeServices verify;
+  verify.quiet = true;
+  const RunResult checked =
+      RunDrop(verify, {folder + "/library.crc"}, kVerifyCrcListFunction, options);
+  EXPECT_EQ(checked.outcome, Outcome::Done);
+  ASSERT_TRUE(checked.verification);
+  EXPECT_EQ(checked.verification->Total().matched, kFiles);
 }
 
 TEST_F(DispatchTest, RunDropCallsTheHookBeforeDispatching) {
