@@ -46,6 +46,21 @@ unpack() {
   )
 }
 
+# The licence of what the .exe holds, for the zip beside it
+# (scripts/build-windows-zip.sh): FILE of the source package PACKAGE, or a
+# Debian copyright file, as NAME.
+mkdir -p "$prefix/licenses"
+licence() {
+  [ -f "$prefix/licenses/$3" ] && return
+  case "$2" in
+    /*) cp "$2" "$prefix/licenses/$3" ;;
+    *)
+      [ -d "$work/$1" ] || unpack "$1"
+      cp "$work/$1/$2" "$prefix/licenses/$3"
+      ;;
+  esac
+}
+
 # Each library is built once; a run cut short goes on with the next one
 # missing.
 # ISA-L: its own Makefile knows MinGW; nasm assembles the kernels.
@@ -57,6 +72,7 @@ if ! [ -f "$prefix/lib/libisal.a" ]; then
   cp "$work/libisal/bin/isa-l.a" "$prefix/lib/libisal.a"
   echo "ISA-L built"
 fi
+licence libisal LICENSE isa-l
 
 # OpenSSL: libcrypto alone, static, without what reaching files, modules or
 # the network would need.
@@ -74,18 +90,24 @@ if ! [ -f "$prefix/lib/libcrypto.a" ]; then
   )
   echo "OpenSSL's libcrypto built"
 fi
+licence openssl LICENSE.txt openssl
 
 # xxHash: the header's own implementation, compiled once.
 cp /usr/include/xxhash.h "$prefix/include/"
-printf '#define XXH_IMPLEMENTATION\n#include "xxhash.h"\n' >"$work/xxhash.c"
+printf '#define XXH_STATIC_LINKING_ONLY\n#define XXH_IMPLEMENTATION\n#include "xxhash.h"\n' \
+  >"$work/xxhash.c"
 "$host-gcc" -O2 -c -I"$prefix/include" "$work/xxhash.c" -o "$work/xxhash.o"
 "$host-ar" rcs "$prefix/lib/libxxhash.a" "$work/xxhash.o"
+licence libxxhash-dev /usr/share/doc/libxxhash-dev/copyright xxhash
 
 # CLI11: its headers and its package file, which finds them beside itself.
 rm -rf "$prefix/include/CLI" "$prefix/share/cmake/CLI11"
 cp -r /usr/include/CLI "$prefix/include/"
 mkdir -p "$prefix/share/cmake"
 cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
+licence libcli11-dev /usr/share/doc/libcli11-dev/copyright cli11
+# The C and C++ runtimes and the threads of MinGW-w64, linked in as well.
+licence mingw-w64 /usr/share/doc/mingw-w64-x86-64-dev/copyright mingw-w64
 
 # GoogleTest and GoogleMock.
 cmake -S /usr/src/googletest -B "$work/googletest" -G Ninja \
