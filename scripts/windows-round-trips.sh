@@ -126,11 +126,11 @@ rm "$work/set/windows.crc"
 # Tags added on one side check on the other, and come off there.
 for tagger in linux windows; do
   checker=$(other "$tagger")
-  run "$tagger" "$work" tag set
+  run "$tagger" "$work" tag --yes set
   check "$status" "tags added by $tagger"
   run "$checker" "$work" check-tags set
   check "$status" "tags added by $tagger, checked by $checker"
-  run "$checker" "$work" untag set
+  run "$checker" "$work" untag --yes set
   [ -f "$work/set/sub/表.txt" ] && [ "$status" -eq 0 ] && untagged=0 || untagged=1
   check $untagged "tags added by $tagger, removed by $checker"
 done

@@ -19,6 +19,11 @@ std::string ExtractFileExt(const std::string& path);
 // The path with its extension replaced (ext includes the dot).
 std::string ChangeFileExt(const std::string& path, const std::string& ext);
 
+// The root a path starts from, as it is written: "/" on Linux; on Windows
+// also a drive ("C:\", "C:/", "C:") and a share ("\\server\share\"). Empty
+// for a path relative to the current folder.
+std::string_view PathRoot(std::string_view path);
+
 // The names between the separators of a path (on Windows "/" and "\"), in order, the empty ones (of
 // a leading, trailing or repeated "/") left out: {"a", ".", "b"} for
 // "/a/./b/". Views into `path`, which must outlive them.

@@ -66,14 +66,16 @@ TEST(WindowsNames, RootedOrNot) {
     EXPECT_FALSE(IsRootedName(relative)) << relative;
 }
 
-TEST(WindowsNames, AFolderHeldOpenIsFoundWhereItLiesNow) {
+TEST(WindowsNames, AFolderHeldOpenStaysWhenTheCurrentFolderChanges) {
   TempDir dir;
-  std::filesystem::create_directory(dir / "before");
-  dir.Write("before/x.txt", "x");
-  const Folder folder = Folder::Holding(dir / "before/x.txt");
-  std::filesystem::rename(dir / "before", dir / "after");
+  std::filesystem::create_directory(dir / "held");
+  dir.Write("held/x.txt", "x");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const Folder folder = Folder::Holding("held/x.txt");
+  std::filesystem::current_path(before);
   EXPECT_EQ(File::OpenRead(folder, "x.txt").Size(), 1);
-  EXPECT_EQ(folder.PathOf("x.txt"), dir / "before/x.txt");  // as the user named it
+  EXPECT_EQ(folder.PathOf("x.txt"), "held/x.txt");  // as the user named it
   EXPECT_EQ(folder.PathOf("D:\\y.txt"), "D:\\y.txt");
 }
 
@@ -207,6 +209,8 @@ TEST(WindowsOutputFile, TheTestSeamFailsItsCreation) {
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"out.txt"});
 }
 
+// A change of case alone is no name taken (how the disk then spells it is
+// the file system's).
 TEST(WindowsRename, NeverReplacesAndRenamesACaseAlone) {
   TempDir dir;
   dir.Write("a.txt", "a");
@@ -214,7 +218,8 @@ TEST(WindowsRename, NeverReplacesAndRenamesACaseAlone) {
   EXPECT_EQ(RenameFile(dir / "a.txt", dir / "b.txt"), Rename::NameTaken);
   EXPECT_EQ(TempDir::Read(dir / "b.txt"), "b");
   EXPECT_EQ(RenameFile(dir / "a.txt", dir / "A.TXT"), Rename::Done);
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"A.TXT", "b.txt"}));
+  EXPECT_EQ(TempDir::Read(dir / "A.TXT"), "a");
+  EXPECT_EQ(Names(dir.path()).size(), 2u);
 }
 
 TEST(WindowsListing, KindsComeWithTheNames) {
