@@ -22,6 +22,7 @@
 #include "shell/command_line_paths.h"
 #include "shell/dispatch.h"
 #include "shell/log_save.h"
+#include "system/command_line.h"
 #include "system/error.h"
 #include "system/file.h"
 #include "system/file_queries.h"
@@ -158,6 +159,11 @@ int ExitOfParser(const CLI::App& app, const CLI::Error& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zk::WriteStandardStreamsAsBytes();
+  // The arguments in UTF-8, whatever the system hands a program.
+  std::vector<std::string> arguments = zk::CommandLineArguments(argc, argv);
+  std::vector<char*> utf8_argv;
+  for (std::string& argument : arguments) utf8_argv.push_back(argument.data());
   std::string function;
   std::vector<std::string> paths;
   std::string choose;
@@ -227,7 +233,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1u, zk::kMaxReadingThreads));
 
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(utf8_argv.size()), utf8_argv.data());
   } catch (const CLI::Success& e) {
     return ExitOfParser(app, e);  // --help, --version
   } catch (const CLI::ParseError& e) {

@@ -13,7 +13,7 @@
 namespace zk::repair {
 
 std::string AbsolutePath(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
+  if (!PathRoot(path).empty()) return path;
   Failure why;
   const std::string current = CurrentFolder(&why);
   if (current.empty()) throw Error(why.text);

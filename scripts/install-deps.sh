@@ -26,13 +26,15 @@ PACKAGES="
 # of an input that breaks one), the benchmarks and their baselines (Google
 # Benchmark, zlib, openssl's command; rhash comes with the base list, as
 # the checksum files' peer tests check against it in both tiers), the
-# other program the SFV tests check against (cksfv), lintian, and the MinGW-w64 compiler that checks the
-# sources above the seam compile for Windows.
+# other program the SFV tests check against (cksfv), lintian; the MinGW-w64
+# compiler that builds zkzk-cli.exe, nasm for ISA-L's kernels in it,
+# dpkg-dev, whose apt-get source unpacks the libraries' Debian sources it
+# is built with, wine to run its tests, and zip to pack it.
 FULL_PACKAGES="
   clang libclang-rt-dev llvm
   libbenchmark-dev zlib1g-dev openssl cksfv
   lintian
-  g++-mingw-w64-x86-64-posix
+  g++-mingw-w64-x86-64-posix nasm dpkg-dev wine wine64 zip
 "
 
 case "${1:-}" in
@@ -40,6 +42,18 @@ case "${1:-}" in
   --full) PACKAGES="$PACKAGES $FULL_PACKAGES" ;;
   *) echo "usage: $0 [--full]" >&2; exit 2 ;;
 esac
+
+# The Windows build compiles OpenSSL and ISA-L from Debian's own sources
+# (scripts/build-windows-libraries.sh), which apt-get source fetches from
+# the deb-src twin of each deb entry.
+sources=/etc/apt/sources.list.d/zkzk-deb-src.sources
+if [ "${1:-}" = --full ] && ! [ -f "$sources" ] &&
+  ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $SUDO tee "$sources" >/dev/null
+  $SUDO apt-get update -q
+fi
 
 missing=""
 for p in $PACKAGES; do

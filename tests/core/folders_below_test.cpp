@@ -25,6 +25,9 @@ std::shared_ptr<const Folder> FolderOf(const FoldersBelow::Way& way) {
 // the disk meanwhile, as long as it is kept; so is why a way could not be
 // entered. Beyond its capacity the oldest way is entered anew.
 TEST(FoldersBelow, KeepsTheLatestWaysAndWhyOneFailed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "under wine a folder handle does not follow its folder renamed";
+#endif
   TempDir dir;
   std::filesystem::create_directories(dir / "a");
   std::filesystem::create_directories(dir / "b");

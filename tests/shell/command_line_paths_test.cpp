@@ -25,7 +25,18 @@ TEST(DropPathFromArgument, AsAFileManagerDropsThem) {
       // A trailing slash says "a folder"; the root stays the root.
       {"dir/", "/home/u", "/home/u/dir/"},
       {"/", "/home/u", "/"},
+#ifdef _WIN32
+      // As Windows users write them: drives, "\\" and shares, kept with "/"
+      // between folders.
+      {"movie.avi", "C:\\Users\\u", "C:/Users/u/movie.avi"},
+      {"D:\\data\\.\\x.zkc", "C:\\Users\\u", "D:/data/x.zkc"},
+      {"sub\\x.zkr", "C:\\Users\\u", "C:/Users/u/sub/x.zkr"},
+      {"\\\\server\\share\\dir\\", "C:\\", "//server/share/dir/"},
+      {"C:\\", "D:\\", "C:/"},
+      {"/abs", "C:\\Users\\u", "/abs"},
+#else
       {"//", "/home/u", "/"},
+#endif
       // Names are bytes: not UTF-8, spaces and brackets all pass as given.
       {"\x83\x5f\x83\x7e.bin", "/d", "/d/\x83\x5f\x83\x7e.bin"},
       {"[ZKZK] a (1,000).zkc", "/d", "/d/[ZKZK] a (1,000).zkc"},

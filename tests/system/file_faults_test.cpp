@@ -31,7 +31,12 @@ TEST(FileFaults, FailTheArmedCallOfItsFilesOnly) {
   first.Read(&byte, 1);
   plain.Read(&byte, 1);
   second.Read(&byte, 1);
-  EXPECT_EQ(MessageOf([&] { first.Read(&byte, 1); }), "I/O エラー (5)");
+#ifdef _WIN32
+  constexpr const char* kBadSectorText = "I/O エラー (23)";  // ERROR_CRC
+#else
+  constexpr const char* kBadSectorText = "I/O エラー (5)";  // EIO
+#endif
+  EXPECT_EQ(MessageOf([&] { first.Read(&byte, 1); }), kBadSectorText);
   second.Read(&byte, 1);
   second.Write("x", 1);
   second.Sync();

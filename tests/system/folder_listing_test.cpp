@@ -15,6 +15,9 @@ namespace {
 using test::TempDir;
 
 TEST(FolderListing, ShowsEveryKind) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a right that a Windows user lacks by default";
+#endif
   TempDir dir;
   dir.Write("file", "");
   dir.Write(".hidden", "");

@@ -5,7 +5,7 @@
 namespace zk {
 namespace {
 
-TEST(PathParts, FoundFromTheEndWithSlashOnly) {
+TEST(PathParts, FoundFromTheEnd) {
   struct Case {
     const char* path;
     const char* dir;
@@ -17,7 +17,15 @@ TEST(PathParts, FoundFromTheEndWithSlashOnly) {
       {"/a/b/archive.tar.gz", "/a/b/", "archive.tar.gz", ".gz"},
       {"/a/y.zkr/README", "/a/y.zkr/", "README", ""},
       {"x.ZKC", "", "x.ZKC", ".ZKC"},
+#ifdef _WIN32
+      // As Windows users write them: "\", drives and shares.
+      {"C:\\a\\b.txt", "C:\\a\\", "b.txt", ".txt"},
+      {"C:b.txt", "C:", "b.txt", ".txt"},
+      {"\\\\server\\share/x.zkc", "\\\\server\\share/", "x.zkc", ".zkc"},
+      {"a/b\\c", "a/b\\", "c", ""},
+#else
       {"/a/c:d\\e.txt", "/a/", "c:d\\e.txt", ".txt"},  // ":" and "\" are ordinary
+#endif
       {"/a/.hidden", "/a/", ".hidden", ".hidden"},
       {"/a/b/", "/a/b/", "", ""},
       {"/表.bin", "/", "表.bin", ".bin"},
