@@ -3,10 +3,8 @@
 #
 #   ./test.sh          the release build, warnings as errors, and every test:
 #                      the one a developer runs, a few minutes
-#   ./test.sh --full   that, then what CI runs besides (.ci/run):
-#                      zkzk-cli.exe and the tests below the window built
-#                      for Windows and run under wine, with the round trips
-#                      between the two builds; the build
+#   ./test.sh --full   that, then what CI runs besides (.ci/run): the
+#                      sources above the seam compiled for Windows, the build
 #                      again under AddressSanitizer and
 #                      UndefinedBehaviorSanitizer with every test, the
 #                      threaded tests under ThreadSanitizer, each fuzz target
@@ -43,12 +41,11 @@ if ! $full; then
   exit 0
 fi
 
-# zkzk-cli.exe from the same sources, the seam's Windows twins in place of
-# its POSIX files, with MinGW-w64 against libraries built from Debian's
-# sources (once, kept in build/windows-libraries); the tests of every
-# library and the round trips against build/release's zkzk-cli under wine.
-scripts/test-windows.sh build/windows build/release/cli/zkzk-cli
-stage "zkzk-cli.exe built for Windows, its tests and the round trips under wine"
+# Everything above system/ compiles for Windows, syntax only: the seam is
+# the one place the system shows. (zkzk-cli.exe itself, its tests and the
+# round trips under wine: scripts/test-windows.sh.)
+scripts/check-windows-syntax.sh build/release
+stage "sources above the seam compiled for Windows"
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZKZK_WERROR=ON \
   -DZKZK_SANITIZE=ON -DZKZK_BUILD_APP=ON -DZKZK_BUILD_TESTS=ON -DZKZK_BUILD_BENCH=OFF

@@ -26,28 +26,36 @@ PACKAGES="
 # of an input that breaks one), the benchmarks and their baselines (Google
 # Benchmark, zlib, openssl's command; rhash comes with the base list, as
 # the checksum files' peer tests check against it in both tiers), the
-# other program the SFV tests check against (cksfv), lintian; the MinGW-w64
-# compiler that builds zkzk-cli.exe, nasm for ISA-L's kernels in it,
-# dpkg-dev, whose apt-get source unpacks the libraries' Debian sources it
-# is built with, wine to run its tests, and zip to pack it.
+# other program the SFV tests check against (cksfv), lintian, and the
+# MinGW-w64 compiler that checks the sources above the seam compile for
+# Windows.
 FULL_PACKAGES="
   clang libclang-rt-dev llvm
   libbenchmark-dev zlib1g-dev openssl cksfv
   lintian
+  g++-mingw-w64-x86-64-posix
+"
+
+# --windows: what zkzk-cli.exe's build and tests need besides the base
+# list (scripts/test-windows.sh): the MinGW-w64 compiler, nasm for ISA-L's
+# kernels in it, dpkg-dev, whose apt-get source unpacks the libraries'
+# Debian sources it is built with, wine to run its tests, zip to pack it.
+WINDOWS_PACKAGES="
   g++-mingw-w64-x86-64-posix nasm dpkg-dev wine wine64 zip
 "
 
 case "${1:-}" in
   "") ;;
   --full) PACKAGES="$PACKAGES $FULL_PACKAGES" ;;
-  *) echo "usage: $0 [--full]" >&2; exit 2 ;;
+  --windows) PACKAGES="$PACKAGES $WINDOWS_PACKAGES" ;;
+  *) echo "usage: $0 [--full | --windows]" >&2; exit 2 ;;
 esac
 
 # The Windows build compiles OpenSSL and ISA-L from Debian's own sources
 # (scripts/build-windows-libraries.sh), which apt-get source fetches from
 # the deb-src twin of each deb entry.
 sources=/etc/apt/sources.list.d/zkzk-deb-src.sources
-if [ "${1:-}" = --full ] && ! [ -f "$sources" ] &&
+if [ "${1:-}" = --windows ] && ! [ -f "$sources" ] &&
   ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"

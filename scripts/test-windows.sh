@@ -16,6 +16,7 @@ linux_cli=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 libraries="$root/build/windows-libraries"
 jobs=$(nproc)
 
+"$root/scripts/install-deps.sh" --windows
 "$root/scripts/build-windows-libraries.sh" "$libraries"
 # One prefix, made before the tests run side by side: two first runs of
 # wine at once would both make it.
