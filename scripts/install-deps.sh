@@ -3,6 +3,7 @@
 # when it is all there already.
 #   scripts/install-deps.sh          what ./run.sh and ./test.sh need
 #   scripts/install-deps.sh --full   also what ./test.sh --full needs
+#   scripts/install-deps.sh --windows  also what scripts/test-windows.sh needs
 set -eu
 
 # Compilers and build tools; gettext, which compiles the catalogs of po/
@@ -11,7 +12,8 @@ set -eu
 # texts for the window; an X server and the tools that drive a real drag;
 # the desktop's validators and what the manual pages are checked with; what
 # CPack needs to make the Debian package (file and dpkg-shlibdeps find the
-# programs' libraries).
+# programs' libraries); python3, which runs the command that adds the
+# file manager actions to Thunar, tried by the desktop tests.
 PACKAGES="
   build-essential cmake ninja-build pkg-config gettext
   qt6-base-dev qt6-qpa-plugins libgl-dev
@@ -20,7 +22,7 @@ PACKAGES="
   fonts-ipafont-gothic qt6-translations-l10n
   xvfb xauth xdotool x11-utils
   desktop-file-utils appstream shared-mime-info groff-base
-  dpkg-dev file
+  dpkg-dev file python3
 "
 # The fuzz targets (clang and its libFuzzer; llvm-symbolizer, for the stack
 # of an input that breaks one), the benchmarks and their baselines (Google
